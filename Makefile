@@ -1,0 +1,40 @@
+# The two commands of the README. Each one sets up what is missing first.
+BUILD      ?= build
+SAN_BUILD  ?= build-san
+JOBS       ?= $(shell nproc)
+WERROR     ?= OFF
+RUN_DIR    ?= $(BUILD)/run
+
+.PHONY: all run test test-sanitize fuzz setup configure build clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+configure: setup
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASK_WERROR=$(WERROR) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# The browser runs on a fresh copy of the sample art, so the colour files it
+# writes land in the build tree and never in the repository.
+run: build
+	@rm -rf $(RUN_DIR) && mkdir -p $(RUN_DIR) && cp -R examples/. $(RUN_DIR)/
+	@cd $(RUN_DIR) && PATH="$(CURDIR)/$(BUILD)/bin:$$PATH" "$(CURDIR)/$(BUILD)/bin/daskview"
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: setup
+	@cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDASK_SANITIZE=ON -DDASK_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(SAN_BUILD) -j $(JOBS)
+	@cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every fuzz target for a bounded time (FUZZ_SECONDS each, 60 by default).
+fuzz: setup
+	@WERROR=$(WERROR) scripts/fuzz.sh
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
