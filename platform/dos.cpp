@@ -1,0 +1,330 @@
+#include "platform/dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_names.h"
+
+namespace platform::dos {
+
+struct Stream {
+  std::FILE* file = nullptr;  // null: the slot is free
+  bool writing = false;
+  bool text = false;
+  bool write_failed = false;
+  bool past_end_mark = false;  // text mode: at or past the first byte 26
+  bool outside_file = false;   // the last seek went before the first byte
+  std::string temp_path;       // writing: where the new contents grow
+  std::string target_path;     // writing: the file they replace at close
+};
+
+namespace {
+
+// Borland's run-time library gave a program 20 streams, five of them taken
+// by the standard ones; the program never holds more than two at a time.
+constexpr int kStreamSlots = 8;
+constexpr int kCarriageReturn = 13;
+constexpr int kEndOfFileMark = 26;  // Ctrl+Z, where DOS text files end
+constexpr int kMaxTempAttempts = 100;
+
+struct FolderEntry {
+  std::string real_name;
+  std::string dos_name;
+};
+
+struct {
+  std::vector<FolderEntry> snapshot;  // the files of the search under way
+  std::array<Stream, kStreamSlots> streams;
+  unsigned temp_serial = 0;
+} state = {};
+
+// What find-first with attribute mask 0 returns: regular files, followed
+// through symbolic links. Linux has no hidden attribute; its hidden files
+// are those whose names start with ".". Types come from stat, never from
+// opening an entry: opening a FIFO to look at it waits for a writer.
+bool is_listed_file(int folder_fd, const dirent& entry) {
+  if (entry.d_name[0] == '.') return false;
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat info {};
+  return ::fstatat(folder_fd, entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+std::vector<FolderEntry> plain_files() {
+  std::vector<std::string> real_names;
+  if (DIR* folder = ::opendir(".")) {
+    while (const dirent* entry = ::readdir(folder))
+      if (is_listed_file(::dirfd(folder), *entry)) real_names.emplace_back(entry->d_name);
+    ::closedir(folder);
+  }
+  const std::vector<std::string> dos_names = dos_names::dos_names_for(real_names);
+  std::vector<FolderEntry> files;
+  files.reserve(real_names.size());
+  for (std::size_t i = 0; i < real_names.size(); ++i)
+    if (!dos_names[i].empty()) files.push_back({real_names[i], dos_names[i]});
+  return files;
+}
+
+bool is_listed_name(std::string_view name) {
+  if (name.empty() || name.front() == '.' || name.find('/') != std::string_view::npos) return false;
+  struct stat info {};
+  return ::stat(std::string(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The file a name opens: a listed file of that real name, else the listed
+// file of that DOS name, else whatever the name means to Linux.
+std::string real_path_of(std::string_view name) {
+  if (is_listed_name(name)) return std::string(name);
+  const std::string dos_name = dos_names::upper_case(name);
+  for (const FolderEntry& file : plain_files())
+    if (file.dos_name == dos_name) return file.real_name;
+  return std::string(name);
+}
+
+bool is_open(const Stream* stream) {
+  for (const Stream& slot : state.streams)
+    if (&slot == stream) return slot.file != nullptr;
+  return false;
+}
+
+Stream* free_slot() {
+  for (Stream& slot : state.streams)
+    if (slot.file == nullptr) return &slot;
+  return nullptr;
+}
+
+Stream* open_for_reading(Stream& slot, const std::string& path, bool text) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  // Should the name have turned into a FIFO since the stat, O_NONBLOCK keeps
+  // the open from waiting for a writer, and fstat refuses it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::FILE* file = nullptr;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  slot = Stream{};
+  slot.file = file;
+  slot.text = text;
+  return &slot;
+}
+
+std::string folder_part(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The new contents are written beside the file under a hidden name, which
+// the search never lists, and take its place in one rename at close: a
+// program stopped half-way, a full disk or a failed write leaves the old
+// file whole, where DOS would have left it cut short.
+Stream* open_for_writing(Stream& slot, const std::string& path) {
+  std::string target = path;
+  mode_t mode = 0644;  // and the umask takes its part, as for any new file
+  bool replacing = false;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return nullptr;
+    replacing = true;
+    mode = info.st_mode & 07777;
+    // Through a symbolic link the file it names is replaced; the link stays.
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  } else if (errno != ENOENT) {
+    return nullptr;
+  }
+
+  const std::string folder = folder_part(target);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < kMaxTempAttempts && fd < 0; ++attempt) {
+    temp = folder + ".dask-" + std::to_string(::getpid()) + "-" + std::to_string(state.temp_serial++) + ".tmp";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, replacing ? 0600 : mode);
+    if (fd < 0 && errno != EEXIST) return nullptr;
+  }
+  if (fd < 0) return nullptr;
+  std::FILE* file = nullptr;
+  if (!replacing || ::fchmod(fd, mode) == 0) file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return nullptr;
+  }
+  slot = Stream{};
+  slot.file = file;
+  slot.writing = true;
+  slot.temp_path = std::move(temp);
+  slot.target_path = std::move(target);
+  return &slot;
+}
+
+// A text-mode file's text is what comes before its first byte 26, wherever
+// a seek lands.
+off_t text_end(int fd, off_t size) {
+  std::array<char, 4096> chunk{};
+  for (off_t at = 0; at < size;) {
+    const ssize_t got = ::pread(fd, chunk.data(), chunk.size(), at);
+    if (got <= 0) break;
+    if (const void* mark = std::memchr(chunk.data(), kEndOfFileMark, static_cast<std::size_t>(got)))
+      return at + (static_cast<const char*>(mark) - chunk.data());
+    at += got;
+  }
+  return size;
+}
+
+void sync_folder_of(const std::string& path) {
+  const std::string folder = folder_part(path);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool commit(Stream& stream) {
+  bool written = !stream.write_failed;
+  if (std::fflush(stream.file) != 0 || std::ferror(stream.file) != 0) written = false;
+  if (::fsync(::fileno(stream.file)) != 0) written = false;
+  if (std::fclose(stream.file) != 0) written = false;
+  if (written && ::rename(stream.temp_path.c_str(), stream.target_path.c_str()) == 0) {
+    sync_folder_of(stream.target_path);
+    return true;
+  }
+  ::unlink(stream.temp_path.c_str());
+  return false;
+}
+
+void drop(Stream& stream) {
+  std::fclose(stream.file);
+  if (stream.writing) ::unlink(stream.temp_path.c_str());
+  stream = Stream{};
+}
+
+}  // namespace
+
+// A stream left open for writing is dropped, so its file keeps the old
+// contents: only close puts new contents in place.
+void reset() {
+  for (Stream& stream : state.streams)
+    if (stream.file != nullptr) drop(stream);
+  state = {};
+}
+
+// Linux has no hidden, system or volume-label entries to add to a search, and
+// the program never asks for directories: every mask gives plain files.
+bool find_first(const char* pattern, [[maybe_unused]] int attributes, FindBlock& block) {
+  if (pattern == nullptr) pattern = "*.*";
+  state.snapshot.clear();
+  for (FolderEntry& file : plain_files()) {
+    // The search block counts its place in 16 bits.
+    if (state.snapshot.size() >= static_cast<std::size_t>(INT16_MAX)) break;
+    if (dos_names::matches_pattern(pattern, file.dos_name)) state.snapshot.push_back(std::move(file));
+  }
+  block.next_index = 0;
+  return find_next(block);
+}
+
+bool find_next(FindBlock& block) {
+  if (block.next_index < 0 || static_cast<std::size_t>(block.next_index) >= state.snapshot.size()) return false;
+  const std::string& name = state.snapshot[static_cast<std::size_t>(block.next_index)].dos_name;
+  const std::size_t length = name.copy(block.name, kDosNameBytes - 1);
+  block.name[length] = '\0';
+  block.next_index = static_cast<int16_t>(block.next_index + 1);
+  return true;
+}
+
+Stream* open(const char* name, const char* mode) {
+  if (name == nullptr || *name == '\0' || mode == nullptr) return nullptr;
+  const char direction = mode[0];
+  if (direction != 'r' && direction != 'w') return nullptr;
+  bool raw = false;
+  for (const char* flag = mode + 1; *flag != '\0'; ++flag) {
+    if (*flag == 'b')
+      raw = true;
+    else if (*flag != 't')
+      return nullptr;
+  }
+  Stream* slot = free_slot();
+  if (slot == nullptr) return nullptr;
+  const std::string path = real_path_of(name);
+  // Text mode changes nothing on the way out: the program writes its line
+  // ends itself, byte for byte.
+  return direction == 'w' ? open_for_writing(*slot, path) : open_for_reading(*slot, path, !raw);
+}
+
+int read_byte(Stream* stream) {
+  if (!is_open(stream) || stream->writing || stream->outside_file || stream->past_end_mark) return -1;
+  while (true) {
+    const int byte = std::getc(stream->file);
+    if (byte == EOF || !stream->text) return byte == EOF ? -1 : byte;
+    if (byte == kCarriageReturn) continue;
+    if (byte == kEndOfFileMark) {
+      stream->past_end_mark = true;
+      return -1;
+    }
+    return byte;
+  }
+}
+
+bool read_line(Stream* stream, char* buffer, int limit) {
+  if (buffer == nullptr || limit < 0) return false;
+  int stored = 0;
+  while (stored < limit) {
+    const int byte = read_byte(stream);
+    if (byte < 0) break;
+    buffer[stored++] = static_cast<char>(byte);
+    if (byte == '\n') break;
+  }
+  if (stored == 0 && limit > 0) return false;
+  buffer[stored] = '\0';
+  return true;
+}
+
+void seek_from_end(Stream* stream, long offset) {
+  if (!is_open(stream)) return;
+  std::fflush(stream->file);
+  struct stat info {};
+  if (::fstat(::fileno(stream->file), &info) != 0) return;
+  const off_t size = info.st_size;
+  stream->outside_file = offset < -size || std::fseek(stream->file, offset, SEEK_END) != 0;
+  if (stream->text && !stream->outside_file)
+    stream->past_end_mark = offset >= text_end(::fileno(stream->file), size) - size;
+}
+
+void print(Stream* stream, const char* format, ...) {
+  if (!is_open(stream) || !stream->writing) return;
+  va_list args;
+  va_start(args, format);
+  if (std::vfprintf(stream->file, format, args) < 0) stream->write_failed = true;
+  va_end(args);
+}
+
+bool close(Stream* stream) {
+  if (!is_open(stream)) return false;
+  if (stream->writing) {
+    const bool committed = commit(*stream);
+    *stream = Stream{};
+    return committed;
+  }
+  const bool closed = std::fclose(stream->file) == 0;
+  *stream = Stream{};
+  return closed;
+}
+
+}  // namespace platform::dos

@@ -1,0 +1,66 @@
+#pragma once
+// DOS file services over the Linux folder the program was started in.
+
+#include <cstdint>
+
+namespace platform::dos {
+
+// Forgets the directory snapshot and closes every open stream.
+void reset();
+
+// ---- Directory search -----------------------------------------------------
+
+inline constexpr int kDosNameBytes = 13;  // 8 + "." + 3 + NUL
+
+// The search block of find-first / find-next. `name` is the file's DOS name.
+struct FindBlock {
+  char name[kDosNameBytes] = {};
+  int16_t next_index = 0;  // the search's own place
+};
+
+// Searches the current folder for `pattern`, which is "*.*": every name
+// matches. Attribute mask 0 asks for plain files only: regular files (a
+// symbolic link counts as the file it points to) whose names do not start
+// with "."; never a directory, a FIFO, a socket or a device. Files come in
+// the order the folder lists them, the same on every pass. Returns true and
+// fills `block` when there is a file.
+bool find_first(const char* pattern, int attributes, FindBlock& block);
+bool find_next(FindBlock& block);
+
+// ---- Streams ----------------------------------------------------------------
+
+struct Stream;  // an open file, as fopen would give it
+
+// Opens a file by its DOS name (any case, or its ~N alias) or by its real
+// name. Modes: "r"/"rb" read, "w"/"wb" write; "b" opens raw, otherwise text
+// mode: reads drop every byte 13 and end at the first byte 26. A file
+// opened for writing is created under the name as written unless an
+// existing file answers to that name; its new contents replace the old ones
+// only when the stream is closed with every byte written, so a failed write
+// leaves the previous file whole. Returns null when the file cannot be
+// opened (missing, not a plain file, no permission).
+Stream* open(const char* name, const char* mode);
+
+// The next byte 0-255, or -1 at the end (or a read error).
+int read_byte(Stream* stream);
+
+// The line read: stores bytes as read (every value) until a line feed has
+// been stored or `limit` bytes have been, then a NUL; `buffer` holds
+// `limit` + 1 bytes. At the end of the file with no byte read the buffer is
+// left as it was and the read fails (returns false).
+bool read_line(Stream* stream, char* buffer, int limit);
+
+// Seeks relative to the end. A place before the start of the file is
+// accepted, and every read there finds the end of the file, as nothing can
+// be read before a file's first byte.
+void seek_from_end(Stream* stream, long offset);
+
+// Formatted write ("%d", "%s" and the like); bytes go out untranslated.
+void print(Stream* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Closes the stream. For a stream opened for writing this is where its
+// contents take the file's place; returns false when they could not (an
+// earlier write failed, or the disk is full), and the old file stays.
+bool close(Stream* stream);
+
+}  // namespace platform::dos

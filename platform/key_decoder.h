@@ -1,0 +1,68 @@
+#pragma once
+// Turns the bytes a terminal sends for key presses into PC key codes,
+// whatever TERM says: the xterm, VT220, rxvt, SS3 and Linux console forms
+// of the cursor, editing and function keys, Meta-prefixed letters as Alt,
+// and UTF-8 characters as their code page 437 codes.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/key.h"
+
+namespace platform {
+
+class KeyDecoder {
+ public:
+  // Feeds the bytes that arrived; whole keys are appended to `keys`.
+  void feed(const uint8_t* bytes, int count, std::vector<Key>& keys);
+
+  // True while the bytes seen so far could still be the start of a longer
+  // sequence (a lone Esc among them).
+  bool pending() const;
+
+  // No further byte came within the Esc delay: what is pending is taken as
+  // typed (a lone Esc is the Esc key).
+  void time_out(std::vector<Key>& keys);
+
+ private:
+  enum class Mode : uint8_t {
+    ground,  // between keys
+    escape,  // an ESC with nothing after it yet
+    csi,     // within ESC [ ...
+    ss3,     // within ESC O ...
+    utf8,    // within a multibyte character
+  };
+
+  // What the decoder knows of the escape sequence being read. Only the
+  // first parameter names a key; later ones carry the modifiers.
+  struct Sequence {
+    int length = 0;             // bytes from the ESC on
+    int first_param = -1;       // -1 while it has no digit
+    bool in_first_param = true;
+    bool linux_function = false;  // ESC [ [, the Linux console's F1 to F5
+    bool unknown = false;         // cannot be a key: dropped at its final byte
+  };
+
+  struct Utf8 {
+    char32_t code_point = 0;
+    int bytes_left = 0;
+    uint8_t next_min = 0x80;  // the range the next continuation byte must
+    uint8_t next_max = 0xBF;  // fall in, narrower after some lead bytes
+    bool after_escape = false;
+  };
+
+  void take(uint8_t byte, std::vector<Key>& keys);
+  void start_key(uint8_t byte, std::vector<Key>& keys);
+  void after_escape(uint8_t byte, std::vector<Key>& keys);
+  void in_sequence(uint8_t byte, std::vector<Key>& keys);
+  void finish_sequence(uint8_t final_byte, std::vector<Key>& keys);
+  void start_utf8(uint8_t lead, bool after_escape);
+  void in_utf8(uint8_t byte, std::vector<Key>& keys);
+  void introducer_as_alt(std::vector<Key>& keys) const;
+
+  Mode mode_ = Mode::ground;
+  Sequence sequence_ = {};
+  Utf8 utf8_ = {};
+};
+
+}  // namespace platform

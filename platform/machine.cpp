@@ -1,0 +1,19 @@
+#include "platform/machine.h"
+
+namespace platform {
+namespace {
+Machine the_machine;
+}
+
+Machine& machine() { return the_machine; }
+
+void reset_machine() {
+  Machine& m = the_machine;
+  m = Machine{};
+  for (int i = 0; i < kTextScreenBytes; i += kTextCellBytes) {
+    m.text[i] = ' ';
+    m.text[i + 1] = kLightGreyOnBlack;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#include "platform/presenter.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+Presenter* installed = nullptr;
+
+std::chrono::steady_clock::time_point last_frame;
+
+}  // namespace
+
+void install_presenter(Presenter* presenter) {
+  installed = presenter;
+  last_frame = std::chrono::steady_clock::now();
+}
+
+Presenter& presenter() {
+  if (installed == nullptr) {
+    std::fputs("daskview: no presenter installed\n", stderr);
+    std::abort();
+  }
+  return *installed;
+}
+
+void screen_changed() {
+  const auto now = std::chrono::steady_clock::now();
+  // A frame now and then keeps long work (the scan, a miniature being
+  // drawn) visible without sending every single change to the terminal.
+  if (now - last_frame < presenter().frame_interval()) return;
+  last_frame = now;
+  presenter().present(machine());
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// What shows the emulated machine to somebody: a real terminal for users, a
+// headless recorder for tests. The platform services call the presenter that
+// is installed; the program's own units never see it.
+
+#include <chrono>
+#include <optional>
+#include <span>
+
+#include "platform/key.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+
+  // Brings what is shown up to date with the machine.
+  virtual void present(const Machine& machine) = 0;
+
+  // The next key press, waiting at most `timeout_ms` for it (0: only look,
+  // negative: wait as long as it takes). The machine is presented first
+  // whenever the call may wait.
+  virtual std::optional<Key> next_key(int timeout_ms) = 0;
+
+  virtual void pause_ms(int ms) = 0;
+
+  // How often work in progress is presented (see screen_changed).
+  virtual std::chrono::milliseconds frame_interval() const { return std::chrono::milliseconds(40); }
+  virtual void bell() = 0;
+
+  // Runs the program at `path` with `argv` (argv[0] first, no terminating
+  // null) and waits for it; the command has the terminal while it runs.
+  // Returns its exit status, or -1 when it could not be started.
+  virtual int run_command(const char* path, std::span<const char* const> argv) = 0;
+};
+
+void install_presenter(Presenter* presenter);
+Presenter& presenter();
+
+// Called by the services after they change what is shown: presents the
+// machine when a frame's worth of time has passed since the last time, so a
+// long piece of work stays visible without a refresh per character.
+void screen_changed();
+
+}  // namespace platform

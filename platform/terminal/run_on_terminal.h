@@ -1,0 +1,13 @@
+#pragma once
+// The entry point of a program on the real terminal.
+
+namespace platform {
+
+// Runs `entry` on the terminal of standard input and output and returns the
+// exit status for main(). Standard input or output that is not a terminal
+// ends it at once with a one-line message and status 2. Whatever the
+// program wrote to its standard output is written again once the terminal
+// is restored.
+int run_on_terminal(void (*entry)());
+
+}  // namespace platform

@@ -1,0 +1,408 @@
+#include "platform/dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace dos = platform::dos;
+using namespace std::string_literals;
+
+// Each test runs in a fresh folder of its own, made the current one.
+class DosFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder_template[] = "/tmp/dos_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(folder_template), nullptr);
+    folder_ = folder_template;
+    ASSERT_NE(::getcwd(old_cwd_, sizeof old_cwd_), nullptr);
+    ASSERT_EQ(::chdir(folder_.c_str()), 0);
+    dos::reset();
+  }
+
+  void TearDown() override {
+    dos::reset();
+    ASSERT_EQ(::chdir(old_cwd_), 0);
+    ::chmod(folder_.c_str(), 0700);
+    std::filesystem::remove_all(folder_);
+  }
+
+  static void write_file(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+
+  static std::string file_bytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Every name the search returns, in the order it returns them.
+  static std::vector<std::string> search() {
+    std::vector<std::string> found;
+    dos::FindBlock block;
+    for (bool more = dos::find_first("*.*", 0, block); more; more = dos::find_next(block)) found.emplace_back(block.name);
+    return found;
+  }
+
+  // Everything a stream opened with `mode` gives, read a byte at a time.
+  static std::string read_all(const char* name, const char* mode = "rb") {
+    dos::Stream* stream = dos::open(name, mode);
+    if (stream == nullptr) return "<not opened>";
+    std::string bytes;
+    for (int byte; (byte = dos::read_byte(stream)) >= 0;) bytes += static_cast<char>(byte);
+    EXPECT_TRUE(dos::close(stream));
+    return bytes;
+  }
+
+  // The names of the folder that start with ".", such as a temporary file
+  // left behind.
+  static std::set<std::string> hidden_entries() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      if (entry.path().filename().string().front() == '.') names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  // The real names of the folder in readdir order.
+  static std::vector<std::string> folder_order() {
+    std::vector<std::string> names;
+    DIR* folder = ::opendir(".");
+    while (const dirent* entry = ::readdir(folder)) names.emplace_back(entry->d_name);
+    ::closedir(folder);
+    return names;
+  }
+
+  // Runs `body` in a child process and gives its exit status, for what must
+  // not touch the test process: resource limits, another user.
+  static int in_child(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  std::string folder_;
+  char old_cwd_[PATH_MAX] = {};
+};
+
+// ---- Directory search -------------------------------------------------------
+
+TEST_F(DosFolder, SearchListsRegularFilesAndLinksToThemOnly) {
+  write_file("ART.ANS", "art");
+  write_file(".hidden", "hidden");
+  ASSERT_EQ(::mkdir("SUBDIR", 0755), 0);
+  ASSERT_EQ(::mkfifo("PIPE.ANS", 0644), 0);
+  ASSERT_EQ(::symlink("ART.ANS", "LINK.ANS"), 0);
+  ASSERT_EQ(::symlink("missing.ans", "BROKEN.ANS"), 0);
+  ASSERT_EQ(::symlink("SUBDIR", "DIRLINK"), 0);
+  const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "SOCKET");
+  ASSERT_EQ(::bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  std::vector<std::string> expected;
+  for (const std::string& name : folder_order())
+    if (name == "ART.ANS" || name == "LINK.ANS") expected.push_back(name);
+  EXPECT_EQ(search(), expected);
+  EXPECT_EQ(read_all("LINK.ANS"), "art");
+  ::close(socket_fd);
+}
+
+TEST_F(DosFolder, AnEmptyFolderHasNoFiles) {
+  dos::FindBlock block;
+  EXPECT_FALSE(dos::find_first("*.*", 0, block));
+  EXPECT_FALSE(dos::find_next(block));
+}
+
+TEST_F(DosFolder, NamesComeUpperCaseInEightDotThreeAndOpenTheirFiles) {
+  // Each file holds its real name, so a DOS name shows which file it opens.
+  const std::vector<std::string> real = {"lower.ans",        "README",     "longfilename.ans", "long file name.txt",
+                                         "night.ans",        "NIGHT.ANS",  "Dawn.ans",         "dawn.ANS",
+                                         "caf\xC3\xA9.ans", "LONGFI~1.ANS"};
+  for (const std::string& name : real) write_file(name, name);
+
+  const std::vector<std::string> found = search();
+  std::map<std::string, std::string> real_of;
+  for (const std::string& dos_name : found) real_of[dos_name] = read_all(dos_name.c_str());
+  ASSERT_EQ(real_of.size(), real.size()) << "every file once, under names of its own";
+
+  const std::map<std::string, std::string> fixed = {
+      {"LOWER.ANS", "lower.ans"},   {"README", "README"},         {"LONGFI~2.ANS", "longfilename.ans"},
+      {"LONGFI~1.ANS", "LONGFI~1.ANS"}, {"LONGFI~1.TXT", "long file name.txt"}, {"NIGHT.ANS", "NIGHT.ANS"},
+      {"NIGHT~1.ANS", "night.ans"}, {"CAF_~1.ANS", "caf\xC3\xA9.ans"},
+  };
+  for (const auto& [dos_name, real_name] : fixed) EXPECT_EQ(real_of[dos_name], real_name) << dos_name;
+  // A real name opens its own file, though it is another file's DOS name.
+  for (const char* name : {"night.ans", "NIGHT.ANS", "dawn.ANS", "Dawn.ans"}) EXPECT_EQ(read_all(name), name);
+
+  // Of the two names that differ only in case and neither of which is
+  // written in upper case, the first the folder lists keeps the plain name.
+  std::string first_dawn;
+  for (const std::string& name : folder_order())
+    if (first_dawn.empty() && (name == "Dawn.ans" || name == "dawn.ANS")) first_dawn = name;
+  EXPECT_EQ(real_of["DAWN.ANS"], first_dawn);
+  EXPECT_EQ(real_of["DAWN~1.ANS"], first_dawn == "Dawn.ans" ? "dawn.ANS" : "Dawn.ans");
+}
+
+TEST_F(DosFolder, EveryPassGivesTheSameNamesInTheSameOrder) {
+  for (const char* name : {"zeta.ans", "ALPHA.ANS", "longfilename1.ans", "longfilename2.ans", "mid.txt", "Mid.txt"})
+    write_file(name, name);
+  const std::vector<std::string> first = search();
+  ASSERT_EQ(first.size(), 6u);
+  EXPECT_EQ(search(), first);
+  dos::reset();
+  EXPECT_EQ(search(), first);
+}
+
+TEST_F(DosFolder, AFileOpensByItsDosNameInAnyCaseByItsAliasAndByItsRealName) {
+  write_file("lower.ans", "lower");
+  write_file("longfilename.ans", "long");
+  write_file(".hidden", "hidden");
+  for (const char* name : {"LOWER.ANS", "lower.ans", "Lower.Ans"}) EXPECT_EQ(read_all(name), "lower") << name;
+  for (const char* name : {"LONGFI~1.ANS", "longfi~1.ans", "longfilename.ans"}) EXPECT_EQ(read_all(name), "long") << name;
+  EXPECT_EQ(read_all(".hidden"), "hidden");
+  EXPECT_EQ(dos::open("MISSING.ANS", "rb"), nullptr);
+  EXPECT_EQ(dos::open("LONGFI~2.ANS", "rb"), nullptr);
+}
+
+TEST_F(DosFolder, WhatIsNoPlainFileNeitherOpensNorIsReplaced) {
+  ASSERT_EQ(::mkdir("SUBDIR", 0755), 0);
+  ASSERT_EQ(::mkfifo("PIPE.ANS", 0644), 0);
+  // With no writer an open of the FIFO would wait for ever: the test hangs.
+  EXPECT_EQ(dos::open("PIPE.ANS", "rb"), nullptr);
+  // With the test holding both of its ends, an open would come back at once.
+  const int held = ::open("PIPE.ANS", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  for (const char* mode : {"rb", "r", "wb", "w"}) {
+    EXPECT_EQ(dos::open("PIPE.ANS", mode), nullptr) << mode;
+    EXPECT_EQ(dos::open("SUBDIR", mode), nullptr) << mode;
+  }
+  ::close(held);
+  struct stat info {};
+  ASSERT_EQ(::lstat("PIPE.ANS", &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(::lstat("SUBDIR", &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_TRUE(hidden_entries().empty());
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+TEST_F(DosFolder, TextModeDropsCarriageReturnsAndEndsAtTheFirstEndOfFileMark) {
+  const std::string bytes = "a\r\nb\r\r\0c\x1a" "after\x1a" "more"s;
+  write_file("TEXT.ANS", bytes);
+  EXPECT_EQ(read_all("TEXT.ANS", "r"), "a\nb\0c"s);
+  EXPECT_EQ(read_all("TEXT.ANS", "rt"), "a\nb\0c"s);
+  EXPECT_EQ(read_all("TEXT.ANS", "rb"), bytes);
+
+  // A seek past the mark finds the end of the text too; one before it
+  // reads the text again.
+  dos::Stream* stream = dos::open("TEXT.ANS", "r");
+  ASSERT_NE(stream, nullptr);
+  dos::seek_from_end(stream, -4);
+  EXPECT_EQ(dos::read_byte(stream), -1);
+  dos::seek_from_end(stream, -static_cast<long>(bytes.size()) + 3);
+  EXPECT_EQ(dos::read_byte(stream), 'b');
+  EXPECT_EQ(dos::read_byte(stream), 0);
+  EXPECT_EQ(dos::read_byte(stream), 'c');
+  EXPECT_EQ(dos::read_byte(stream), -1);
+  dos::seek_from_end(stream, -static_cast<long>(bytes.size()));
+  EXPECT_EQ(dos::read_byte(stream), 'a');
+  EXPECT_TRUE(dos::close(stream));
+}
+
+TEST_F(DosFolder, LineReadStopsAtItsLimitOrAfterALineFeedAndLeavesTheBufferAtTheEnd) {
+  struct Case {
+    std::string bytes;
+    int limit;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"abcde", 5, {"abcde"}},
+      {"abc\ndef", 5, {"abc\n", "def"}},
+      {"abcd\nx", 5, {"abcd\n", "x"}},      // the line feed is the limit's last byte
+      {"abcde\nx", 5, {"abcde", "\n", "x"}},  // the line feed is one past it
+      {"\n\n", 5, {"\n", "\n"}},
+      {"a\0b\0\n\0"s, 10, {"a\0b\0\n"s, "\0"s}},
+      {"\r\x1a\xff\x80 ", 3, {"\r\x1a\xff", "\x80 "}},
+      {"SAUCE00title", 5, {"SAUCE", "00tit", "le"}},
+      {"", 5, {}},
+  };
+  constexpr char kUntouched = 0x55;
+  for (const Case& c : cases) {
+    write_file("LINES", c.bytes);
+    dos::Stream* stream = dos::open("LINES", "rb");
+    ASSERT_NE(stream, nullptr);
+    std::vector<char> buffer;
+    for (const std::string& line : c.lines) {
+      buffer.assign(static_cast<std::size_t>(c.limit) + 8, kUntouched);
+      ASSERT_TRUE(dos::read_line(stream, buffer.data(), c.limit)) << c.bytes;
+      EXPECT_EQ(std::string(buffer.data(), line.size()), line);
+      EXPECT_EQ(buffer[line.size()], '\0');
+      for (std::size_t i = line.size() + 1; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], kUntouched) << i;
+    }
+    buffer.assign(static_cast<std::size_t>(c.limit) + 8, kUntouched);
+    EXPECT_FALSE(dos::read_line(stream, buffer.data(), c.limit)) << c.bytes;
+    EXPECT_EQ(buffer, std::vector<char>(buffer.size(), kUntouched));
+    EXPECT_TRUE(dos::close(stream));
+  }
+}
+
+TEST_F(DosFolder, SeekingBeforeTheStartFindsTheEndOfTheFileUntilTheNextSeek) {
+  write_file("SHORT.ANS", "0123456789");
+  dos::Stream* stream = dos::open("SHORT.ANS", "rb");
+  ASSERT_NE(stream, nullptr);
+  dos::seek_from_end(stream, -3);
+  EXPECT_EQ(dos::read_byte(stream), '7');
+
+  dos::seek_from_end(stream, -128);
+  char buffer[6] = "keep!";
+  EXPECT_FALSE(dos::read_line(stream, buffer, 5));
+  EXPECT_STREQ(buffer, "keep!");
+  EXPECT_EQ(dos::read_byte(stream), -1);
+  EXPECT_EQ(dos::read_byte(stream), -1);
+
+  dos::seek_from_end(stream, -10);
+  EXPECT_EQ(dos::read_byte(stream), '0');
+  dos::seek_from_end(stream, -11);
+  EXPECT_EQ(dos::read_byte(stream), -1);
+  dos::seek_from_end(stream, 0);
+  EXPECT_EQ(dos::read_byte(stream), -1);
+  EXPECT_TRUE(dos::close(stream));
+}
+
+// ---- Writing ----------------------------------------------------------------
+
+TEST_F(DosFolder, AClosedWriteReplacesTheFileKeepingItsMode) {
+  write_file("DASK.PAL", "old");
+  ASSERT_EQ(::chmod("DASK.PAL", 0604), 0);
+  dos::Stream* stream = dos::open("DASK.PAL", "wb");
+  ASSERT_NE(stream, nullptr);
+  dos::print(stream, "%d\n\r", 42);
+  dos::print(stream, "%s", "x");
+  EXPECT_EQ(file_bytes("DASK.PAL"), "old");
+  EXPECT_EQ(search(), std::vector<std::string>{"DASK.PAL"});  // the new contents stay out of sight
+
+  EXPECT_TRUE(dos::close(stream));
+  EXPECT_EQ(file_bytes("DASK.PAL"), "42\n\rx");
+  struct stat info {};
+  ASSERT_EQ(::stat("DASK.PAL", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_TRUE(hidden_entries().empty());
+}
+
+TEST_F(DosFolder, ANewFileGetsTheUsualModeAndTextModeWritesBytesAsGiven) {
+  const mode_t old_umask = ::umask(027);
+  dos::Stream* stream = dos::open("DASK.CP", "w");
+  ::umask(old_umask);
+  ASSERT_NE(stream, nullptr);
+  dos::print(stream, "%d\n\r%c%c", -56, 26, 0);
+  EXPECT_TRUE(dos::close(stream));
+  EXPECT_EQ(file_bytes("DASK.CP"), "-56\n\r\x1a\0"s);
+  struct stat info {};
+  ASSERT_EQ(::stat("DASK.CP", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(DosFolder, WritingToADosNameReplacesTheFileThatAnswersToIt) {
+  write_file("dask.pal", "old lower");
+  write_file("longfilename.ans", "old long");
+  ASSERT_EQ(::symlink("target.cp", "dask.cp"), 0);
+  write_file("target.cp", "old target");
+
+  for (const char* name : {"DASK.PAL", "LONGFI~1.ANS", "DASK.CP"}) {
+    dos::Stream* stream = dos::open(name, "wb");
+    ASSERT_NE(stream, nullptr) << name;
+    dos::print(stream, "new %s", name);
+    EXPECT_TRUE(dos::close(stream)) << name;
+  }
+  EXPECT_EQ(file_bytes("dask.pal"), "new DASK.PAL");
+  EXPECT_EQ(file_bytes("longfilename.ans"), "new LONGFI~1.ANS");
+  EXPECT_EQ(file_bytes("target.cp"), "new DASK.CP");
+  struct stat info {};
+  ASSERT_EQ(::lstat("dask.cp", &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+  EXPECT_FALSE(std::filesystem::exists("DASK.PAL"));
+  EXPECT_FALSE(std::filesystem::exists("LONGFI~1.ANS"));
+
+  dos::Stream* stream = dos::open("New.Txt", "wb");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(dos::close(stream));
+  EXPECT_TRUE(std::filesystem::exists("New.Txt")) << "created under the name as written";
+  EXPECT_TRUE(hidden_entries().empty());
+}
+
+TEST_F(DosFolder, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
+  write_file("DASK.PAL", "old palette");
+  const int status = in_child([] {
+    // The disk fills up after a kilobyte: writes fail with EFBIG.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    dos::Stream* stream = dos::open("DASK.PAL", "wb");
+    if (stream == nullptr) return 2;
+    for (int i = 0; i < 10000; ++i) dos::print(stream, "%d\n\r", i);
+    return dos::close(stream) ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0) << "2: not opened, 1: the close reported success";
+  EXPECT_EQ(file_bytes("DASK.PAL"), "old palette");
+  EXPECT_TRUE(hidden_entries().empty());
+}
+
+TEST_F(DosFolder, AFolderThatCannotBeWrittenOpensNothingForWriting) {
+  write_file("OLD.TXT", "old");
+  ASSERT_EQ(::chmod("OLD.TXT", 0666), 0);
+  ASSERT_EQ(::chmod(".", 0555), 0);
+  const int status = in_child([] {
+    // Root writes anywhere: the child gives up root first.
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) return 9;
+    int opened = 0;
+    if (dos::open("OLD.TXT", "wb") != nullptr) opened |= 1;
+    if (dos::open("NEW.TXT", "w") != nullptr) opened |= 2;
+    if (dos::open("OLD.TXT", "rb") == nullptr) opened |= 4;
+    return opened;
+  });
+  EXPECT_EQ(status, 0) << "1: OLD.TXT opened for writing, 2: NEW.TXT, 4: OLD.TXT not for reading";
+  EXPECT_EQ(file_bytes("OLD.TXT"), "old");
+  EXPECT_FALSE(std::filesystem::exists("NEW.TXT"));
+  EXPECT_TRUE(hidden_entries().empty());
+}
+
+TEST_F(DosFolder, ResetDropsAnUnclosedWriteAndClosesEveryStream) {
+  write_file("DASK.PAL", "old");
+  dos::Stream* writing = dos::open("DASK.PAL", "wb");
+  dos::Stream* reading = dos::open("DASK.PAL", "rb");
+  ASSERT_NE(writing, nullptr);
+  ASSERT_NE(reading, nullptr);
+  dos::print(writing, "new");
+  dos::reset();
+  EXPECT_EQ(file_bytes("DASK.PAL"), "old");
+  EXPECT_TRUE(hidden_entries().empty());
+  EXPECT_FALSE(dos::close(writing));
+  EXPECT_FALSE(dos::close(reading));
+  EXPECT_EQ(dos::read_byte(reading), -1);
+}
+
+}  // namespace

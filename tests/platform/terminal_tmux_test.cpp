@@ -1,0 +1,206 @@
+// The terminal presenter as a person meets it: tools/terminal_check runs in
+// a real tmux pane; keys go in through send-keys and the screen is read
+// back with capture-pane.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using dask_test::shell_output;
+using dask_test::shell_quote;
+using dask_test::TmuxSession;
+
+const std::string kTool = std::string(DASK_BIN_DIR) + "/terminal_check";
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A folder of its own for each test, holding what the pane's shell records.
+class TerminalInTmux : public ::testing::Test {
+ protected:
+  TerminalInTmux() {
+    char pattern[] = "/tmp/dask-tmux-XXXXXX";
+    folder_ = ::mkdtemp(pattern);
+  }
+  ~TerminalInTmux() override { std::filesystem::remove_all(folder_); }
+
+  // The shell saves the terminal modes before and after the tool and then
+  // reports its exit status, so a test can see the terminal it left behind.
+  std::string wrapped(const std::string& environment = "") const {
+    return "stty -g > before; " + environment + " " + shell_quote(kTool) +
+           "; echo \"status=$?\" > status; stty -g > after; echo \"after status $(cat status)\"; "
+           "exec sleep 600";
+  }
+
+  std::string status() const { return read_file(folder_ / "status"); }
+  bool modes_restored() const {
+    return !read_file(folder_ / "before").empty() &&
+           read_file(folder_ / "before") == read_file(folder_ / "after");
+  }
+
+  std::filesystem::path folder_;
+};
+
+// Sends one key and returns the codes the tool shows for it.
+std::string codes_for(TmuxSession& session, const std::string& key, int& count,
+                      bool literal = false) {
+  session.send_keys(key, literal);
+  const std::string label = "key " + std::to_string(++count) + ": ";
+  if (!session.wait_for(label)) return "(nothing)";
+  for (const std::string& row : session.screen()) {
+    const auto at = row.find(label);
+    if (at == std::string::npos) continue;
+    std::string codes = row.substr(at + label.size());
+    return codes.substr(0, codes.find_last_not_of(' ') + 1);
+  }
+  return "(nothing)";
+}
+
+TEST_F(TerminalInTmux, ShowsEveryGlyphAsItsUnicodeCharacter) {
+  TmuxSession session(wrapped(), folder_.string());
+  ASSERT_TRUE(session.wait_for("blink"));
+  const auto rows = session.cells();
+  ASSERT_GE(rows.size(), 8u);
+  struct Glyph {
+    int code;
+    const char* utf8;
+  } glyphs[] = {
+      {1, "☺"},  {2, "☻"},  {3, "♥"},  {7, "•"},  {9, "○"},  {10, "◙"}, {13, "♪"},
+      {27, "←"}, {31, "▼"}, {65, "A"}, {127, "⌂"}, {128, "Ç"}, {176, "░"}, {177, "▒"},
+      {178, "▓"}, {196, "─"}, {219, "█"}, {220, "▄"}, {223, "▀"}, {224, "α"}, {254, "■"},
+  };
+  for (const Glyph& g : glyphs) {
+    const auto& row = rows[g.code / 32];
+    const size_t col0 = (g.code % 32) * 2;
+    ASSERT_LT(col0, row.size()) << "code " << g.code;
+    EXPECT_EQ(row[col0].glyph, g.utf8) << "code " << g.code;
+  }
+  // Every one of the 256 codes took exactly one cell: no code reached the
+  // terminal as a control that moved the cursor or cleared something.
+  for (int r = 0; r < 8; ++r) {
+    for (int i = 0; i < 31; ++i) {  // tmux leaves out each row's trailing blank
+      ASSERT_LT(static_cast<size_t>(i * 2 + 1), rows[r].size()) << "row " << r;
+      EXPECT_EQ(rows[r][i * 2 + 1].glyph, " ") << "after code " << r * 32 + i;
+    }
+  }
+}
+
+TEST_F(TerminalInTmux, ShowsTheSixteenColoursInDosOrder) {
+  TmuxSession session(wrapped(), folder_.string());
+  ASSERT_TRUE(session.wait_for("blink"));
+  const auto rows = session.cells();
+  ASSERT_GE(rows.size(), 17u);
+  // DOS colour numbers to the terminal's ANSI numbers: blue and red, cyan
+  // and brown/yellow trade places.
+  const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int bg = 0; bg < 8; ++bg) {
+    const auto& row = rows[9 + bg];
+    ASSERT_GE(row.size(), 16u);
+    for (int fg = 0; fg < 16; ++fg) {
+      const auto& cell = row[fg];
+      EXPECT_EQ(cell.fg, ansi[fg]) << "fg " << fg << " bg " << bg;
+      EXPECT_EQ(cell.bg, ansi[bg]) << "fg " << fg << " bg " << bg;
+    }
+  }
+  const auto& blink = rows[9][19];
+  EXPECT_EQ(blink.glyph, "b");
+  EXPECT_TRUE(blink.blink);
+}
+
+TEST_F(TerminalInTmux, EightColourTerminalShowsBrightAsBold) {
+  TmuxSession session(wrapped(), folder_.string(), 80, 25, "screen");
+  ASSERT_TRUE(session.wait_for("blink"));
+  const auto rows = session.cells();
+  ASSERT_GE(rows.size(), 10u);
+  const auto& bright_red = rows[9][12];
+  EXPECT_EQ(bright_red.glyph, "C");
+  EXPECT_EQ(bright_red.fg, 1);
+  EXPECT_TRUE(bright_red.bold);
+  EXPECT_FALSE(rows[9][4].bold);  // plain red
+}
+
+TEST_F(TerminalInTmux, KeysArriveAsDosCodes) {
+  struct Case {
+    const char* key;
+    const char* codes;
+  } cases[] = {
+      {"Enter", "13"},     {"Escape", "27"},    {"+", "43"},         {"-", "45"},
+      {"F1", "0 59"},      {"F2", "0 60"},      {"F3", "0 61"},      {"F4", "0 62"},
+      {"F5", "0 63"},      {"F6", "0 64"},      {"F7", "0 65"},      {"F8", "0 66"},
+      {"F9", "0 67"},      {"F10", "0 68"},     {"F11", "0 133"},    {"F12", "0 134"},
+      {"Home", "0 71"},    {"Up", "0 72"},      {"PPage", "0 73"},   {"Left", "0 75"},
+      {"Right", "0 77"},   {"End", "0 79"},     {"Down", "0 80"},    {"NPage", "0 81"},
+      {"IC", "0 82"},      {"DC", "0 83"},      {"M-x", "0 45"},     {"M-a", "0 30"},
+      {"C-c", "3"},        {"p", "112"},        {"\\;", "59"},       {"Escape", "27"},
+  };
+  for (const char* term : {"tmux-256color", "xterm-256color"}) {
+    TmuxSession session(wrapped(std::string("TERM=") + term), folder_.string());
+    ASSERT_TRUE(session.wait_for("blink"));
+    int count = 0;
+    for (const Case& c : cases)
+      EXPECT_EQ(codes_for(session, c.key, count), c.codes) << c.key << " with TERM " << term;
+    // Characters outside ASCII arrive as their code page 437 codes.
+    EXPECT_EQ(codes_for(session, "é", count, true), "130") << term;
+    EXPECT_EQ(codes_for(session, "½", count, true), "171") << term;
+  }
+}
+
+TEST_F(TerminalInTmux, TerminalIsUsableAfterEveryWayOut) {
+  struct Case {
+    const char* way;
+    const char* expected_status;
+  } cases[] = {{"Q", "status=0"}, {"X", "status=1"}, {"SIGTERM", "status=143"},
+               {"SIGHUP", "status=129"}, {"SIGINT", "status=130"}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder_ / "status");
+    TmuxSession session(wrapped(), folder_.string());
+    ASSERT_TRUE(session.wait_for("blink")) << c.way;
+    const std::string way = c.way;
+    if (way.starts_with("SIG")) {
+      const std::string child = shell_output("pgrep -P " + std::to_string(session.pane_pid()) + " -x terminal_check");
+      ASSERT_FALSE(child.empty()) << c.way;
+      const int signal_number = way == "SIGTERM" ? SIGTERM : way == "SIGHUP" ? SIGHUP : SIGINT;
+      ::kill(std::stoi(child), signal_number);
+    } else {
+      session.send_keys(way);
+    }
+    ASSERT_TRUE(session.wait_for("after status")) << c.way;
+    EXPECT_EQ(status(), std::string(c.expected_status) + "\n") << c.way;
+    EXPECT_TRUE(modes_restored()) << c.way;
+    EXPECT_TRUE(session.cursor_visible()) << c.way;
+    // The shell's own screen is back: the program's full screen is gone.
+    EXPECT_TRUE(session.wait_for_absence("blink")) << c.way;
+  }
+}
+
+TEST_F(TerminalInTmux, SmallTerminalShowsANoticeUntilEnlarged) {
+  TmuxSession session(wrapped(), folder_.string(), 70, 20);
+  ASSERT_TRUE(session.wait_for("at least 80 x 25"));
+  EXPECT_TRUE(session.wait_for("70 x 20"));
+  session.resize(80, 25);
+  EXPECT_TRUE(session.wait_for("blink"));
+  EXPECT_TRUE(session.wait_for_absence("at least 80 x 25"));
+}
+
+TEST(TerminalCheck, RefusesAnythingButATerminal) {
+  const std::string out = shell_output(shell_quote(kTool) + " < /dev/null 2>&1; echo \"status=$?\"");
+  EXPECT_NE(out.find("must be a terminal"), std::string::npos) << out;
+  EXPECT_NE(out.find("status=2"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+}
+
+}  // namespace

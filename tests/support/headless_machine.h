@@ -1,0 +1,37 @@
+#pragma once
+// A fresh emulated PC on the headless presenter, for tests of anything
+// that draws on the console or reads keys.
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/headless/headless_presenter.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace dask_test {
+
+class HeadlessMachine : public ::testing::Test {
+ protected:
+  HeadlessMachine() {
+    platform::install_presenter(&presenter);
+    platform::reset_machine();
+    platform::console::reset();
+    platform::keyboard::reset();
+  }
+
+  // Cell of the text screen, 1-based.
+  uint8_t char_at(int col, int row) const { return platform::screen_char(platform::machine(), col, row); }
+  uint8_t attr_at(int col, int row) const {
+    return platform::screen_attribute(platform::machine(), col, row);
+  }
+  std::string row_text(int row) const { return platform::screen_row_text(platform::machine(), row); }
+  // The cursor in 1-based screen coordinates.
+  int screen_col() const { return platform::machine().cursor_col0 + 1; }
+  int screen_row() const { return platform::machine().cursor_row0 + 1; }
+
+  platform::HeadlessPresenter presenter;
+};
+
+}  // namespace dask_test

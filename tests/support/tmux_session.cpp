@@ -1,0 +1,171 @@
+#include "tests/support/tmux_session.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+namespace dask_test {
+namespace {
+
+int session_counter = 0;
+
+// Long enough for a loaded CI machine; the waits return as soon as the
+// screen shows what they look for.
+constexpr auto kPatience = std::chrono::seconds(15);
+constexpr auto kPoll = std::chrono::milliseconds(20);
+
+void apply_sgr(const std::string& params, CapturedCell& pen) {
+  std::vector<int> codes;
+  int value = 0;
+  bool any = false;
+  for (char c : params + ";") {
+    if (c >= '0' && c <= '9') {
+      value = value * 10 + (c - '0');
+      any = true;
+    } else {
+      codes.push_back(any ? value : 0);
+      value = 0;
+      any = false;
+    }
+  }
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const int code = codes[i];
+    if (code == 0) pen = CapturedCell{};
+    else if (code == 1) pen.bold = true;
+    else if (code == 5) pen.blink = true;
+    else if (code == 22) pen.bold = false;
+    else if (code == 25) pen.blink = false;
+    else if (code >= 30 && code <= 37) pen.fg = code - 30;
+    else if (code == 39) pen.fg = -1;
+    else if (code >= 40 && code <= 47) pen.bg = code - 40;
+    else if (code == 49) pen.bg = -1;
+    else if (code >= 90 && code <= 97) pen.fg = code - 90 + 8;
+    else if (code >= 100 && code <= 107) pen.bg = code - 100 + 8;
+    else if ((code == 38 || code == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
+      (code == 38 ? pen.fg : pen.bg) = codes[i + 2];
+      i += 2;
+    }
+  }
+}
+
+}  // namespace
+
+std::string shell_output(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  ::pclose(pipe);
+  return out;
+}
+
+std::string shell_quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  return quoted + "'";
+}
+
+TmuxSession::TmuxSession(const std::string& shell_command, const std::string& folder, int cols,
+                         int rows, const std::string& term) {
+  socket_ = "dask-test-" + std::to_string(::getpid()) + "-" + std::to_string(++session_counter);
+  config_ = "/tmp/" + socket_ + ".conf";
+  {
+    std::ofstream config(config_);
+    config << "set -g default-terminal " << term << "\n"
+           << "set -g escape-time 10\n"
+           << "set -g status off\n"
+           << "set -g remain-on-exit on\n";
+  }
+  tmux("new-session -d -s main -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+       " -c " + shell_quote(folder) + " " + shell_quote(shell_command));
+}
+
+TmuxSession::~TmuxSession() {
+  tmux("kill-server");
+  ::unlink(config_.c_str());
+}
+
+std::string TmuxSession::tmux(const std::string& arguments) {
+  return shell_output("env -u TMUX tmux -L " + socket_ + " -f " + config_ + " " + arguments +
+                      " 2>&1");
+}
+
+void TmuxSession::send_keys(const std::string& keys, bool literal) {
+  tmux(std::string("send-keys -t main ") + (literal ? "-l " : "") + shell_quote(keys));
+}
+
+std::vector<std::string> TmuxSession::screen() {
+  std::vector<std::string> rows;
+  std::string all = tmux("capture-pane -p -t main");
+  size_t start = 0;
+  for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
+    rows.push_back(all.substr(start, end - start));
+  return rows;
+}
+
+std::vector<std::vector<CapturedCell>> TmuxSession::cells() {
+  const std::string all = tmux("capture-pane -p -e -t main");
+  std::vector<std::vector<CapturedCell>> rows(1);
+  CapturedCell pen;
+  for (size_t i = 0; i < all.size();) {
+    const unsigned char c = static_cast<unsigned char>(all[i]);
+    if (c == 0x1B && i + 1 < all.size() && all[i + 1] == '[') {
+      size_t end = i + 2;
+      while (end < all.size() && !(all[end] >= 0x40 && all[end] <= 0x7E)) ++end;
+      if (end < all.size() && all[end] == 'm') apply_sgr(all.substr(i + 2, end - i - 2), pen);
+      i = end + 1;
+    } else if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else {
+      size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      CapturedCell cell = pen;
+      cell.glyph = all.substr(i, length);
+      rows.back().push_back(cell);
+      i += length;
+    }
+  }
+  return rows;
+}
+
+bool TmuxSession::wait_for(const std::string& text) {
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < end) {
+    for (const std::string& row : screen())
+      if (row.find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return false;
+}
+
+bool TmuxSession::wait_for_absence(const std::string& text) {
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < end) {
+    bool seen = false;
+    for (const std::string& row : screen()) seen = seen || row.find(text) != std::string::npos;
+    if (!seen) return true;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return false;
+}
+
+bool TmuxSession::cursor_visible() {
+  return tmux("display -p -t main '#{cursor_flag}'").substr(0, 1) == "1";
+}
+
+int TmuxSession::pane_pid() { return std::stoi(tmux("display -p -t main '#{pane_pid}'")); }
+
+void TmuxSession::resize(int cols, int rows) {
+  tmux("resize-window -t main -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+}
+
+}  // namespace dask_test

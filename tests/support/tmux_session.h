@@ -1,0 +1,57 @@
+#pragma once
+// A private tmux server with one 80 x 25 pane, for tests that watch the real
+// binary in a real terminal: keys go in with send-keys, the screen comes
+// back with capture-pane.
+
+#include <string>
+#include <vector>
+
+namespace dask_test {
+
+// One cell of a captured pane with the colours tmux reports for it.
+struct CapturedCell {
+  std::string glyph;  // UTF-8
+  int fg = -1;        // ANSI colour 0-15, -1 for the default
+  int bg = -1;
+  bool bold = false;
+  bool blink = false;
+};
+
+class TmuxSession {
+ public:
+  // Starts `shell_command` (run by sh) in a new pane of the given size, in
+  // `folder`, with `term` as the pane's TERM.
+  TmuxSession(const std::string& shell_command, const std::string& folder, int cols = 80,
+              int rows = 25, const std::string& term = "tmux-256color");
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // One tmux key name ("Up", "F1", "M-x"; "\\;" for a semicolon), or
+  // literal text with `literal`.
+  void send_keys(const std::string& keys, bool literal = false);
+  std::vector<std::string> screen();             // rows as plain UTF-8 text
+  std::vector<std::vector<CapturedCell>> cells();  // rows with colours
+  // Waits (up to a generous limit) until `text` shows in the pane; returns
+  // whether it did.
+  bool wait_for(const std::string& text);
+  // Waits until `text` is gone from the pane.
+  bool wait_for_absence(const std::string& text);
+  bool cursor_visible();
+  int pane_pid();
+  void resize(int cols, int rows);
+  // tmux's own answer to a command for this session.
+  std::string tmux(const std::string& arguments);
+
+ private:
+  std::string socket_;
+  std::string config_;
+};
+
+// Runs a shell command and returns what it printed on standard output.
+std::string shell_output(const std::string& command);
+
+// Quotes `text` for sh.
+std::string shell_quote(const std::string& text);
+
+}  // namespace dask_test

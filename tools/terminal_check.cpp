@@ -1,0 +1,65 @@
+// A small program on the terminal presenter, for trying a terminal out: it
+// shows all 256 glyphs and every colour, then shows the codes of each key
+// it reads the way the menu reads them. "Q" ends it; "X" ends it with exit
+// status 1; "B" rings the bell.
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "platform/terminal/run_on_terminal.h"
+
+namespace {
+
+using namespace platform;
+
+void show_glyphs() {
+  // Rows 1 to 8: codes 0 to 255, 32 to a row, in light grey on black. They
+  // go straight into the screen's cells, since printing would take 7, 8, 10
+  // and 13 as the bell and cursor moves.
+  for (int code = 0; code < 256; ++code) {
+    const uint8_t cell[2] = {static_cast<uint8_t>(code), kLightGreyOnBlack};
+    const int col = 1 + (code % 32) * 2, row = 1 + code / 32;
+    console::put_rect(col, row, col, row, cell);
+  }
+}
+
+void show_colors() {
+  // Rows 10 to 17: one row per background, sixteen foregrounds across,
+  // each shown as its hexadecimal digit.
+  for (int bg = 0; bg < 8; ++bg) {
+    console::go_to(1, 10 + bg);
+    for (int fg = 0; fg < 16; ++fg) {
+      console::set_attribute(static_cast<uint8_t>(fg | (bg << 4)));
+      console::print("%X", fg);
+    }
+  }
+  console::set_attribute(0x8F);  // blinking white
+  console::go_to(20, 10);
+  console::put_text("blink");
+}
+
+void check() {
+  console::clear_window();
+  show_glyphs();
+  show_colors();
+  console::set_attribute(kLightGreyOnBlack);
+  console::set_cursor_shape(console::CursorShape::Hidden);
+  // Row 20 tells the codes of the latest key, numbered, so a watcher can
+  // tell one key from the next.
+  for (int count = 1;; ++count) {
+    const int code = keyboard::read_menu_key();
+    const int scan = code == 0 ? keyboard::read_menu_key() : -1;
+    console::go_to(1, 20);
+    if (code == 0)
+      console::print("key %d: 0 %d      ", count, scan);
+    else
+      console::print("key %d: %d        ", count, code);
+    if (code == 'Q') return;
+    if (code == 'X') exit_program(1);
+    if (code == 'B') console::put_char(7);
+  }
+}
+
+}  // namespace
+
+int main() { return platform::run_on_terminal(check); }
