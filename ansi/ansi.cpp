@@ -1,0 +1,298 @@
+#include "ansi/ansi.h"
+
+#include <array>
+
+#include "platform/console.h"
+
+namespace ansi {
+
+View view = {};
+
+namespace {
+
+constexpr int16_t kEsc = 27;
+constexpr int16_t kLastCell = 79;       // of a miniature column, counted from its left edge
+constexpr int16_t kLastRow = 98;        // 99 text rows fill the 200 pixel rows
+constexpr int16_t kColumnStride = 88;   // 80 cells and a gap of 8 pixels
+constexpr int16_t kBufferBytes = 256;   // ESC, "[", at most 253 parameter bytes, the final byte
+constexpr int16_t kFirstParameter = 2;  // index in the buffer
+
+struct {
+  int16_t vgacnt = 0;  // bytes of the open sequence held in vgabuffer; 0: none open
+  std::array<uint8_t, kBufferBytes> vgabuffer = {};
+  int16_t vgacrow = 1;  // saved pixely; ESC [ u before any ESC [ s lands at (1, 1)
+  int16_t vgaccol = 1;  // saved pixelx
+} state = {};
+
+int16_t wrap16(int value) { return static_cast<int16_t>(value); }
+uint8_t low_byte(int16_t c) { return static_cast<uint8_t>(c); }
+bool is_parameter_byte(int16_t c) { return vgabindigit(c) || c == ';'; }
+
+// --- Cursor movements ------------------------------------------------------
+
+void to_next_column_top() {
+  view.pixely = 0;
+  view.xmin = wrap16(view.xmin + kColumnStride);
+}
+
+void step_left_within_column() {
+  view.pixelx = wrap16(view.pixelx - 1);
+  if (view.pixelx < view.xmin) view.pixelx = view.xmin;
+}
+
+// The stops are the positions that leave 1 when divided by 8. Columns lie
+// 88 = 11 x 8 pixels apart, so that is 1, 9, ..., 73, 81 cells into every
+// column; 81 is past the column's 80 cells, as a tab does not stop at the
+// right edge. Stepped cell by cell, a tab from a negative position runs up to
+// 1, and one from past 32761, the last stop below 32768, wraps round through
+// the negatives to 1 as well; the stop is found at once here so that one byte
+// never costs 32,000 steps.
+void tab() {
+  const int from = wrap16(view.pixelx + 1);  // a tab moves at least one cell
+  if (from <= 0) {
+    view.pixelx = 1;
+    return;
+  }
+  const int stop = from + (9 - from % 8) % 8;
+  view.pixelx = stop > INT16_MAX ? int16_t{1} : wrap16(stop);
+}
+
+void line_feed() {
+  view.pixely = wrap16(view.pixely + 1);
+  if (view.pixely > kLastRow) to_next_column_top();
+  view.pixelx = view.xmin;
+}
+
+// Cursor up and down into a neighbouring column keep the cell within the
+// column, unlike a line feed.
+void up_one_row() {
+  view.pixely = wrap16(view.pixely - 1);
+  if (view.pixely >= 0) return;
+  view.pixely = kLastRow;
+  view.xmin = wrap16(view.xmin - kColumnStride);
+  view.pixelx = wrap16(view.pixelx - kColumnStride);
+  if (view.xmin < 0) {  // there is no column before the first: home instead
+    view.xmin = 0;
+    view.pixely = 0;
+    view.pixelx = 0;
+  }
+}
+
+void down_one_row() {
+  view.pixely = wrap16(view.pixely + 1);
+  if (view.pixely <= kLastRow) return;
+  to_next_column_top();
+  view.pixelx = wrap16(view.pixelx + kColumnStride);
+}
+
+void right_one_within_column() {
+  view.pixelx = wrap16(view.pixelx + 1);
+  const int16_t last = wrap16(view.xmin + kLastCell);
+  if (view.pixelx > last) view.pixelx = last;
+}
+
+void save_position() {
+  state.vgacrow = view.pixely;
+  state.vgaccol = view.pixelx;
+}
+
+void restore_position() {
+  view.pixelx = state.vgaccol;
+  view.pixely = state.vgacrow;
+}
+
+// --- The console clear -----------------------------------------------------
+
+// ESC [ 2 J. On the PC the console's clear asked the video BIOS to scroll the
+// text window blank, and the BIOS did that on whatever screen was shown: in
+// mode 13h it filled the window's area with the console's attribute as a
+// pixel colour, white (15), over the miniature. Here the console's clear
+// blanks the text screen's memory, which mode 13h does not display, so the
+// miniature is left as it is: most art files clear the screen before they
+// draw, and their pictures should not come out on white.
+void clear_console() { platform::console::clear_window(); }
+
+// --- Select graphic rendition ----------------------------------------------
+
+// ANSI orders its colours black, red, green, yellow, blue, magenta, cyan,
+// white (red in bit 0); the PC's text colours have blue in bit 0, red in bit 2.
+constexpr std::array<int16_t, 8> kAnsiToTextColor = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int16_t kBright = 8;
+
+void apply_rendition(int16_t n) {
+  if (n == 0) {  // written or empty: the console's colours
+    view.high = 0;
+    view.color = 7;
+    view.bcolor = 0;
+  } else if (n == 1) {  // bold, kept until a 0, so "1;31" and "31;1" agree
+    view.high = 1;
+    if (view.color < kBright) view.color = wrap16(view.color + kBright);
+  } else if (n >= 30 && n <= 37) {
+    view.color = wrap16(kAnsiToTextColor[n - 30] + (view.high ? kBright : 0));
+  } else if (n >= 40 && n <= 47) {  // no bright backgrounds: bit 7 of an attribute blinks
+    view.bcolor = kAnsiToTextColor[n - 40];
+  }
+  // Every other rendition (blink, underline, inverse, ...) has no face in a
+  // miniature of one pixel a cell.
+}
+
+void select_graphic_rendition() {
+  const uint8_t* bufptr = &state.vgabuffer[kFirstParameter];
+  for (;;) {
+    int16_t n = 0;
+    bufptr = vgaascbin(bufptr, &n);  // an empty parameter reads as 0
+    apply_rendition(n);
+    if (*bufptr != ';') return;
+    ++bufptr;
+  }
+}
+
+// --- Cursor position -------------------------------------------------------
+
+// A parameter of 0 is taken as it stands and puts the cursor at -1; the row
+// always counts within the current column, the column from the screen's left
+// edge, and xmin never changes.
+void cursor_position() {
+  int16_t row = 0;
+  int16_t col = 0;
+  const uint8_t* bufptr = vgaascbin(&state.vgabuffer[kFirstParameter], &row);
+  if (*bufptr != ';') {  // ESC [ row H
+    view.pixelx = view.xmin;
+    view.pixely = wrap16(row - 1);
+    return;
+  }
+  ++bufptr;
+  if (!vgabindigit(*bufptr)) return;  // ESC [ row ; H and ESC [ row ; ; ... H move nothing
+  vgaascbin(bufptr, &col);            // parameters after the column are ignored
+  view.pixelx = wrap16(col - 1);
+  view.pixely = wrap16(row - 1);
+}
+
+int16_t first_parameter() {
+  int16_t n = 0;
+  vgaascbin(&state.vgabuffer[kFirstParameter], &n);
+  return n;
+}
+
+// --- The four states -------------------------------------------------------
+
+void plain_text(int16_t c) {
+  switch (c) {
+    case 0:    // NUL
+    case 12:   // form feed: no page to eject on a miniature
+      break;
+    case 8:    // backspace
+    case 127:  // delete: both step back without erasing, never out of the column
+      step_left_within_column();
+      break;
+    case 9: tab(); break;
+    case 10: line_feed(); break;                  // always back to the column's left edge too
+    case 13: view.pixelx = view.xmin; break;      // the view's text reading removes these
+    case kEsc:
+      state.vgabuffer[0] = low_byte(c);
+      state.vgacnt = 1;
+      break;
+    default: view.show = 1; break;                // every other code is a glyph, controls included
+  }
+}
+
+void escape_seen(int16_t c) {
+  switch (c) {
+    case '[':
+      state.vgabuffer[1] = low_byte(c);
+      state.vgacnt = 2;
+      break;
+    case kEsc: view.show = 1; break;  // one ESC is drawn as a glyph; the last may still open
+    default:                          // no sequence after all: the ESC is dropped, the byte drawn
+      view.show = 1;
+      state.vgacnt = 0;
+      break;
+  }
+}
+
+// The byte right after ESC [. A digit starts the parameters; any other byte
+// ends the sequence at once and is never drawn.
+void sequence_opened(int16_t c) {
+  if (vgabindigit(c)) {
+    state.vgabuffer[kFirstParameter] = low_byte(c);
+    state.vgacnt = 3;
+    return;
+  }
+  state.vgacnt = 0;
+  switch (c) {
+    case 'A': up_one_row(); break;  // from row 0 to the previous column's last row
+    case 'B': down_one_row(); break;  // from row 98 to the next column's first row
+    case 'C': right_one_within_column(); break;
+    case 'D': step_left_within_column(); break;
+    case 'F':
+    case 'H':  // home is the screen's top left, whatever the column
+      view.pixelx = 0;
+      view.pixely = 0;
+      break;
+    case 'K': break;  // erase to end of line: nothing to erase on a picture being built
+    case 's': save_position(); break;
+    case 'u': restore_position(); break;  // xmin stays: the cell may lie in another column
+    default: break;  // ";", "?", "m", "J" and the rest: dropped, nothing is reset
+  }
+}
+
+// The final byte of a sequence with parameters, held in the buffer behind them.
+void carry_out(int16_t final_byte) {
+  switch (final_byte) {
+    // The counted moves are not bounded and never carry into another column.
+    case 'A': view.pixely = wrap16(view.pixely - first_parameter()); break;
+    case 'B': view.pixely = wrap16(view.pixely + first_parameter()); break;
+    case 'C': view.pixelx = wrap16(view.pixelx + first_parameter()); break;
+    case 'D': view.pixelx = wrap16(view.pixelx - first_parameter()); break;
+    case 'F':
+    case 'H':
+    case 'f':
+    case 'h': cursor_position(); break;
+    case 'J':  // only the whole-screen erase
+      if (first_parameter() == 2) clear_console();
+      break;
+    case 'm': select_graphic_rendition(); break;
+    default: break;  // "E", "K", "s", "u" and the rest: dropped
+  }
+}
+
+void reading_parameters(int16_t c) {
+  if (is_parameter_byte(c)) {
+    state.vgabuffer[state.vgacnt] = low_byte(c);
+    state.vgacnt = wrap16(state.vgacnt + 1);
+    if (state.vgacnt == kBufferBytes) state.vgacnt = 0;  // full: the whole sequence is dropped
+    return;
+  }
+  // Behind the parameters the final byte ends the last run of digits.
+  state.vgabuffer[state.vgacnt] = low_byte(c);
+  state.vgacnt = 0;
+  carry_out(c);
+}
+
+}  // namespace
+
+void vga_ansiout(int16_t c) {
+  switch (state.vgacnt) {
+    case 0: plain_text(c); break;
+    case 1: escape_seen(c); break;
+    case 2: sequence_opened(c); break;
+    default: reading_parameters(c); break;  // 3 to 255
+  }
+}
+
+const uint8_t* vgaascbin(const uint8_t* s, int16_t* n) {
+  *n = 0;
+  for (; vgabindigit(*s); ++s) *n = wrap16(*n * 10 + (*s - '0'));
+  return s;
+}
+
+int16_t vgabindigit(int16_t c) { return c >= '0' && c <= '9' ? 1 : 0; }
+
+int16_t open_sequence_length() { return state.vgacnt; }
+
+void reset() {
+  view = {};
+  state = {};
+}
+
+}  // namespace ansi

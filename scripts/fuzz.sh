@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target with clang and runs each one for a bounded
+# time. Exits non-zero when a target finds a crash (the input that did it is
+# left in the build folder's artifacts/) or the build fails.
+#
+#   FUZZ_SECONDS  time per target, 60 unless set
+#   FUZZ_BUILD    build folder, build-fuzz unless set
+#   WERROR        ON to treat warnings as errors, as CI does
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${FUZZ_SECONDS:-60}
+build=${FUZZ_BUILD:-build-fuzz}
+
+CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DDASK_FUZZ=ON -DDASK_BENCH=OFF -DDASK_WERROR="${WERROR:-OFF}" >/dev/null
+cmake --build "$build" --target fuzz_all
+
+failed=()
+while read -r target; do
+  [ -n "$target" ] || continue
+  corpus="$build/corpus/$target"
+  artifacts="$build/artifacts/$target"
+  mkdir -p "$corpus" "$artifacts"
+  args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/")
+  [ -f "fuzz/$target.dict" ] && args+=(-dict="fuzz/$target.dict")
+  seeds=()
+  [ -d "fuzz/corpus/$target" ] && seeds+=("fuzz/corpus/$target")
+  echo "== $target: ${seconds}s"
+  # New inputs go to the first corpus folder; the seeds in the tree stay as they are.
+  if ! "$build/bin/$target" "${args[@]}" "$corpus" "${seeds[@]}"; then
+    failed+=("$target")
+  fi
+done < "$build/fuzz/fuzz_targets.txt"
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: crashes in ${failed[*]}; inputs in $build/artifacts/" >&2
+  exit 1
+fi
+echo "fuzz: no crash"
