@@ -1,0 +1,199 @@
+#include "shell/menu.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/program.h"
+#include "shell/catalogue.h"
+#include "shell/intro.h"
+#include "shell/screens/screens.h"
+#include "vga/colour_store.h"
+#include "vga/show_vga.h"
+
+#ifndef DASK_VERSION
+#define DASK_VERSION "0"
+#endif
+
+namespace shell {
+namespace {
+
+namespace console = platform::console;
+
+constexpr int kBlack = 0, kDarkGrey = 8, kWhite = 15;
+
+constexpr uint8_t kEnter = 13, kEsc = 27, kPlus = 43, kMinus = 45;
+constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF10 = 68, kF11 = 133, kF12 = 134;
+constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kEnd = 79, kDown = 80, kPgDn = 81;
+
+struct {
+  Menu menu;
+  uint8_t CUR_SCREEN[4096];
+} state = {};
+
+Menu& m = state.menu;
+
+// One key as the menu takes it: an extended key's leading 0 is passed
+// over, so its scan code stands for it, the same as the character of that
+// code would.
+uint8_t read_key() {
+  uint8_t code;
+  do code = platform::keyboard::read_menu_key();
+  while (code == 0);
+  return code;
+}
+
+void draw_status_fields() {
+  console::set_text_color(kWhite);
+  console::go_to(60, 23);
+  console::print("%13s", catalogue.ANSi[m.ansion].filename);
+  console::go_to(60, 24);
+  console::print("%3d", m.speed);
+  console::go_to(14, 24);
+  console::put_text(m.res == 1 ? "ANSi" : "XGA ");
+  console::go_to(14, 25);
+  console::print("%s", m.mode);
+}
+
+void save_screen() { console::save_rect(1, 1, 80, 25, state.CUR_SCREEN); }
+void restore_screen() { console::put_rect(1, 1, 80, 25, state.CUR_SCREEN); }
+
+// Help and note screens: shown until a key, which stays in `ch`, so Esc
+// closes the screen and then ends the program.
+void show_screen_until_key(const uint8_t* image) {
+  save_screen();
+  console::put_rect(1, 1, 80, 25, image);
+  m.ch = read_key();
+  restore_screen();
+}
+
+void view_selected() {
+  // An empty catalogue has nothing to view.
+  if (catalogue.ansisindir == 0) return;
+  save_screen();
+  const char* filename = catalogue.ANSi[m.ansion].filename;
+  if (m.res == 2) {
+    vga::show_vga(filename);
+  } else {
+    std::snprintf(m.junk, sizeof m.junk, "%d", m.speed);
+    const char* args[] = {filename, m.mode, m.junk};
+    platform::process::run("SB", args);
+  }
+  restore_screen();
+}
+
+void act_on_key() {
+  const uint8_t ch = m.ch;
+  if (ch == kEnter) {
+    view_selected();
+  } else if (ch == kPlus) {
+    m.speed = static_cast<int16_t>(m.speed + 1);
+    if (m.speed > 99) m.speed = 99;
+  } else if (ch == kMinus) {
+    m.speed = static_cast<int16_t>(m.speed - 1);
+    if (m.speed < 0) m.speed = 0;
+  } else if (ch == kF1) {
+    show_screen_until_key(HELP);
+  } else if (ch == kF2) {
+    m.res = static_cast<int16_t>(m.res + 1);
+    if (m.res > 2) m.res = 1;
+  } else if (ch == kF3) {
+    std::strcpy(m.mode, strcasecmp(m.mode, "SHOW") == 0 ? "READ" : "SHOW");
+  } else if ((ch >= kF4 && ch <= kF10) || ch == kF11 || ch == kF12) {
+    show_screen_until_key(HIDDEN);
+  } else if (ch == kHome) {
+    m.ansion = 0;
+  } else if (ch == kUp) {
+    m.ansion = static_cast<int16_t>(m.ansion - 1);
+  } else if (ch == kPgUp) {
+    m.ansion = static_cast<int16_t>(m.ansion - 10);
+  } else if (ch == kEnd) {
+    m.ansion = static_cast<int16_t>(catalogue.ansisindir - 1);
+  } else if (ch == kDown) {
+    m.ansion = static_cast<int16_t>(m.ansion + 1);
+  } else if (ch == kPgDn) {
+    m.ansion = static_cast<int16_t>(m.ansion + 10);
+  }
+  // Every other code, Esc included, has no action of its own.
+}
+
+void apply_selection_rules() {
+  if (m.ansion < 0) m.ansion = 0;
+  if (m.ansion > catalogue.ansisindir - 1) m.ansion = static_cast<int16_t>(catalogue.ansisindir - 1);
+  // With no entry at all the rules would point before the first record;
+  // the selection rests on the empty first row instead.
+  if (m.ansion < 0) m.ansion = 0;
+  while (m.ansitop + 9 < m.ansion) m.ansitop = static_cast<int16_t>(m.ansitop + 1);
+  while (m.ansion < m.ansitop) m.ansitop = static_cast<int16_t>(m.ansitop - 1);
+}
+
+void exit_sequence() {
+  console::set_cursor_shape(console::CursorShape::Normal);
+  console::clear_window();
+  vga::Save_Palette();
+  vga::Save_Cp();
+  console::clear_window();
+  console::set_text_color(kDarkGrey);
+  // Written to the standard output stream, so it stays on the terminal
+  // after the program has given the screen back.
+  platform::write_standard_output("Thank you for browsing with Dask View.\n\r");
+}
+
+}  // namespace
+
+const Menu& menu() { return state.menu; }
+
+void reset_menu() {
+  state = {};
+}
+
+void init() {
+  console::set_window(8, 12, 73, 20);
+  console::set_background(kBlack);
+  console::set_text_color(kDarkGrey);
+  console::print("Dask View %s\n\r", DASK_VERSION);
+  console::print("Compiled %s\n\r\n\r", "o1/14/96");
+  console::pause_seconds(1);
+  console::print("Starting Initilization..\n\r");
+  vga::Load_Palette();
+  vga::Load_Cp();
+  console::set_window(1, 1, 80, 25);
+}
+
+void disp_ansis(int16_t ansitop, int16_t ansion) {
+  for (int16_t loop = ansitop; loop <= ansitop + 9; ++loop) {
+    console::go_to(6, loop - ansitop + 11);
+    console::set_text_color(loop == ansion ? kWhite : kDarkGrey);
+    const A& entry = catalogue.ANSi[loop];
+    console::print("%12s %s %s", entry.filename, entry.desc, entry.name);
+  }
+}
+
+void main() {
+  m.speed = 50;
+  m.res = 1;
+  m.ansion = 0;
+  m.ansitop = 0;
+  intro();
+  init();
+  load_ansis();
+  console::set_cursor_shape(console::CursorShape::Hidden);
+  disp_ansis(0, 0);
+  std::strcpy(m.mode, "SHOW");
+
+  do {
+    console::set_cursor_shape(console::CursorShape::Hidden);
+    draw_status_fields();
+    m.ch = read_key();
+    act_on_key();
+    apply_selection_rules();
+    disp_ansis(m.ansitop, m.ansion);
+  } while (m.ch != kEsc);
+  exit_sequence();
+}
+
+}  // namespace shell
