@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -22,13 +21,6 @@ using dask_test::TmuxSession;
 
 const std::string kTool = std::string(DASK_BIN_DIR) + "/terminal_check";
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A folder of its own for each test, holding what the pane's shell records.
 class TerminalInTmux : public ::testing::Test {
  protected:
@@ -38,19 +30,11 @@ class TerminalInTmux : public ::testing::Test {
   }
   ~TerminalInTmux() override { std::filesystem::remove_all(folder_); }
 
-  // The shell saves the terminal modes before and after the tool and then
-  // reports its exit status, so a test can see the terminal it left behind.
   std::string wrapped(const std::string& environment = "") const {
-    return "stty -g > before; " + environment + " " + shell_quote(kTool) +
-           "; echo \"status=$?\" > status; stty -g > after; echo \"after status $(cat status)\"; "
-           "exec sleep 600";
+    return dask_test::recorded(environment + " " + shell_quote(kTool));
   }
-
-  std::string status() const { return read_file(folder_ / "status"); }
-  bool modes_restored() const {
-    return !read_file(folder_ / "before").empty() &&
-           read_file(folder_ / "before") == read_file(folder_ / "after");
-  }
+  std::string status() const { return dask_test::read_record(folder_.string()).status; }
+  bool modes_restored() const { return dask_test::read_record(folder_.string()).modes_restored; }
 
   std::filesystem::path folder_;
 };
@@ -166,7 +150,7 @@ TEST_F(TerminalInTmux, TerminalIsUsableAfterEveryWayOut) {
   } cases[] = {{"Q", "status=0"}, {"X", "status=1"}, {"SIGTERM", "status=143"},
                {"SIGHUP", "status=129"}, {"SIGINT", "status=130"}};
   for (const Case& c : cases) {
-    std::filesystem::remove(folder_ / "status");
+    std::filesystem::remove(folder_ / ".status");
     TmuxSession session(wrapped(), folder_.string());
     ASSERT_TRUE(session.wait_for("blink")) << c.way;
     const std::string way = c.way;
@@ -185,6 +169,31 @@ TEST_F(TerminalInTmux, TerminalIsUsableAfterEveryWayOut) {
     // The shell's own screen is back: the program's full screen is gone.
     EXPECT_TRUE(session.wait_for_absence("blink")) << c.way;
   }
+}
+
+// CPU time the process has used, in clock ticks, from /proc.
+long cpu_ticks(int pid) {
+  const std::string stat = shell_output("cat /proc/" + std::to_string(pid) + "/stat");
+  // Fields after the command name, which is in parentheses: utime and
+  // stime are the 12th and 13th of them.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 1; i <= 13 && fields >> field; ++i)
+    if (i >= 12) ticks += std::stol(field);
+  return ticks;
+}
+
+TEST_F(TerminalInTmux, WaitingForAKeyTakesNoCpu) {
+  TmuxSession session(wrapped(), folder_.string());
+  ASSERT_TRUE(session.wait_for("blink"));
+  const std::string child = shell_output("pgrep -P " + std::to_string(session.pane_pid()) + " -x terminal_check");
+  ASSERT_FALSE(child.empty());
+  const int pid = std::stoi(child);
+  const long before = cpu_ticks(pid);
+  ::sleep(2);
+  // A busy wait would take about 200 ticks in these two seconds.
+  EXPECT_LE(cpu_ticks(pid) - before, 1);
 }
 
 TEST_F(TerminalInTmux, SmallTerminalShowsANoticeUntilEnlarged) {

@@ -54,6 +54,27 @@ void apply_sgr(const std::string& params, CapturedCell& pen) {
 
 }  // namespace
 
+std::string cells_text(const std::vector<CapturedCell>& row, size_t col, size_t length) {
+  std::string text;
+  for (size_t i = col - 1; i < col - 1 + length; ++i) text += i < row.size() ? row[i].glyph : " ";
+  return text;
+}
+
+std::string recorded(const std::string& command) {
+  return "stty -g > .before; " + command +
+         "; echo \"status=$?\" > .status; stty -g > .after; echo \"after status $(cat .status)\"; "
+         "exec sleep 600";
+}
+
+ProgramRecord read_record(const std::string& folder) {
+  auto read = [&](const char* name) {
+    std::ifstream in(folder + "/" + name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = read(".before");
+  return ProgramRecord{read(".status"), !before.empty() && before == read(".after")};
+}
+
 std::string shell_output(const std::string& command) {
   std::string out;
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -142,6 +163,21 @@ bool TmuxSession::wait_for(const std::string& text) {
   while (std::chrono::steady_clock::now() < end) {
     for (const std::string& row : screen())
       if (row.find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return false;
+}
+
+bool TmuxSession::wait_for_at(int col, int row, const std::string& text) {
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  const size_t length = text.size();  // at most: glyphs take one byte or more
+  while (std::chrono::steady_clock::now() < end) {
+    const auto rows = cells();
+    if (static_cast<size_t>(row) <= rows.size()) {
+      const auto& cells_of_row = rows[row - 1];
+      for (size_t n = 1; n <= length; ++n)
+        if (cells_text(cells_of_row, col, n) == text) return true;
+    }
     std::this_thread::sleep_for(kPoll);
   }
   return false;

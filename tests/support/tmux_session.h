@@ -35,6 +35,8 @@ class TmuxSession {
   // Waits (up to a generous limit) until `text` shows in the pane; returns
   // whether it did.
   bool wait_for(const std::string& text);
+  // Waits until `text` stands at `col`, `row` (1-based cells).
+  bool wait_for_at(int col, int row, const std::string& text);
   // Waits until `text` is gone from the pane.
   bool wait_for_absence(const std::string& text);
   bool cursor_visible();
@@ -47,6 +49,21 @@ class TmuxSession {
   std::string socket_;
   std::string config_;
 };
+
+// A pane command that runs `command` between two saves of the terminal's
+// modes and records its exit status, in files of the pane's folder, then
+// prints "after status N" and stays: see ProgramRecord.
+std::string recorded(const std::string& command);
+
+// What `recorded` left in `folder`.
+struct ProgramRecord {
+  std::string status;   // "status=N\n"
+  bool modes_restored;  // the terminal's modes were the same before and after
+};
+ProgramRecord read_record(const std::string& folder);
+
+// The text of `length` cells of `row` from `col` (1-based).
+std::string cells_text(const std::vector<CapturedCell>& row, size_t col, size_t length);
 
 // Runs a shell command and returns what it printed on standard output.
 std::string shell_output(const std::string& command);

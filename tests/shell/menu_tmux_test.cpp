@@ -1,0 +1,158 @@
+// The browser as a person meets it: the real daskview binary in a real tmux
+// pane, on a real folder of art files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using dask_test::CapturedCell;
+using dask_test::cells_text;
+using dask_test::shell_output;
+using dask_test::shell_quote;
+using dask_test::TempFolder;
+using dask_test::TmuxSession;
+
+const std::string kBrowser = std::string(DASK_BIN_DIR) + "/daskview";
+
+// The names in the order the folder lists them, which is the catalogue's.
+std::vector<std::string> folder_order(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  const std::string listing = shell_output("ls -U " + shell_quote(folder.string()));
+  size_t start = 0;
+  for (size_t end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1)
+    names.push_back(listing.substr(start, end - start));
+  return names;
+}
+
+std::string right_aligned(const std::string& name, size_t width) {
+  return std::string(width - name.size(), ' ') + name;
+}
+
+class Browser : public ::testing::Test {
+ protected:
+  // The folder where the art lies, for the browser's colour files too.
+  TempFolder art;
+
+  // Rows 11 to 20 show entries `top` to `top` + 9 with entry `selected` in
+  // white, the others in dark grey.
+  void expect_list(TmuxSession& session, const std::vector<std::string>& order, int top, int selected,
+                   const char* after) {
+    const std::string last_name = order[top + 9];
+    ASSERT_TRUE(session.wait_for(right_aligned(last_name, 12))) << after;
+    const auto rows = session.cells();
+    for (int row = 11; row <= 20; ++row) {
+      const auto& cells = rows.at(row - 1);
+      EXPECT_EQ(cells_text(cells, 6, 12), right_aligned(order[top + row - 11], 12)) << after << ", row " << row;
+      const int fg = cells.at(16).fg;
+      EXPECT_EQ(fg, top + row - 11 == selected ? 15 : 8) << after << ", row " << row;
+    }
+  }
+};
+
+TEST_F(Browser, MovesThroughTwentyFiveEntries) {
+  // 23 art files; the two colour files that start-up writes make 25.
+  for (int i = 0; i < 23; ++i) art.write("ART" + std::to_string(10 + i) + ".ANS", "x");
+  TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
+  ASSERT_TRUE(session.wait_for("Total of 25 files loaded."));
+  ASSERT_TRUE(session.wait_for("SHOW"));
+  const std::vector<std::string> order = folder_order(art.path());
+  ASSERT_EQ(order.size(), 25u);
+
+  const auto rows = session.cells();
+  EXPECT_EQ(cells_text(rows.at(22), 60, 13), right_aligned(order[0], 13));
+  EXPECT_EQ(cells_text(rows.at(23), 60, 3), " 50");
+  EXPECT_EQ(cells_text(rows.at(23), 14, 4), "ANSi");
+  EXPECT_EQ(cells_text(rows.at(24), 14, 4), "SHOW");
+  expect_list(session, order, 0, 0, "start");
+
+  session.send_keys("End");
+  expect_list(session, order, 15, 24, "End");
+  session.send_keys("PPage");
+  expect_list(session, order, 14, 14, "PgUp");
+  session.send_keys("Up");
+  expect_list(session, order, 13, 13, "Up");
+  session.send_keys("NPage");
+  expect_list(session, order, 14, 23, "PgDn");
+
+  session.send_keys("p");  // no command: the list stays as it was
+  expect_list(session, order, 14, 23, "p");
+
+  session.send_keys("\\;");  // the help screen, as F1 would open it
+  ASSERT_TRUE(session.wait_for("H · E · L · P"));
+  session.send_keys("Escape");  // closes it, and ends the program
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(dask_test::read_record(art.path().string()).status, "status=0\n");
+  EXPECT_TRUE(dask_test::read_record(art.path().string()).modes_restored);
+  EXPECT_TRUE(session.wait_for("Thank you for browsing with Dask View."));
+  EXPECT_TRUE(std::filesystem::exists(art.path() / "DASK.PAL"));
+  EXPECT_TRUE(std::filesystem::exists(art.path() / "DASK.CP"));
+}
+
+TEST_F(Browser, EnterStartsSbFromPathWithTheThreeArguments) {
+  TempFolder tools;
+  std::filesystem::create_directory(tools.path() / "bin");
+  const std::string record = (tools.path() / "arguments").string();
+  tools.write("bin/SB", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> " + shell_quote(record) +
+                            "\necho ---- >> " + shell_quote(record) + "\n");
+  std::filesystem::permissions(tools.path() / "bin/SB", std::filesystem::perms::owner_all);
+  // A file named SB in the art folder must never run.
+  const std::string marker = (tools.path() / "folder-sb-ran").string();
+  art.write("SB", "#!/bin/sh\ntouch " + shell_quote(marker) + "\n");
+  std::filesystem::permissions(art.path() / "SB", std::filesystem::perms::owner_all);
+  art.write("NIGHT.ANS", "x");
+  art.write("DAY.ANS", "x");
+
+  const std::string path = ".:" + (tools.path() / "bin").string() + ":/usr/bin:/bin";
+  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(path) + " " + shell_quote(kBrowser)),
+                      art.path().string());
+  ASSERT_TRUE(session.wait_for("SHOW"));
+  const std::vector<std::string> order = folder_order(art.path());
+  const auto night = std::find(order.begin(), order.end(), "NIGHT.ANS") - order.begin();
+  for (long i = 0; i < night; ++i) session.send_keys("Down");
+  ASSERT_TRUE(session.wait_for_at(60, 23, right_aligned("NIGHT.ANS", 13)));
+
+  session.send_keys("Enter");
+  ASSERT_TRUE(session.wait_for_at(14, 25, "SHOW"));
+  session.send_keys("F3");
+  for (int i = 0; i < 50; ++i) session.send_keys("-");
+  ASSERT_TRUE(session.wait_for_at(60, 24, "  0"));
+  session.send_keys("Enter");
+  ASSERT_TRUE(session.wait_for_at(14, 25, "READ"));
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+
+  std::ifstream in(record);
+  const std::string arguments(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(arguments, "NIGHT.ANS\nSHOW\n50\n----\nNIGHT.ANS\nREAD\n0\n----\n");
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// The tests run as root, who can open every file; "nobody" cannot open one
+// without permissions, and the scan ends the program on it.
+TEST_F(Browser, FileThatCannotBeOpenedEndsWithErrorAndAWorkingTerminal) {
+  std::filesystem::permissions(art.path(), std::filesystem::perms::all);
+  art.write("OPEN.ANS", "x");
+  art.write("LOCKED.ANS", "x");
+  std::filesystem::permissions(art.path() / "LOCKED.ANS", std::filesystem::perms::none);
+  TmuxSession session(
+      dask_test::recorded("setpriv --reuid=65534 --regid=65534 --clear-groups " + shell_quote(kBrowser)),
+      art.path().string());
+  ASSERT_TRUE(session.wait_for("after status"));
+  const auto record = dask_test::read_record(art.path().string());
+  EXPECT_EQ(record.status, "status=1\n");
+  EXPECT_TRUE(record.modes_restored);
+  EXPECT_TRUE(session.cursor_visible());
+  // The message stays in the terminal after the program has gone.
+  const auto rows = session.screen();
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row == "error"; }));
+}
+
+}  // namespace
