@@ -1,0 +1,23 @@
+#pragma once
+// The colour store: the palette and the colour partition, kept in DASK.PAL
+// and DASK.CP in the current folder. Start-up loads them (creating a
+// missing file from the tables in memory), the orderly exit saves them.
+// Loading and saving report on the console at the cursor.
+
+#include "vga/colour_tables.h"
+
+namespace vga {
+
+// Fills `colours.palette` from DASK.PAL, counting the entries up in place
+// as a percentage. A missing file is first created from the palette in
+// memory, together with a DASK.CP of an unblended partition.
+void Load_Palette();
+void Save_Palette();
+
+// Fills `colours.tc` and `colours.cp` from DASK.CP. A missing DASK.PAL has
+// both files written from memory first; a missing DASK.CP is created with
+// an unblended partition.
+void Load_Cp();
+void Save_Cp();
+
+}  // namespace vga

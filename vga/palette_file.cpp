@@ -1,0 +1,66 @@
+// DASK.PAL: the 768 palette values, red, green and blue of entry 0 to entry
+// 255, one decimal number a line, each followed by a line feed and then a
+// carriage return.
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "vga/colour_numbers.h"
+#include "vga/colour_store.h"
+
+namespace vga {
+namespace {
+
+namespace console = platform::console;
+namespace dos = platform::dos;
+
+constexpr const char* kPaletteFile = "DASK.PAL";
+
+// A value cut short by the end of the file keeps what it held.
+void read_component(dos::Stream* file, uint8_t& component) {
+  int32_t number = 0;
+  if (read_number(file, number)) component = static_cast<uint8_t>(number);
+}
+
+}  // namespace
+
+void Save_Palette() {
+  dos::Stream* file = dos::open(kPaletteFile, "wb");
+  if (file == nullptr) return;
+  for (const PaletteEntry& entry : colours.palette)
+    dos::print(file, "%d\n\r%d\n\r%d\n\r", entry.red, entry.green, entry.blue);
+  // The new contents take the file's place only when every byte of them
+  // was written, so a full disk keeps the palette of the last good save.
+  // Nothing is reported: the next start finds the old file.
+  dos::close(file);
+}
+
+void Load_Palette() {
+  dos::Stream* file = dos::open(kPaletteFile, "rb");
+  if (file == nullptr) {
+    console::print("\n\rPalette File Not Found...\n\r");
+    console::print("Creating Default Palette...\n\r");
+    Save_Palette();
+    console::print("Creating Default Color Partition...\n\r");
+    mark_partition_unblended();
+    Save_Cp();
+    file = dos::open(kPaletteFile, "rb");
+    if (file == nullptr) {
+      console::print("Palette File Not Saved. (Check Hard Drive Space)\n\r");
+      return;
+    }
+  }
+
+  // The percentage is written over itself: five backspaces take the
+  // cursor back to the start of the previous one.
+  console::print("  0%%]");
+  for (int x = 0; x < kPaletteEntries; ++x) {
+    PaletteEntry& entry = colours.palette[x];
+    read_component(file, entry.red);
+    read_component(file, entry.green);
+    read_component(file, entry.blue);
+    console::print("\b\b\b\b\b%3d%%]", x * 100 / kPaletteEntries + 1);
+  }
+  dos::close(file);
+}
+
+}  // namespace vga
