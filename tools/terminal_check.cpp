@@ -1,7 +1,10 @@
 // A small program on the terminal presenter, for trying a terminal out: it
 // shows all 256 glyphs and every colour, then shows the codes of each key
 // it reads the way the menu reads them. "Q" ends it; "X" ends it with exit
-// status 1; "B" rings the bell.
+// status 1; "K" crashes it on purpose (the signal of a bad memory access),
+// to see that the terminal comes back even then; "B" rings the bell.
+
+#include <csignal>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -57,6 +60,7 @@ void check() {
     if (code == 'Q') return;
     if (code == 'X') exit_program(1);
     if (code == 'B') console::put_char(7);
+    if (code == 'K') std::raise(SIGSEGV);
   }
 }
 

@@ -105,6 +105,28 @@ TEST_F(TerminalInTmux, ShowsTheSixteenColoursInDosOrder) {
   EXPECT_TRUE(blink.blink);
 }
 
+TEST_F(TerminalInTmux, TrueColourTerminalShowsTheVgaColours) {
+  TmuxSession session(wrapped("COLORTERM=truecolor"), folder_.string());
+  ASSERT_TRUE(session.wait_for("blink"));
+  const auto rows = session.cells();
+  ASSERT_GE(rows.size(), 12u);
+  struct Cell {
+    int col0, row0;
+    int fg_rgb, bg_rgb;
+  } cells[] = {
+      {6, 9, 0xAA5500, -1},         // brown on black
+      {14, 9, 0xFFFF55, -1},        // yellow
+      {9, 10, 0x5555FF, 0x0000AA},  // light blue on blue
+      {7, 11, 0xAAAAAA, 0x00AA00},  // light grey on green
+  };
+  for (const Cell& c : cells) {
+    EXPECT_EQ(rows[c.row0][c.col0].fg_rgb, c.fg_rgb) << c.col0 << "," << c.row0;
+    if (c.bg_rgb >= 0) {
+      EXPECT_EQ(rows[c.row0][c.col0].bg_rgb, c.bg_rgb) << c.col0 << "," << c.row0;
+    }
+  }
+}
+
 TEST_F(TerminalInTmux, EightColourTerminalShowsBrightAsBold) {
   TmuxSession session(wrapped(), folder_.string(), 80, 25, "screen");
   ASSERT_TRUE(session.wait_for("blink"));
@@ -148,7 +170,7 @@ TEST_F(TerminalInTmux, TerminalIsUsableAfterEveryWayOut) {
     const char* way;
     const char* expected_status;
   } cases[] = {{"Q", "status=0"}, {"X", "status=1"}, {"SIGTERM", "status=143"},
-               {"SIGHUP", "status=129"}, {"SIGINT", "status=130"}};
+               {"SIGHUP", "status=129"}, {"SIGINT", "status=130"}, {"K", "status=139"}};
   for (const Case& c : cases) {
     std::filesystem::remove(folder_ / ".status");
     TmuxSession session(wrapped(), folder_.string());

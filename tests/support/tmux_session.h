@@ -13,6 +13,8 @@ struct CapturedCell {
   std::string glyph;  // UTF-8
   int fg = -1;        // ANSI colour 0-15, -1 for the default
   int bg = -1;
+  int fg_rgb = -1;    // 0xRRGGBB where the colour came as true colour
+  int bg_rgb = -1;
   bool bold = false;
   bool blink = false;
 };
