@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -40,41 +41,6 @@ using Image = std::array<uint8_t, kImageBytes>;
 struct Fault {
   std::string message;
 };
-
-// Decodes UTF-8 into code points; nullopt on a malformed sequence.
-std::optional<std::u32string> decode_utf8(std::string_view text) {
-  std::u32string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = lead & 0x07u;
-    } else {
-      return std::nullopt;
-    }
-    if (i + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (next & 0x3Fu);
-    }
-    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kShortest[extra]) return std::nullopt;  // an overlong form
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return out;
-}
 
 // "x" for a printable ASCII character, else U+XXXX.
 std::string code_point_name(char32_t cp) {
@@ -162,7 +128,7 @@ class ScreenReader {
   }
 
   void take_row(const std::string& line, std::vector<Row>& rows, const char* what) {
-    const auto decoded = decode_utf8(line);
+    const auto decoded = platform::utf8::decode(line);
     if (!decoded) fail("not valid UTF-8");
     const std::u32string& text = *decoded;
     if (text.size() < 2 || text.front() != U'|' || text.back() != U'|')

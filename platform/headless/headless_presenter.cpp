@@ -1,6 +1,7 @@
 #include "platform/headless/headless_presenter.h"
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -32,25 +33,10 @@ int HeadlessPresenter::run_command(const char* path, std::span<const char* const
   return command_action_ ? command_action_(commands_.back()) : 0;
 }
 
-namespace {
-void append_utf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-}  // namespace
-
 std::string screen_row_text(const Machine& machine, int row) {
   std::string out;
   for (int col = 1; col <= kTextCols; ++col)
-    append_utf8(out, cp437::to_unicode(screen_char(machine, col, row)));
+    utf8::append(out, cp437::to_unicode(screen_char(machine, col, row)));
   return out;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -39,23 +40,14 @@ int foreground(uint8_t attr) { return attr & 0x0F; }
 int background(uint8_t attr) { return (attr >> 4) & 0x07; }
 
 // The code page 437 codes of a UTF-8 text.
-std::vector<uint8_t> cp437_codes(std::string_view utf8) {
+std::vector<uint8_t> cp437_codes(std::string_view text) {
   std::vector<uint8_t> codes;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    char32_t ch = lead;
-    std::size_t length = 1;
-    if (lead >= 0xE0) {
-      ch = lead & 0x0Fu, length = 3;
-    } else if (lead >= 0xC0) {
-      ch = lead & 0x1Fu, length = 2;
-    }
-    for (std::size_t k = 1; k < length; ++k)
-      ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+  const auto decoded = platform::utf8::decode(text);
+  EXPECT_TRUE(decoded.has_value()) << "test text " << text;
+  for (char32_t ch : decoded.value_or(std::u32string{})) {
     const int code = platform::cp437::from_unicode(ch);
-    EXPECT_GE(code, 0) << "test text " << utf8;
+    EXPECT_GE(code, 0) << "test text " << text;
     codes.push_back(static_cast<uint8_t>(code));
-    i += length;
   }
   return codes;
 }
