@@ -177,10 +177,10 @@ TEST_F(TerminalInTmux, TerminalIsUsableAfterEveryWayOut) {
     ASSERT_TRUE(session.wait_for("blink")) << c.way;
     const std::string way = c.way;
     if (way.starts_with("SIG")) {
-      const std::string child = shell_output("pgrep -P " + std::to_string(session.pane_pid()) + " -x terminal_check");
-      ASSERT_FALSE(child.empty()) << c.way;
+      const int child = session.child_pid("terminal_check");
+      ASSERT_GT(child, 0) << c.way;
       const int signal_number = way == "SIGTERM" ? SIGTERM : way == "SIGHUP" ? SIGHUP : SIGINT;
-      ::kill(std::stoi(child), signal_number);
+      ::kill(child, signal_number);
     } else {
       session.send_keys(way);
     }
@@ -209,9 +209,8 @@ long cpu_ticks(int pid) {
 TEST_F(TerminalInTmux, WaitingForAKeyTakesNoCpu) {
   TmuxSession session(wrapped(), folder_.string());
   ASSERT_TRUE(session.wait_for("blink"));
-  const std::string child = shell_output("pgrep -P " + std::to_string(session.pane_pid()) + " -x terminal_check");
-  ASSERT_FALSE(child.empty());
-  const int pid = std::stoi(child);
+  const int pid = session.child_pid("terminal_check");
+  ASSERT_GT(pid, 0);
   const long before = cpu_ticks(pid);
   ::sleep(2);
   // A busy wait would take about 200 ticks in these two seconds.

@@ -60,6 +60,14 @@ uint8_t attribute_at(const std::array<uint8_t, platform::kTextScreenBytes>& scre
   return screen[platform::text_offset(col - 1, row - 1) + 1];
 }
 
+// The whole program from a fresh start on `keys`, then Esc.
+int run_menu(KeyWatcher& watcher, std::vector<Key> keys) {
+  shell::reset();
+  keys.push_back(character_key(27));
+  for (const Key& key : keys) watcher.press(key);
+  return platform::run_program(watcher, shell::main);
+}
+
 class Menu : public ::testing::Test {
  protected:
   Menu() { shell::reset(); }
@@ -71,18 +79,10 @@ class Menu : public ::testing::Test {
   }
   void make_files(int count) { make_files(folder, count); }
 
-  // Runs the whole program on `keys`, then Esc.
-  int run(std::vector<Key> keys) {
-    keys.push_back(character_key(27));
-    for (const Key& key : keys) watcher.press(key);
-    return platform::run_program(watcher, shell::main);
-  }
+  int run(const std::vector<Key>& keys) { return run_menu(watcher, keys); }
 
   // The screen when the program asked for key number `n` (0: the first).
   const std::array<uint8_t, platform::kTextScreenBytes>& screen(size_t n) const { return watcher.screens.at(n); }
-  const std::array<uint8_t, platform::kTextScreenBytes>& last_menu_screen() const {
-    return watcher.screens.back();
-  }
   std::string entry_name(int i) const { return shell::catalogue.ANSi[i].filename; }
 
   TempFolder folder;
@@ -135,12 +135,8 @@ TEST_F(Menu, SelectionFollowsTheRulesAndTheWindowFollowsTheSelection) {
   for (const Case& c : cases) {
     TempFolder files;
     make_files(files, c.files);
-    shell::reset();
     KeyWatcher run_watcher;
-    std::vector<Key> keys = c.keys;
-    keys.push_back(character_key(27));
-    for (const Key& key : keys) run_watcher.press(key);
-    ASSERT_EQ(platform::run_program(run_watcher, shell::main), 0) << c.what;
+    ASSERT_EQ(run_menu(run_watcher, c.keys), 0) << c.what;
     ASSERT_EQ(shell::catalogue.ansisindir, c.files) << c.what;
     EXPECT_EQ(shell::menu().ansion, c.selected) << c.what;
     EXPECT_EQ(shell::menu().ansitop, c.top) << c.what;
@@ -188,11 +184,8 @@ TEST_F(Menu, SettingsChangeWithinTheirRanges) {
   for (const Case& c : cases) {
     TempFolder files;
     files.write("ONE.ANS", "x");
-    shell::reset();
     KeyWatcher run_watcher;
-    for (const Key& key : c.keys) run_watcher.press(key);
-    run_watcher.press(character_key(27));
-    ASSERT_EQ(platform::run_program(run_watcher, shell::main), 0) << c.what;
+    ASSERT_EQ(run_menu(run_watcher, c.keys), 0) << c.what;
     EXPECT_EQ(text_at(run_watcher.screens.back(), c.col, c.row, static_cast<int>(c.shown.size())), c.shown)
         << c.what;
   }
@@ -212,11 +205,9 @@ TEST_F(Menu, HelpAndNoteScreensStayUntilAKey) {
   for (const Case& c : cases) {
     TempFolder files;
     files.write("ONE.ANS", "x");
-    shell::reset();
     KeyWatcher run_watcher;
     // The screen, then an extended key to close it, then Esc in the list.
-    run_watcher.press({c.key, extended_key(scan::kDown), character_key(27)});
-    ASSERT_EQ(platform::run_program(run_watcher, shell::main), 0) << c.what;
+    ASSERT_EQ(run_menu(run_watcher, {c.key, extended_key(scan::kDown)}), 0) << c.what;
     ASSERT_EQ(run_watcher.screens.size(), 3u) << c.what;
     EXPECT_TRUE(std::equal(c.image, c.image + platform::kTextScreenBytes, run_watcher.screens[1].begin()))
         << c.what;
@@ -282,10 +273,8 @@ TEST_F(Viewing, SbInTheArtFolderIsNeverRun) {
   std::filesystem::permissions(folder.path() / "SB", std::filesystem::perms::owner_all);
   for (const char* path : {".:/usr/bin:/bin", ":/usr/bin", "/usr/bin:"}) {
     set_path(path);
-    shell::reset();
     KeyWatcher run_watcher;
-    run_watcher.press({character_key(13), character_key(27)});
-    ASSERT_EQ(platform::run_program(run_watcher, shell::main), 0);
+    ASSERT_EQ(run_menu(run_watcher, {character_key(13)}), 0);
     EXPECT_TRUE(run_watcher.commands().empty()) << "PATH " << path;
   }
 }
@@ -310,9 +299,8 @@ TEST_F(Menu, EmptyFolderGivesAMenuWithNothingToSelect) {
                                                   std::filesystem::perms::others_exec);
   const auto result = dask_test::run_as_nobody([](std::string& output) {
     KeyWatcher run_watcher;
-    run_watcher.press({extended_key(scan::kDown), extended_key(scan::kEnd), extended_key(scan::kPgUp),
-                       character_key(13), character_key('+'), character_key(27)});
-    const int status = platform::run_program(run_watcher, shell::main);
+    const int status = run_menu(run_watcher, {extended_key(scan::kDown), extended_key(scan::kEnd),
+                                              extended_key(scan::kPgUp), character_key(13), character_key('+')});
     if (shell::catalogue.ansisindir != 0 || shell::menu().ansion != 0 || shell::menu().ansitop != 0 ||
         !run_watcher.commands().empty())
       return 10;

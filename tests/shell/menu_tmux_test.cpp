@@ -24,12 +24,7 @@ const std::string kBrowser = std::string(DASK_BIN_DIR) + "/daskview";
 
 // The names in the order the folder lists them, which is the catalogue's.
 std::vector<std::string> folder_order(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  const std::string listing = shell_output("ls -U " + shell_quote(folder.string()));
-  size_t start = 0;
-  for (size_t end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1)
-    names.push_back(listing.substr(start, end - start));
-  return names;
+  return dask_test::lines_of(shell_output("ls -U " + shell_quote(folder.string())));
 }
 
 std::string right_aligned(const std::string& name, size_t width) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -128,13 +129,19 @@ void TmuxSession::send_keys(const std::string& keys, bool literal) {
   tmux(std::string("send-keys -t main ") + (literal ? "-l " : "") + shell_quote(keys));
 }
 
-std::vector<std::string> TmuxSession::screen() {
-  std::vector<std::string> rows;
-  std::string all = tmux("capture-pane -p -t main");
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
   size_t start = 0;
-  for (size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
-    rows.push_back(all.substr(start, end - start));
-  return rows;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+std::vector<std::string> TmuxSession::screen() { return lines_of(tmux("capture-pane -p -t main")); }
+
+int TmuxSession::child_pid(const std::string& program) {
+  const std::string pid = shell_output("pgrep -P " + std::to_string(pane_pid()) + " -x " + program);
+  return pid.empty() ? -1 : std::stoi(pid);
 }
 
 std::vector<std::vector<CapturedCell>> TmuxSession::cells() {
@@ -162,40 +169,38 @@ std::vector<std::vector<CapturedCell>> TmuxSession::cells() {
   return rows;
 }
 
-bool TmuxSession::wait_for(const std::string& text) {
+bool TmuxSession::wait_until(const std::function<bool()>& shown) {
   const auto end = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < end) {
-    for (const std::string& row : screen())
-      if (row.find(text) != std::string::npos) return true;
+    if (shown()) return true;
     std::this_thread::sleep_for(kPoll);
   }
   return false;
+}
+
+bool TmuxSession::shows(const std::string& text) {
+  const auto rows = screen();
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const std::string& row) { return row.find(text) != std::string::npos; });
+}
+
+bool TmuxSession::wait_for(const std::string& text) {
+  return wait_until([&] { return shows(text); });
 }
 
 bool TmuxSession::wait_for_at(int col, int row, const std::string& text) {
-  const auto end = std::chrono::steady_clock::now() + kPatience;
-  const size_t length = text.size();  // at most: glyphs take one byte or more
-  while (std::chrono::steady_clock::now() < end) {
+  return wait_until([&] {
     const auto rows = cells();
-    if (static_cast<size_t>(row) <= rows.size()) {
-      const auto& cells_of_row = rows[row - 1];
-      for (size_t n = 1; n <= length; ++n)
-        if (cells_text(cells_of_row, col, n) == text) return true;
-    }
-    std::this_thread::sleep_for(kPoll);
-  }
-  return false;
+    if (static_cast<size_t>(row) > rows.size()) return false;
+    // Glyphs take one byte or more, so the text covers at most as many cells.
+    for (size_t n = 1; n <= text.size(); ++n)
+      if (cells_text(rows[row - 1], col, n) == text) return true;
+    return false;
+  });
 }
 
 bool TmuxSession::wait_for_absence(const std::string& text) {
-  const auto end = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < end) {
-    bool seen = false;
-    for (const std::string& row : screen()) seen = seen || row.find(text) != std::string::npos;
-    if (!seen) return true;
-    std::this_thread::sleep_for(kPoll);
-  }
-  return false;
+  return wait_until([&] { return !shows(text); });
 }
 
 bool TmuxSession::cursor_visible() {

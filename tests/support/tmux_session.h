@@ -3,6 +3,7 @@
 // binary in a real terminal: keys go in with send-keys, the screen comes
 // back with capture-pane.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,16 @@ class TmuxSession {
   bool wait_for_absence(const std::string& text);
   bool cursor_visible();
   int pane_pid();
+  // The process `program` that the pane's shell started, or -1.
+  int child_pid(const std::string& program);
   void resize(int cols, int rows);
   // tmux's own answer to a command for this session.
   std::string tmux(const std::string& arguments);
 
  private:
+  bool wait_until(const std::function<bool()>& shown);
+  bool shows(const std::string& text);
+
   std::string socket_;
   std::string config_;
 };
@@ -66,6 +72,9 @@ ProgramRecord read_record(const std::string& folder);
 
 // The text of `length` cells of `row` from `col` (1-based).
 std::string cells_text(const std::vector<CapturedCell>& row, size_t col, size_t length);
+
+// The lines of `text`, each without its line feed.
+std::vector<std::string> lines_of(const std::string& text);
 
 // Runs a shell command and returns what it printed on standard output.
 std::string shell_output(const std::string& command);
