@@ -1,11 +1,7 @@
 #include "platform/machine.h"
 
 namespace platform {
-namespace {
 Machine the_machine;
-}
-
-Machine& machine() { return the_machine; }
 
 void reset_machine() {
   Machine& m = the_machine;

@@ -44,7 +44,10 @@ struct Machine {
   uint32_t generation = 0;
 };
 
-Machine& machine();
+// The one machine the program runs on. Inline, because the view's pixel
+// writes reach it millions of times a second.
+extern Machine the_machine;
+inline Machine& machine() { return the_machine; }
 
 // A PC just switched on in text mode: blank light grey screen, cursor shown
 // at the top left, VGA memory and registers cleared.

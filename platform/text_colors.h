@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/machine.h"
+#include "platform/vga_frame.h"  // dac_to_8bit
 
 namespace platform {
 
@@ -14,12 +15,5 @@ inline constexpr std::array<DacColor, 16> kTextColors = {{
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 }};
-
-// A 6-bit DAC step as an 8-bit intensity: the top bits repeated into the
-// bottom, so 0 stays 0 and 63 becomes 255.
-constexpr uint8_t dac_to_8bit(uint8_t step) {
-  const unsigned v = step & 0x3Fu;
-  return static_cast<uint8_t>((v << 2) | (v >> 4));
-}
 
 }  // namespace platform
