@@ -39,6 +39,7 @@ void load_dac_block(int first, int count, const uint8_t* rgb) {
                                 static_cast<uint8_t>(rgb[3 * i + 1] & 0x3F),
                                 static_cast<uint8_t>(rgb[3 * i + 2] & 0x3F)};
   }
+  ++m.dac_loads;
   ++m.generation;
   screen_changed();
 }

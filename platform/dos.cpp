@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdarg>
@@ -279,6 +280,24 @@ int read_byte(Stream* stream) {
       return -1;
     }
     return byte;
+  }
+}
+
+int read_bytes(Stream* stream, uint8_t* buffer, int count) {
+  if (!is_open(stream) || stream->writing || stream->outside_file || stream->past_end_mark || count <= 0)
+    return 0;
+  while (true) {
+    const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(count), stream->file);
+    if (got == 0) return 0;
+    if (!stream->text) return static_cast<int>(got);
+    uint8_t* end = buffer + got;
+    if (auto* mark = static_cast<uint8_t*>(std::memchr(buffer, kEndOfFileMark, got))) {
+      end = mark;
+      stream->past_end_mark = true;
+    }
+    end = std::remove(buffer, end, static_cast<uint8_t>(kCarriageReturn));
+    // A chunk of nothing but carriage returns is not the end of the text.
+    if (end != buffer || stream->past_end_mark) return static_cast<int>(end - buffer);
   }
 }
 

@@ -44,6 +44,10 @@ Stream* open(const char* name, const char* mode);
 // The next byte 0-255, or -1 at the end (or a read error).
 int read_byte(Stream* stream);
 
+// Up to `count` bytes at once, the same bytes that as many read_byte calls
+// would give; returns how many, 0 at the end (or a read error).
+int read_bytes(Stream* stream, uint8_t* buffer, int count);
+
 // The line read: stores bytes as read (every value) until a line feed has
 // been stored or `limit` bytes have been, then a NUL; `buffer` holds
 // `limit` + 1 bytes. At the end of the file with no byte read the buffer is

@@ -1,5 +1,6 @@
 #include "platform/keyboard.h"
 
+#include <chrono>
 #include <deque>
 #include <optional>
 
@@ -8,25 +9,39 @@
 namespace platform::keyboard {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// Tests answered from the queue before the clock is read again: reading it
+// costs more than a test should, and this many tests take a few
+// microseconds of drawing.
+constexpr int kTestsPerClockRead = 1024;
+
 struct {
-  std::deque<Key> queue;           // the BIOS type-ahead buffer
+  std::deque<Key> queue;            // the BIOS type-ahead buffer
   std::optional<uint8_t> scan_due;  // second half of an extended key
+  int tests_before_clock = 0;
+  Clock::time_point last_look{};    // the epoch: the next test looks
 } state;
+
+void look_now() {
+  state.last_look = Clock::now();
+  if (auto key = presenter().next_key(0)) state.queue.push_back(*key);
+  screen_changed();
+}
 
 }  // namespace
 
-void reset() {
-  state.queue.clear();
-  state.scan_due.reset();
-}
+void reset() { state = {}; }
 
 bool key_waiting() {
-  if (state.queue.empty()) {
-    if (auto key = presenter().next_key(0)) state.queue.push_back(*key);
+  if (!state.queue.empty()) return true;
+  if (state.tests_before_clock > 0) {
+    --state.tests_before_clock;
+    return false;
   }
-  // The view tests the keyboard before every byte it draws; this is where
-  // the picture gets its steady refresh.
-  screen_changed();
+  state.tests_before_clock = kTestsPerClockRead;
+  if (Clock::now() - state.last_look < presenter().frame_interval()) return false;
+  look_now();
   return !state.queue.empty();
 }
 
@@ -36,6 +51,9 @@ Key take_key() {
   }
   const Key key = state.queue.front();
   state.queue.pop_front();
+  // Whatever was typed behind this key counts at the next test.
+  state.tests_before_clock = 0;
+  state.last_look = {};
   return key;
 }
 

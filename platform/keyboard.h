@@ -17,6 +17,11 @@ uint8_t read_menu_key();
 
 // The view's reads: whether a key is waiting, leaving it queued; and the
 // next key, waiting for it and taking it off the queue.
+//
+// The view asks before every byte it draws, millions of times a second, so
+// the test looks at the terminal only once a frame (and at once after a key
+// has been taken, so that type-ahead is seen); between looks it answers
+// from the queue. A look also brings the screen up to date.
 bool key_waiting();
 Key take_key();
 

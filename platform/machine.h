@@ -40,6 +40,9 @@ struct Machine {
   int cursor_col0 = 0;
   int cursor_row0 = 0;
   bool cursor_visible = true;
+  // How many times a block of colour registers was loaded: each load is a
+  // pass over 768 bytes that the VGA made while the picture was drawn.
+  uint32_t dac_loads = 0;
   // Raised on every change, so a presenter can tell an unchanged frame.
   uint32_t generation = 0;
 };

@@ -12,6 +12,15 @@ void HeadlessPresenter::type(std::string_view text) {
 void HeadlessPresenter::present(const Machine&) { ++frames_; }
 
 std::optional<Key> HeadlessPresenter::next_key(int timeout_ms) {
+  if (timeout_ms == 0) ++looks_;
+  if (timeout_ms != 0 && key_wait_action_) key_wait_action_();
+  if (keys_.empty() && !later_.empty()) {
+    LaterKey& next = later_.front();
+    if (timeout_ms != 0 || --next.looks <= 0) {
+      keys_.push_back(next.key);
+      later_.pop_front();
+    }
+  }
   if (keys_.empty()) {
     if (timeout_ms == 0) return std::nullopt;
     throw OutOfKeys{};

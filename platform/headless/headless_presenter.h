@@ -3,6 +3,7 @@
 // not slept, and everything shown or started can be read back.
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -25,15 +26,22 @@ class HeadlessPresenter : public Presenter {
 
   void press(Key key) { keys_.push_back(key); }
   void press(std::initializer_list<Key> keys) { keys_.insert(keys_.end(), keys); }
+  // A key typed while the program is busy: the program's looks at the
+  // keyboard find it from the `looks`-th on; a wait for a key gets it at once.
+  void press_after_looks(int looks, Key key) { later_.push_back({looks, key}); }
   // Each byte of `text` as a character key.
   void type(std::string_view text);
-  std::size_t keys_left() const { return keys_.size(); }
+  std::size_t keys_left() const { return keys_.size() + later_.size(); }
+  int looks() const { return looks_; }
 
   int pause_count() const { return pause_count_; }
   long paused_ms() const { return paused_ms_; }
   int bells() const { return bells_; }
   int frames() const { return frames_; }
   const std::vector<Command>& commands() const { return commands_; }
+  // Called whenever the program waits for a key, before the key is given:
+  // a test can look at the machine as the person at the screen would then.
+  void set_key_wait_action(std::function<void()> action) { key_wait_action_ = std::move(action); }
   // Called for each command started, while it would have the terminal.
   void set_command_action(int (*action)(const Command&)) { command_action_ = action; }
 
@@ -46,13 +54,20 @@ class HeadlessPresenter : public Presenter {
   int run_command(const char* path, std::span<const char* const> argv) override;
 
  private:
+  struct LaterKey {
+    int looks;
+    Key key;
+  };
   std::deque<Key> keys_;
+  std::deque<LaterKey> later_;
+  int looks_ = 0;
   int pause_count_ = 0;
   long paused_ms_ = 0;
   int bells_ = 0;
   int frames_ = 0;
   std::vector<Command> commands_;
   int (*command_action_)(const Command&) = nullptr;
+  std::function<void()> key_wait_action_;
 };
 
 // The text screen read back: row `row` (1-25) as UTF-8 glyphs, and the

@@ -1,0 +1,83 @@
+#include "vga/shade.h"
+
+#include "ansi/ansi.h"
+#include "vga/colour_tables.h"
+#include "vga/vga_output.h"
+
+namespace vga {
+namespace {
+
+struct Weights {
+  float foreground, background;
+};
+
+// Quarters are exact in single precision, so every mix of two whole
+// channel values is an exact multiple of a quarter before it is truncated.
+constexpr Weights kSlotWeights[kShadeSlots] = {{0.75f, 0.25f}, {0.5f, 0.5f}, {0.25f, 0.75f}};
+
+// A hand-edited DASK.PAL can hold values above 63, of which the DAC keeps
+// only the low six bits. Mixes are made from the values as the DAC shows
+// them: the blend then matches what is on the screen, and it always stays
+// within 0-63, so its red can never read as the "not blended" mark (69)
+// and have the mix made anew at every cell.
+uint8_t shown(uint8_t value) { return value & 0x3F; }
+
+uint8_t mix(uint8_t foreground, uint8_t background, const Weights& w) {
+  return static_cast<uint8_t>(static_cast<int>(shown(foreground) * w.foreground +
+                                               shown(background) * w.background));
+}
+
+int distance(const PaletteEntry& a, const PaletteEntry& b) {
+  const int dr = shown(a.red) - shown(b.red);
+  const int dg = shown(a.green) - shown(b.green);
+  const int db = shown(a.blue) - shown(b.blue);
+  return dr * dr + dg * dg + db * db;
+}
+
+// With every entry from 16 to 255 handed out there is no room for a new
+// mix. Such a cell is drawn in the palette entry that comes closest to the
+// mix, and nothing is stored: the colour files stay as they are, and the
+// mix is looked for again at its next cell.
+uint8_t nearest_entry(const PaletteEntry& wanted) {
+  int best = 0;
+  int best_distance = distance(colours.palette[0], wanted);
+  for (int i = 1; i < kPaletteEntries && best_distance > 0; ++i) {
+    const int d = distance(colours.palette[i], wanted);
+    if (d < best_distance) {
+      best = i;
+      best_distance = d;
+    }
+  }
+  return static_cast<uint8_t>(best);
+}
+
+}  // namespace
+
+uint8_t shade(int16_t slot) {
+  const int16_t fg = ansi::view.color;
+  const int16_t bg = ansi::view.bcolor;
+  int8_t* cell = colours.cp[fg][bg][slot];
+  if (cell[kCellRed] != kNotBlended) return static_cast<uint8_t>(cell[kCellIndex]);
+
+  const PaletteEntry& f = colours.palette[fg];
+  const PaletteEntry& b = colours.palette[bg];
+  const Weights& w = kSlotWeights[slot];
+  const PaletteEntry blend = {mix(f.red, b.red, w), mix(f.green, b.green, w), mix(f.blue, b.blue, w)};
+
+  // The loaders keep `tc` within 16-256; 256 means the palette is full.
+  // Whatever `tc` holds, no entry outside the palette or among the text
+  // colours is ever written.
+  if (colours.tc < kFirstBlendEntry || colours.tc >= kPaletteFull) return nearest_entry(blend);
+
+  cell[kCellRed] = static_cast<int8_t>(blend.red);
+  cell[kCellGreen] = static_cast<int8_t>(blend.green);
+  cell[kCellBlue] = static_cast<int8_t>(blend.blue);
+  cell[kCellIndex] = static_cast<int8_t>(colours.tc);
+  colours.palette[colours.tc] = blend;
+  // The new entry is in the colour registers before its first cell is drawn.
+  SetupPalette();
+  colours.tc = static_cast<int16_t>(colours.tc + 1);
+  return static_cast<uint8_t>(cell[kCellIndex]);
+}
+
+}  // namespace vga
