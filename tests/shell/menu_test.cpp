@@ -254,7 +254,10 @@ TEST_F(Viewing, EnterHandsTheFileModeAndSpeedToSb) {
   keys.push_back(character_key(13));
   keys.push_back(extended_key(scan::kF2));  // XGA: no viewer started
   keys.push_back(character_key(13));
-  keys.push_back(character_key(27));
+  // The view drops what was typed ahead of it: these two come when they are
+  // waited for, one to end the view and one to leave.
+  watcher.press_after_looks(1 << 30, character_key(' '));
+  watcher.press_after_looks(1 << 30, character_key(27));
   watcher.first_keys = [keys] {
     std::vector<Key> all = downs_to("NIGHT.ANS");
     all.insert(all.end(), keys.begin(), keys.end());
