@@ -8,21 +8,20 @@ namespace ansi {
 
 View view = {};
 
+namespace detail {
+Interpreter state = {};
+}
+
 namespace {
+
+using detail::kBufferBytes;
+using detail::state;
 
 constexpr int16_t kEsc = 27;
 constexpr int16_t kLastCell = 79;       // of a miniature column, counted from its left edge
 constexpr int16_t kLastRow = 98;        // 99 text rows fill the 200 pixel rows
 constexpr int16_t kColumnStride = 88;   // 80 cells and a gap of 8 pixels
-constexpr int16_t kBufferBytes = 256;   // ESC, "[", at most 253 parameter bytes, the final byte
 constexpr int16_t kFirstParameter = 2;  // index in the buffer
-
-struct {
-  int16_t vgacnt = 0;  // bytes of the open sequence held in vgabuffer; 0: none open
-  std::array<uint8_t, kBufferBytes> vgabuffer = {};
-  int16_t vgacrow = 1;  // saved pixely; ESC [ u before any ESC [ s lands at (1, 1)
-  int16_t vgaccol = 1;  // saved pixelx
-} state = {};
 
 int16_t wrap16(int value) { return static_cast<int16_t>(value); }
 uint8_t low_byte(int16_t c) { return static_cast<uint8_t>(c); }
@@ -271,7 +270,7 @@ void reading_parameters(int16_t c) {
 
 }  // namespace
 
-void vga_ansiout(int16_t c) {
+void detail::interpret(int16_t c) {
   switch (state.vgacnt) {
     case 0: plain_text(c); break;
     case 1: escape_seen(c); break;

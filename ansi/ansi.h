@@ -8,6 +8,7 @@
 // drawn for: a cursor can be sent far off the screen and comes back from the
 // other side of the number range.
 
+#include <array>
 #include <cstdint>
 
 namespace ansi {
@@ -26,9 +27,73 @@ struct View {
 };
 extern View view;
 
+namespace detail {
+
+inline constexpr int16_t kBufferBytes = 256;  // ESC, "[", at most 253 parameter bytes, the final byte
+
+// The interpreter's own state. Only ansi.cpp changes it; it is declared here
+// so that the commonest byte of all, a glyph in plain text, is handled
+// inline in the view's loop.
+struct Interpreter {
+  int16_t vgacnt = 0;  // bytes of the open sequence held in vgabuffer; 0: none open
+  std::array<uint8_t, kBufferBytes> vgabuffer = {};
+  int16_t vgacrow = 1;  // saved pixely; ESC [ u before any ESC [ s lands at (1, 1)
+  int16_t vgaccol = 1;  // saved pixelx
+};
+extern Interpreter state;
+
+// What each code is in the two states that nearly every byte of a file
+// meets: plain text, where every code is a glyph but the eight that move the
+// cursor, open a sequence or do nothing (NUL, BS, TAB, LF, FF, CR, ESC,
+// DEL); and the parameters of a sequence, digits and ";".
+inline constexpr uint8_t kGlyphInPlainText = 1;
+inline constexpr uint8_t kParameterByte = 2;
+inline constexpr std::array<uint8_t, 256> kByteClass = [] {
+  std::array<uint8_t, 256> classes{};
+  classes.fill(kGlyphInPlainText);
+  for (int control : {0, 8, 9, 10, 12, 13, 27, 127}) classes[control] = 0;
+  for (int digit = '0'; digit <= '9'; ++digit) classes[digit] |= kParameterByte;
+  classes[';'] |= kParameterByte;
+  return classes;
+}();
+
+// Reading parameters, vgacnt is 3 or more; a parameter byte that leaves it
+// below this is simply stored.
+inline constexpr int16_t kLastStoredParameterCount = kBufferBytes - 1;
+
+// Every other byte.
+void interpret(int16_t c);
+
+}  // namespace detail
+
 // One byte of the file's text, sign-extended (bytes 128-255 arrive as
 // -128..-1). `view.show` must be 0 on entry.
-void vga_ansiout(int16_t c);
+inline void vga_ansiout(int16_t c) {
+  detail::Interpreter& st = detail::state;
+  const uint8_t kind = detail::kByteClass[static_cast<uint8_t>(c)];
+  if (st.vgacnt == 0) {
+    if (kind & detail::kGlyphInPlainText) {
+      view.show = 1;
+      return;
+    }
+  } else if (st.vgacnt >= 3 && st.vgacnt < detail::kLastStoredParameterCount && (kind & detail::kParameterByte)) {
+    st.vgabuffer[st.vgacnt] = static_cast<uint8_t>(c);
+    ++st.vgacnt;
+    return;
+  }
+  detail::interpret(c);
+}
+
+// How many of the `count` bytes at `text`, from the first on, are glyphs
+// that the interpreter would mark for drawing one after another: it is in
+// plain text and they are no control codes. vga_ansiout on each of them
+// would only raise `show`, so the view draws such a run without the calls.
+inline int glyph_run(const uint8_t* text, int count) {
+  if (detail::state.vgacnt != 0) return 0;
+  int n = 0;
+  while (n < count && (detail::kByteClass[text[n]] & detail::kGlyphInPlainText)) ++n;
+  return n;
+}
 
 // Reads the decimal digits at `s` into `*n` (0 if there are none), modulo
 // 65536 as a signed number; returns the first byte that is not a digit.

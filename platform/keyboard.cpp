@@ -19,7 +19,6 @@ constexpr int kTestsPerClockRead = 1024;
 struct {
   std::deque<Key> queue;            // the BIOS type-ahead buffer
   std::optional<uint8_t> scan_due;  // second half of an extended key
-  int tests_before_clock = 0;
   Clock::time_point last_look{};    // the epoch: the next test looks
 } state;
 
@@ -31,18 +30,25 @@ void look_now() {
 
 }  // namespace
 
-void reset() { state = {}; }
+namespace detail {
 
-bool key_waiting() {
+int tests_before_clock = 0;
+
+bool key_waiting_after_look() {
   if (!state.queue.empty()) return true;
-  if (state.tests_before_clock > 0) {
-    --state.tests_before_clock;
-    return false;
-  }
-  state.tests_before_clock = kTestsPerClockRead;
+  tests_before_clock = kTestsPerClockRead;
   if (Clock::now() - state.last_look < presenter().frame_interval()) return false;
   look_now();
-  return !state.queue.empty();
+  if (state.queue.empty()) return false;
+  tests_before_clock = 0;
+  return true;
+}
+
+}  // namespace detail
+
+void reset() {
+  state = {};
+  detail::tests_before_clock = 0;
 }
 
 Key take_key() {
@@ -52,7 +58,7 @@ Key take_key() {
   const Key key = state.queue.front();
   state.queue.pop_front();
   // Whatever was typed behind this key counts at the next test.
-  state.tests_before_clock = 0;
+  detail::tests_before_clock = 0;
   state.last_look = {};
   return key;
 }

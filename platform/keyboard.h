@@ -22,7 +22,31 @@ uint8_t read_menu_key();
 // the test looks at the terminal only once a frame (and at once after a key
 // has been taken, so that type-ahead is seen); between looks it answers
 // from the queue. A look also brings the screen up to date.
-bool key_waiting();
 Key take_key();
+
+namespace detail {
+// Tests left before the next look at the clock; 0 whenever a key is queued,
+// so that the test below never answers "no" while one is.
+extern int tests_before_clock;
+bool key_waiting_after_look();
+}  // namespace detail
+
+// The test the view makes before every byte: between looks, one counter.
+inline bool key_waiting() {
+  if (detail::tests_before_clock > 0) {
+    --detail::tests_before_clock;
+    return false;
+  }
+  return detail::key_waiting_after_look();
+}
+
+// Up to `count` key tests at once, as many as would answer "no key" without
+// a look at the terminal; returns how many were made. 0: a key is waiting,
+// or the next test looks.
+inline int quiet_key_tests(int count) {
+  const int quiet = count < detail::tests_before_clock ? count : detail::tests_before_clock;
+  detail::tests_before_clock -= quiet;
+  return quiet;
+}
 
 }  // namespace platform::keyboard

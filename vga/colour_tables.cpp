@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "vga/shade.h"
+
 namespace vga {
 namespace {
 
@@ -58,6 +60,9 @@ const std::array<PaletteEntry, kPaletteEntries>& default_palette() { return kDef
 
 void mark_partition_unblended() { std::memset(colours.cp, kNotBlended, sizeof colours.cp); }
 
-void reset_colour_store() { colours = kProgramStart; }
+void reset_colour_store() {
+  colours = kProgramStart;
+  reset_shades();
+}
 
 }  // namespace vga

@@ -6,6 +6,7 @@
 #include "platform/dos.h"
 #include "vga/colour_numbers.h"
 #include "vga/colour_store.h"
+#include "vga/shade.h"
 
 namespace vga {
 namespace {
@@ -35,6 +36,7 @@ void Save_Palette() {
 }
 
 void Load_Palette() {
+  reset_shades();
   dos::Stream* file = dos::open(kPaletteFile, "rb");
   if (file == nullptr) {
     console::print("\n\rPalette File Not Found...\n\r");

@@ -36,9 +36,19 @@ int distance(const PaletteEntry& a, const PaletteEntry& b) {
 
 // With every entry from 16 to 255 handed out there is no room for a new
 // mix. Such a cell is drawn in the palette entry that comes closest to the
-// mix, and nothing is stored: the colour files stay as they are, and the
-// mix is looked for again at its next cell.
-uint8_t nearest_entry(const PaletteEntry& wanted) {
+// mix, and nothing is stored in the colour files: they stay as they are.
+// The palette cannot change while it is full, so the answer is kept for
+// the rest of the run rather than searched for at every cell.
+struct NearestEntry {
+  bool searched = false;
+  uint8_t index = 0;
+};
+
+struct {
+  NearestEntry nearest[kForegrounds][kBackgrounds][kShadeSlots];
+} state = {};
+
+uint8_t search_nearest_entry(const PaletteEntry& wanted) {
   int best = 0;
   int best_distance = distance(colours.palette[0], wanted);
   for (int i = 1; i < kPaletteEntries && best_distance > 0; ++i) {
@@ -51,7 +61,15 @@ uint8_t nearest_entry(const PaletteEntry& wanted) {
   return static_cast<uint8_t>(best);
 }
 
+uint8_t nearest_entry(int16_t fg, int16_t bg, int16_t slot, const PaletteEntry& wanted) {
+  NearestEntry& nearest = state.nearest[fg][bg][slot];
+  if (!nearest.searched) nearest = {true, search_nearest_entry(wanted)};
+  return nearest.index;
+}
+
 }  // namespace
+
+void reset_shades() { state = {}; }
 
 uint8_t shade(int16_t slot) {
   const int16_t fg = ansi::view.color;
@@ -67,7 +85,7 @@ uint8_t shade(int16_t slot) {
   // The loaders keep `tc` within 16-256; 256 means the palette is full.
   // Whatever `tc` holds, no entry outside the palette or among the text
   // colours is ever written.
-  if (colours.tc < kFirstBlendEntry || colours.tc >= kPaletteFull) return nearest_entry(blend);
+  if (colours.tc < kFirstBlendEntry || colours.tc >= kPaletteFull) return nearest_entry(fg, bg, slot, blend);
 
   cell[kCellRed] = static_cast<int8_t>(blend.red);
   cell[kCellGreen] = static_cast<int8_t>(blend.green);

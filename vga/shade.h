@@ -19,4 +19,7 @@ inline constexpr int16_t kLightShadeSlot = 2;
 // foreground and background.
 uint8_t shade(int16_t slot);
 
+// Forgets what was worked out for a full palette; for a palette loaded anew.
+void reset_shades();
+
 }  // namespace vga

@@ -1,10 +1,11 @@
 #include "vga/show_vga.h"
 
 #include "ansi/ansi.h"
+#include "platform/bios_video.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "vga/shade.h"
+#include "vga/cell_plot.h"
 #include "vga/vga_output.h"
 
 namespace vga {
@@ -30,32 +31,13 @@ struct {
 
 int16_t wrap16(int value) { return static_cast<int16_t>(value); }
 
-// Code page 437 codes that are not drawn as glyphs.
-constexpr uint8_t kSpace = 32;
-constexpr uint8_t kLightShade = 176, kMediumShade = 177, kDarkShade = 178;
-constexpr uint8_t kFullBlock = 219, kLowerHalf = 220, kLeftHalf = 221, kRightHalf = 222,
-                  kUpperHalf = 223;
+// A cursor sent above the first row or below the last has no pixel row to
+// draw on: such cells are skipped, and the cursor still moves.
+bool drawable_row(int16_t pixely) { return pixely >= 0 && pixely <= kLastDrawableRow; }
 
-// One cell of the miniature at the cursor. A glyph is too small to show, so
-// every character that is not a block or a shade stands for a letter: the
-// background above, the ink below, the way a line of text looks from afar.
 void plot(uint8_t code) {
-  const int16_t fg = view.color;
-  const int16_t bg = view.bcolor;
-  switch (code) {
-    case kSpace: full(bg); break;
-    case kFullBlock: full(fg); break;
-    case kUpperHalf: half(fg, bg); break;
-    case kLowerHalf: half(bg, fg); break;
-    case kDarkShade: full(shade(kDarkShadeSlot)); break;
-    case kMediumShade:
-    case kLeftHalf:   // half-width blocks fill half the cell: seen from afar,
-    case kRightHalf:  // the even mix
-      full(shade(kMediumShadeSlot));
-      break;
-    case kLightShade: full(shade(kLightShadeSlot)); break;
-    default: half(bg, fg); break;
-  }
+  const CellPixels pixels = cell_pixels(code, view.color, view.bcolor);
+  half(pixels.top, pixels.bottom);
 }
 
 // After each drawn cell: one cell on, to the next row after the 80th, to
@@ -71,23 +53,82 @@ void advance_cursor() {
   view.pixelx = view.xmin;
 }
 
+// A run of glyphs in plain text, which the interpreter would only mark for
+// drawing one after another, drawn without going through it byte by byte.
+// The cursor is held in locals meanwhile: the pixel stores could otherwise
+// be taken to change it, and it would be read back from memory at every
+// cell.
+void draw_glyphs(const uint8_t* text, int count) {
+  int16_t x = view.pixelx;
+  int16_t y = view.pixely;
+  int16_t xmin = view.xmin;
+  const int16_t fg = view.color;
+  const int16_t bg = view.bcolor;
+  bool drawable = drawable_row(y);
+  for (int i = 0; i < count; ++i) {
+    if (drawable) {
+      const CellPixels pixels = cell_pixels(text[i], fg, bg);
+      const auto top = static_cast<int16_t>(2 * y);
+      PutPixel(x, top, pixels.top);
+      PutPixel(x, static_cast<int16_t>(top + 1), pixels.bottom);
+    }
+    // The cursor advance, as advance_cursor makes it.
+    x = wrap16(x + 1);
+    if (x <= wrap16(xmin + kLastCell)) continue;
+    y = wrap16(y + 1);
+    if (y > kLastRow) {
+      y = 0;
+      xmin = wrap16(xmin + kColumnStride);
+    }
+    x = xmin;
+    drawable = drawable_row(y);
+  }
+  view.pixelx = x;
+  view.pixely = y;
+  view.xmin = xmin;
+}
+
+// One byte through the interpreter, and its cell if it marks one.
+void interpret_and_draw(uint8_t c) {
+  ansi::vga_ansiout(static_cast<int16_t>(static_cast<int8_t>(c)));
+  if (view.show == 0) return;
+  if (drawable_row(view.pixely)) plot(c);
+  advance_cursor();
+  view.show = 0;
+}
+
+// Bytes none of whose key tests would look at the terminal.
+void draw_text(const uint8_t* text, int count) {
+  for (int i = 0; i < count;) {
+    const int run = ansi::glyph_run(text + i, count - i);
+    if (run > 0) {
+      draw_glyphs(text + i, run);
+      i += run;
+    } else {
+      interpret_and_draw(text[i++]);
+    }
+  }
+}
+
 // Feeds the text to the interpreter and draws what it marks, until the text
-// ends or a key is waiting. The key stays queued.
+// ends or a key is waiting. The key stays queued. The keyboard is tested
+// before every byte; the tests that only count down are made a stretch at
+// a time.
 void draw(dos::Stream* fp) {
   for (;;) {
     const int got = dos::read_bytes(fp, state.chunk, kChunkBytes);
     if (got == 0) return;  // the end of the text, or a read error
-    for (int i = 0; i < got; ++i) {
-      if (keyboard::key_waiting()) return;
-      const uint8_t c = state.chunk[i];
-      ansi::vga_ansiout(static_cast<int16_t>(static_cast<int8_t>(c)));
-      if (view.show == 0) continue;
-      // A cursor sent above the first row or below the last has no pixel
-      // row to draw on: such cells are skipped, and the cursor still moves.
-      if (view.pixely >= 0 && view.pixely <= kLastDrawableRow) plot(c);
-      advance_cursor();
-      view.show = 0;
+    for (int i = 0; i < got;) {
+      int quiet = keyboard::quiet_key_tests(got - i);
+      if (quiet == 0) {  // this byte's test looks at the terminal
+        if (keyboard::key_waiting()) return;
+        quiet = 1;
+      }
+      draw_text(state.chunk + i, quiet);
+      i += quiet;
     }
+    // Once a chunk, far more often than the screen is refreshed.
+    platform::vga::pixels_changed();
   }
 }
 

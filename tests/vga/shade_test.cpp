@@ -73,19 +73,28 @@ TEST_F(Shade, EntriesPastOneHundredTwentySevenAreStoredAsNegativeBytes) {
 }
 
 TEST_F(Shade, FullPaletteDrawsTheNearestColourAndStoresNothing) {
-  colours.tc = 256;
-  const auto palette_before = colours.palette;
-  const uint32_t loads = dac_loads();
-  // 7 on 1, dark: 31, 31, 42. Entry 7 of the default palette, 42, 42, 42,
-  // is the nearest of the 256.
-  EXPECT_EQ(shade_in(7, 1, vga::kDarkShadeSlot), 7);
-  EXPECT_EQ(cell(7, 1, vga::kDarkShadeSlot)[0], vga::kNotBlended);
-  EXPECT_EQ(colours.palette, palette_before);
-  EXPECT_EQ(colours.tc, 256);
-  EXPECT_EQ(dac_loads(), loads);
-  // An exact match anywhere in the palette is found.
-  colours.palette[250] = {31, 31, 42};
-  EXPECT_EQ(shade_in(7, 1, vga::kDarkShadeSlot), 250);
+  struct Case {
+    const char* what;
+    int exact_entry;  // an entry given the mix itself; -1: none
+    uint8_t drawn;
+  };
+  // 7 on 1, dark: 31, 31, 42. Of the default palette, light grey (42, 42,
+  // 42) comes closest.
+  const Case cases[] = {{"the nearest of the default palette", -1, 7}, {"an exact match anywhere", 250, 250}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vga::reset_colour_store();
+    vga::mark_partition_unblended();
+    colours.tc = 256;
+    if (c.exact_entry >= 0) colours.palette[c.exact_entry] = {31, 31, 42};
+    const auto palette_before = colours.palette;
+    const uint32_t loads = dac_loads();
+    for (int use = 0; use < 2; ++use) EXPECT_EQ(shade_in(7, 1, vga::kDarkShadeSlot), c.drawn);
+    EXPECT_EQ(cell(7, 1, vga::kDarkShadeSlot)[0], vga::kNotBlended);
+    EXPECT_EQ(colours.palette, palette_before);
+    EXPECT_EQ(colours.tc, 256);
+    EXPECT_EQ(dac_loads(), loads);
+  }
 }
 
 TEST_F(Shade, HandEditedValuesAboveSixtyThreeMixAsTheDacShowsThem) {

@@ -1,0 +1,96 @@
+// The whole XGA view over a 10 MB art file on disk, headless: the text
+// reading, the interpreter, the plotting, the shade look-up and the key test
+// before every byte, as the browser runs them. Bytes per second of the file.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ansi/ansi.h"
+#include "bench/typical_art.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/presenter.h"
+#include "vga/colour_tables.h"
+#include "vga/show_vga.h"
+
+namespace {
+
+constexpr std::size_t kFileBytes = 10u << 20;
+
+// Shows nothing and has a key ready whenever the view waits for one; the
+// drawing itself is never interrupted. Frames come at the terminal's pace.
+class IdlePresenter : public platform::Presenter {
+ public:
+  void present(const platform::Machine&) override {}
+  std::optional<platform::Key> next_key(int timeout_ms) override {
+    if (timeout_ms == 0) return std::nullopt;
+    return platform::character_key(' ');
+  }
+  void pause_ms(int) override {}
+  void bell() override {}
+  int run_command(const char*, std::span<const char* const>) override { return 0; }
+};
+
+// Art files carry DOS line ends; the view's text reading drops the 13s.
+std::string with_dos_line_ends(const std::string& art) {
+  std::string out;
+  out.reserve(art.size() + art.size() / 40);
+  for (char c : art) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+void view_file(benchmark::State& bench, const std::string& art) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("dask-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "ART.ANS", std::ios::binary) << art;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+
+  IdlePresenter presenter;
+  platform::install_presenter(&presenter);
+  platform::reset_machine();
+  platform::keyboard::reset();
+  platform::dos::reset();
+  ansi::reset();
+  vga::reset_colour_store();
+  vga::mark_partition_unblended();
+  for (auto _ : bench) {
+    vga::show_vga("ART.ANS");
+    benchmark::DoNotOptimize(platform::machine().vga.data());
+  }
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * static_cast<int64_t>(art.size()));
+
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+}
+
+void BM_XgaViewTypicalArt(benchmark::State& bench) {
+  static const std::string art = with_dos_line_ends(dask_bench::typical_art(kFileBytes));
+  view_file(bench, art);
+}
+BENCHMARK(BM_XgaViewTypicalArt)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+namespace {
+void BM_XgaViewPlainLetters(benchmark::State& bench) {
+  static const std::string art(kFileBytes, 'A');
+  view_file(bench, art);
+}
+BENCHMARK(BM_XgaViewPlainLetters)->Unit(benchmark::kMillisecond);
+void BM_XgaViewRandomCells(benchmark::State& bench) {
+  static const std::string art = [] {
+    static const char kCells[] = "\xdb\xdb\xdb\xdc\xdf\xb0\xb1\xb2\xdd\xde  .,:;oO#@ABCdefg\xc4\xb3\xda\xbf";
+    dask_bench::Dice dice; std::string a; while (a.size() < kFileBytes) a += kCells[dice.roll(sizeof kCells - 1)]; return a; }();
+  view_file(bench, art);
+}
+BENCHMARK(BM_XgaViewRandomCells)->Unit(benchmark::kMillisecond);
+}
