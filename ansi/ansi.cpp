@@ -279,6 +279,31 @@ void detail::interpret(int16_t c) {
   }
 }
 
+int vga_ansiout_until_shown(const uint8_t* text, int count) {
+  int taken = 0;
+  while (taken < count) {
+    uint8_t c = text[taken++];
+    // A run of parameter bytes is stored with the count held in a register:
+    // the stores into the buffer would otherwise have it read back from
+    // memory after every byte.
+    int16_t held = state.vgacnt;
+    if (held >= 3) {
+      while (held < detail::kLastStoredParameterCount && (detail::kByteClass[c] & detail::kParameterByte)) {
+        state.vgabuffer[held++] = c;
+        if (taken == count) {
+          state.vgacnt = held;
+          return taken;
+        }
+        c = text[taken++];
+      }
+      state.vgacnt = held;
+    }
+    vga_ansiout(static_cast<int16_t>(static_cast<int8_t>(c)));
+    if (view.show != 0) break;
+  }
+  return taken;
+}
+
 const uint8_t* vgaascbin(const uint8_t* s, int16_t* n) {
   *n = 0;
   for (; vgabindigit(*s); ++s) *n = wrap16(*n * 10 + (*s - '0'));

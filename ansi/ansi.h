@@ -70,7 +70,10 @@ void interpret(int16_t c);
 // -128..-1). `view.show` must be 0 on entry.
 inline void vga_ansiout(int16_t c) {
   detail::Interpreter& st = detail::state;
-  const uint8_t kind = detail::kByteClass[static_cast<uint8_t>(c)];
+  // Codes outside 0-255 (the view passes bytes 128-255 as -128 to -1) are
+  // glyphs, never controls or parameters.
+  const uint8_t kind =
+      static_cast<uint16_t>(c) <= 0xFF ? detail::kByteClass[static_cast<uint8_t>(c)] : detail::kGlyphInPlainText;
   if (st.vgacnt == 0) {
     if (kind & detail::kGlyphInPlainText) {
       view.show = 1;
@@ -94,6 +97,11 @@ inline int glyph_run(const uint8_t* text, int count) {
   while (n < count && (detail::kByteClass[text[n]] & detail::kGlyphInPlainText)) ++n;
   return n;
 }
+
+// Feeds bytes of `text` to vga_ansiout one after another until one of them
+// raises `show` or `count` are taken; returns how many were taken. The
+// last byte taken is the one to draw when `show` is 1.
+int vga_ansiout_until_shown(const uint8_t* text, int count);
 
 // Reads the decimal digits at `s` into `*n` (0 if there are none), modulo
 // 65536 as a signed number; returns the first byte that is not a digit.

@@ -88,25 +88,22 @@ void draw_glyphs(const uint8_t* text, int count) {
   view.xmin = xmin;
 }
 
-// One byte through the interpreter, and its cell if it marks one.
-void interpret_and_draw(uint8_t c) {
-  ansi::vga_ansiout(static_cast<int16_t>(static_cast<int8_t>(c)));
-  if (view.show == 0) return;
-  if (drawable_row(view.pixely)) plot(c);
-  advance_cursor();
-  view.show = 0;
-}
-
-// Bytes none of whose key tests would look at the terminal.
+// Bytes none of whose key tests would look at the terminal. Runs of glyphs
+// are drawn at once; everything else goes through the interpreter, and the
+// cell it marks, if any, is drawn.
 void draw_text(const uint8_t* text, int count) {
   for (int i = 0; i < count;) {
     const int run = ansi::glyph_run(text + i, count - i);
     if (run > 0) {
       draw_glyphs(text + i, run);
       i += run;
-    } else {
-      interpret_and_draw(text[i++]);
+      continue;
     }
+    i += ansi::vga_ansiout_until_shown(text + i, count - i);
+    if (view.show == 0) continue;
+    if (drawable_row(view.pixely)) plot(text[i - 1]);
+    advance_cursor();
+    view.show = 0;
   }
 }
 

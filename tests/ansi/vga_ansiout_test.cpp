@@ -395,6 +395,67 @@ TEST_F(Interpreter, ClearingTheConsoleLeavesTheMiniatureAlone) {
   EXPECT_EQ(platform::machine().mode, platform::VideoMode::Vga320x200);
 }
 
+// The interface takes any 16-bit code. One past a byte is a glyph even when
+// its low byte would be a control or a digit.
+TEST_F(Interpreter, CodesBeyondAByteAreGlyphsWhateverTheirLowByte) {
+  start_view({});
+  ansi::vga_ansiout(0x010A);  // not a line feed
+  EXPECT_EQ(ansi::view.show, 1);
+  EXPECT_EQ(ansi::view.pixely, 0);
+  ansi::view.show = 0;
+  for (char byte : std::string(ESC "[1")) feed(byte);
+  ansi::vga_ansiout(0x0131);  // not a digit: ends the sequence as its final byte
+  EXPECT_EQ(ansi::open_sequence_length(), 0);
+  EXPECT_EQ(ansi::view.show, 0);
+}
+
+// The view hands runs of bytes over at once. Whatever the bytes, that must
+// leave the interpreter exactly where one call per byte leaves it, and mark
+// the same bytes for drawing.
+TEST_F(Interpreter, RunsOfBytesGoWhereOneCallPerByteGoes) {
+  const std::vector<std::string> texts = {
+      "plain text\nand a line",
+      ESC "[1;31mred" ESC "[0m" ESC "[5;10Hplaced" ESC "[3Cskip",
+      ESC "[" + std::string(252, '1') + "m" + ESC "[" + std::string(254, ';') + "m",
+      ESC ESC "[0mX" ESC "[1" ESC "[0m" ESC "[;5H" ESC "[?7h" "\t\b\x7f\x00\x0c\xff\x80",
+      ESC "[1;",  // left open
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    ansi::reset();
+    start_view({});
+    std::string drawn_one_by_one;
+    for (char byte : text)
+      if (feed(byte)) drawn_one_by_one += byte;
+    const ansi::View view_one_by_one = ansi::view;
+    const int16_t open_one_by_one = ansi::open_sequence_length();
+
+    ansi::reset();
+    start_view({});
+    std::string drawn_in_runs;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int count = static_cast<int>(text.size());
+    for (int i = 0; i < count;) {
+      if (const int run = ansi::glyph_run(bytes + i, count - i); run > 0) {
+        drawn_in_runs.append(text, static_cast<std::size_t>(i), static_cast<std::size_t>(run));
+        i += run;
+        continue;
+      }
+      i += ansi::vga_ansiout_until_shown(bytes + i, count - i);
+      if (ansi::view.show) drawn_in_runs += text[static_cast<std::size_t>(i - 1)];
+      ansi::view.show = 0;
+    }
+    EXPECT_EQ(drawn_in_runs, drawn_one_by_one);
+    EXPECT_EQ(ansi::open_sequence_length(), open_one_by_one);
+    EXPECT_EQ(ansi::view.color, view_one_by_one.color);
+    EXPECT_EQ(ansi::view.high, view_one_by_one.high);
+    EXPECT_EQ(ansi::view.bcolor, view_one_by_one.bcolor);
+    EXPECT_EQ(ansi::view.pixelx, view_one_by_one.pixelx);
+    EXPECT_EQ(ansi::view.pixely, view_one_by_one.pixely);
+    EXPECT_EQ(ansi::view.xmin, view_one_by_one.xmin);
+  }
+}
+
 TEST_F(Interpreter, ResetReturnsToProgramStart) {
   start_view({.pixelx = 30, .pixely = 9, .xmin = 88, .color = 12, .bcolor = 3, .high = 1});
   for (char byte : std::string(ESC "[s" ESC "[1;3")) feed(byte);
