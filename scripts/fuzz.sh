@@ -20,7 +20,7 @@ failed=()
 while read -r target; do
   [ -n "$target" ] || continue
   corpus="$build/corpus/$target"
-  artifacts="$build/artifacts/$target"
+  artifacts="$PWD/$build/artifacts/$target"  # absolute: a target may change folders
   mkdir -p "$corpus" "$artifacts"
   args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/")
   [ -f "fuzz/$target.dict" ] && args+=(-dict="fuzz/$target.dict")
