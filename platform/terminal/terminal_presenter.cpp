@@ -28,8 +28,10 @@ TerminalPresenter::~TerminalPresenter() { terminal::disarm_restore(); }
 void TerminalPresenter::present(const Machine& machine) {
   machine_ = &machine;
   if (!text_.fits()) {
-    if (picture_.shown()) picture_.remove();
-    text_.forget();
+    if (picture_.shown()) {
+      picture_.remove();
+      text_.forget();
+    }
     text_.paint_too_small_notice();
     repaint_all_ = true;
     return;
