@@ -18,6 +18,9 @@ int run_program(Presenter& presenter, void (*entry)()) {
   keyboard::reset();
   dos::reset();
   written_to_stdout.clear();
+  // The presenter knows the machine from the start, so that whatever waits
+  // before the first frame (a key read, a pause) has a screen to show.
+  presenter.present(machine());
 
   int status = 0;
   try {

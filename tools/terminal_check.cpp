@@ -2,10 +2,12 @@
 // shows all 256 glyphs and every colour, then shows the codes of each key
 // it reads the way the menu reads them. "Q" ends it; "X" ends it with exit
 // status 1; "K" crashes it on purpose (the signal of a bad memory access),
-// to see that the terminal comes back even then; "B" rings the bell.
+// to see that the terminal comes back even then; "B" rings the bell; "V"
+// shows a picture in mode 13h until the next key, then the screen again.
 
 #include <csignal>
 
+#include "platform/bios_video.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
@@ -41,6 +43,26 @@ void show_colors() {
   console::put_text("blink");
 }
 
+// Four quadrants in the four colour registers 40 to 43: pure red, green,
+// blue and yellow, colours every kind of terminal can show exactly, so a
+// watcher can tell that each part of the picture reached the screen.
+void show_picture() {
+  uint8_t screen[kTextScreenBytes];
+  console::save_rect(1, 1, kTextCols, kTextRows, screen);
+  bios::set_video_mode(VideoMode::Vga320x200);
+  uint8_t* pixels = vga::window();
+  for (int y = 0; y < kVgaHeight; ++y)
+    for (int x = 0; x < kVgaWidth; ++x)
+      pixels[y * kVgaWidth + x] = static_cast<uint8_t>(40 + (x >= kVgaWidth / 2) + 2 * (y >= kVgaHeight / 2));
+  const uint8_t colours[4 * 3] = {63, 0, 0, 0, 63, 0, 0, 0, 63, 63, 63, 0};
+  bios::load_dac_block(40, 4, colours);
+  vga::pixels_changed();
+  if (keyboard::read_menu_key() == 0) keyboard::read_menu_key();
+  bios::set_video_mode(VideoMode::Text80x25);
+  console::put_rect(1, 1, kTextCols, kTextRows, screen);
+  console::set_cursor_shape(console::CursorShape::Hidden);
+}
+
 void check() {
   console::clear_window();
   show_glyphs();
@@ -61,6 +83,7 @@ void check() {
     if (code == 'X') exit_program(1);
     if (code == 'B') console::put_char(7);
     if (code == 'K') std::raise(SIGSEGV);
+    if (code == 'V') show_picture();
   }
 }
 

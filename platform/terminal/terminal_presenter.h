@@ -1,15 +1,13 @@
 #pragma once
-// Shows the emulated machine in a real terminal through ncursesw, and reads
-// the terminal's key bytes itself.
+// Shows the emulated machine in a real terminal: the text screen through
+// ncursesw, mode 13h as a picture, keys read raw from the terminal.
 
-#include <array>
-#include <chrono>
 #include <cstdint>
-#include <deque>
-#include <stdexcept>
 
-#include "platform/key_decoder.h"
 #include "platform/presenter.h"
+#include "platform/terminal/key_input.h"
+#include "platform/terminal/picture_painter.h"
+#include "platform/terminal/text_screen.h"
 
 namespace platform {
 
@@ -28,32 +26,21 @@ class TerminalPresenter : public Presenter {
   void bell() override;
   int run_command(const char* path, std::span<const char* const> argv) override;
 
-  enum class Colors { Mono, Eight, Sixteen, Direct };
-
  private:
-  void set_up_colors();
-  short pair_for(int foreground, int background) const;
-  void paint_text_screen(const Machine& machine);
-  void paint_graphics_screen();
-  void paint_too_small_notice();
-  void show_cursor(bool visible);
-  // Waits up to `timeout_ms` (negative: no limit) for key bytes or a
-  // resize; returns whether key bytes are ready.
-  bool wait_for_input(int timeout_ms);
-  void take_input_bytes();
+  // Presents the machine last handed to present() again, if there is one:
+  // what the terminal shows after a resize or a command.
+  void present_again();
   void follow_resize();
 
-  KeyDecoder decoder_;
-  std::deque<Key> keys_;
-  std::chrono::steady_clock::time_point last_byte_{};
-  // What each cell of the terminal shows now: code, then attribute.
-  std::array<uint16_t, kTextCols * kTextRows> shown_{};
-  bool repaint_all_ = true;
-  bool showing_notice_ = false;
-  int cursor_shown_ = -1;
-  Colors colors_ = Colors::Mono;
+  // In this order: the resize signal is set up before ncurses starts, so
+  // that ncurses leaves resizes to us.
+  terminal::KeyInput input_;
+  terminal::TextScreen text_;
+  terminal::PicturePainter picture_;
+  const Machine* machine_ = nullptr;
   uint32_t presented_generation_ = 0;
-  void* screen_ = nullptr;  // ncurses SCREEN
+  // The terminal no longer shows what was painted last: paint all of it.
+  bool repaint_all_ = true;
 };
 
 }  // namespace platform

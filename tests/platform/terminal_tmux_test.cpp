@@ -193,6 +193,76 @@ TEST_F(TerminalInTmux, TerminalIsUsableAfterEveryWayOut) {
   }
 }
 
+// The colour a cell shows all over, as tmux reports it: the background of a
+// blank, the foreground of a full block (the other way round when
+// reversed); -1 for a cell of two colours. Index or RGB, as `rgb` asks.
+int solid_colour(const dask_test::CapturedCell& cell, bool rgb) {
+  const int fg = rgb ? cell.fg_rgb : cell.fg;
+  const int bg = rgb ? cell.bg_rgb : cell.bg;
+  if (cell.glyph == " ") return cell.reverse ? fg : bg;
+  if (cell.glyph == "█") return cell.reverse ? bg : fg;
+  return -1;
+}
+
+TEST_F(TerminalInTmux, Mode13hShowsAsAMosaicAndTheTextComesBackWhole) {
+  // terminal_check's V shows red, green, blue and yellow quadrants; the
+  // pane is 80 x 25, so the 4:3 picture takes columns 7 to 73.
+  struct Case {
+    const char* environment;
+    bool rgb;
+    int red, green, blue, yellow;
+  } cases[] = {
+      // tmux-256color: the mosaic keeps to colours 16 to 255 of the
+      // 256-colour palette, whose cube holds the four exactly.
+      {"", false, 196, 46, 21, 226},
+      {"COLORTERM=truecolor", true, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00},
+  };
+  for (const Case& c : cases) {
+    TmuxSession session(wrapped(c.environment), folder_.string());
+    ASSERT_TRUE(session.wait_for("blink")) << c.environment;
+    const auto text = session.cells();
+    session.send_keys("V");
+    struct Probe {
+      int col0, row0, colour;
+    } probes[] = {{22, 6, c.red}, {56, 6, c.green}, {22, 18, c.blue}, {56, 18, c.yellow},
+                  {8, 1, c.red},  {70, 23, c.yellow}};
+    const bool shown = session.wait_until([&] {
+      const auto rows = session.cells();
+      if (rows.size() < 25) return false;
+      for (const Probe& p : probes)
+        if (p.col0 >= static_cast<int>(rows[p.row0].size()) ||
+            solid_colour(rows[p.row0][p.col0], c.rgb) != p.colour)
+          return false;
+      return true;
+    });
+    const auto picture = session.cells();
+    ASSERT_TRUE(shown) << c.environment << "\n" << dask_test::lines_of(session.tmux("capture-pane -p -e -t main"))[6];
+    // Nothing of the text screen is left: outside the picture, blanks.
+    for (int row0 : {0, 12, 24})
+      for (int col0 = 0; col0 < 6 && col0 < static_cast<int>(picture[row0].size()); ++col0)
+        EXPECT_EQ(picture[row0][col0].glyph, " ") << c.environment << " " << col0 << "," << row0;
+
+    session.send_keys("x");
+    ASSERT_TRUE(session.wait_for("key 1: 86")) << c.environment;
+    ASSERT_TRUE(session.wait_until([&] { return session.cells().size() >= text.size(); }));
+    const auto back = session.cells();
+    ASSERT_EQ(back.size(), text.size()) << c.environment;
+    for (size_t row0 = 0; row0 < text.size(); ++row0) {
+      if (row0 == 19) continue;  // the key line: it now tells of the V
+      ASSERT_EQ(back[row0].size(), text[row0].size()) << c.environment << " row " << row0;
+      for (size_t col0 = 0; col0 < text[row0].size(); ++col0) {
+        const auto& was = text[row0][col0];
+        const auto& is = back[row0][col0];
+        EXPECT_TRUE(was.glyph == is.glyph && was.fg == is.fg && was.bg == is.bg &&
+                    was.fg_rgb == is.fg_rgb && was.bg_rgb == is.bg_rgb && was.bold == is.bold &&
+                    was.blink == is.blink && was.reverse == is.reverse)
+            << c.environment << " cell " << col0 << "," << row0 << ": " << is.glyph << " for "
+            << was.glyph;
+      }
+    }
+  }
+}
+
 // CPU time the process has used, in clock ticks, from /proc.
 long cpu_ticks(int pid) {
   const std::string stat = shell_output("cat /proc/" + std::to_string(pid) + "/stat");

@@ -38,6 +38,8 @@ void apply_sgr(const std::string& params, CapturedCell& pen) {
     if (code == 0) pen = CapturedCell{};
     else if (code == 1) pen.bold = true;
     else if (code == 5) pen.blink = true;
+    else if (code == 7) pen.reverse = true;
+    else if (code == 27) pen.reverse = false;
     else if (code == 22) pen.bold = false;
     else if (code == 25) pen.blink = false;
     else if (code >= 30 && code <= 37) pen.fg = code - 30, pen.fg_rgb = -1;

@@ -18,6 +18,7 @@ struct CapturedCell {
   int bg_rgb = -1;
   bool bold = false;
   bool blink = false;
+  bool reverse = false;  // foreground and background trade places
 };
 
 class TmuxSession {
@@ -42,6 +43,8 @@ class TmuxSession {
   bool wait_for_at(int col, int row, const std::string& text);
   // Waits until `text` is gone from the pane.
   bool wait_for_absence(const std::string& text);
+  // Waits until `shown` holds for what the pane shows.
+  bool wait_until(const std::function<bool()>& shown);
   bool cursor_visible();
   int pane_pid();
   // The process `program` that the pane's shell started, or -1.
@@ -51,7 +54,6 @@ class TmuxSession {
   std::string tmux(const std::string& arguments);
 
  private:
-  bool wait_until(const std::function<bool()>& shown);
   bool shows(const std::string& text);
 
   std::string socket_;

@@ -1,0 +1,48 @@
+// One refresh of mode 13h on a terminal without graphics: the 320 x 200
+// frame turned into the block mosaic of an 80 x 25 terminal's 4:3 box, as
+// bytes ready to write. No terminal is needed.
+
+#include <benchmark/benchmark.h>
+
+#include "platform/terminal/mosaic_picture.h"
+#include "platform/vga_frame.h"
+
+namespace {
+
+using platform::VgaFrame;
+using platform::terminal::MosaicColors;
+
+// A frame with something in every cell: bands of 16 colours crossed by
+// diagonals, the kind of detail a miniature of an art file has.
+VgaFrame busy_frame() {
+  VgaFrame frame;
+  for (int i = 0; i < 256; ++i)
+    frame.palette[i] = platform::to_rgb8(platform::DacColor{static_cast<uint8_t>(i * 7 % 64),
+                                                            static_cast<uint8_t>(i * 13 % 64),
+                                                            static_cast<uint8_t>(i * 29 % 64)});
+  for (int y = 0; y < VgaFrame::kHeight; ++y)
+    for (int x = 0; x < VgaFrame::kWidth; ++x)
+      frame.indexes[y * VgaFrame::kWidth + x] = static_cast<uint8_t>((x / 20) * 16 + ((x + y) / 3) % 16);
+  return frame;
+}
+
+void refresh(benchmark::State& state, MosaicColors colors) {
+  const VgaFrame frame = busy_frame();
+  platform::terminal::MosaicPicture mosaic(colors);
+  const auto box = platform::terminal::fit_picture(80, 25, {});
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string out = mosaic.render(frame, box);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes_per_refresh"] = static_cast<double>(bytes);
+}
+
+void BM_MosaicRefresh80x25TrueColour(benchmark::State& state) { refresh(state, MosaicColors::direct); }
+void BM_MosaicRefresh80x25Indexed256(benchmark::State& state) { refresh(state, MosaicColors::indexed256); }
+
+BENCHMARK(BM_MosaicRefresh80x25TrueColour)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MosaicRefresh80x25Indexed256)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "platform/terminal/key_input.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/program.h"
+
+namespace platform::terminal {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// A lone Esc is told from the start of a key's escape sequence by the gap
+// after it: terminals send a sequence in one burst, a person cannot type a
+// second key this fast.
+constexpr int kEscDelayMs = 25;
+
+// Resizes reach the key wait through this pipe.
+int wake_pipe[2] = {-1, -1};
+
+void on_resize(int) {
+  const int saved_errno = errno;
+  const char byte = 'r';
+  [[maybe_unused]] ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
+int ms_until(steady_clock::time_point end) {
+  const auto left = std::chrono::duration_cast<milliseconds>(end - steady_clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left) + 1;
+}
+
+}  // namespace
+
+KeyInput::KeyInput() {
+  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::runtime_error("cannot create a pipe");
+  struct sigaction action {};
+  action.sa_handler = on_resize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &action, nullptr);
+}
+
+KeyInput::~KeyInput() {
+  ::signal(SIGWINCH, SIG_DFL);
+  ::close(wake_pipe[0]);
+  ::close(wake_pipe[1]);
+  wake_pipe[0] = wake_pipe[1] = -1;
+}
+
+void KeyInput::drain_resizes() {
+  char drain[64];
+  while (::read(wake_pipe[0], drain, sizeof drain) > 0) {
+  }
+}
+
+KeyInput::Ready KeyInput::wait(int timeout_ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  if (::poll(fds, 2, timeout_ms) <= 0) return Ready::nothing;
+  // A resize first: the screen is redrawn before the keys are acted on.
+  if (fds[1].revents & POLLIN) return Ready::resize;
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) return Ready::bytes;
+  return Ready::nothing;
+}
+
+void KeyInput::read_bytes() {
+  char bytes[256];
+  const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // The terminal has gone (hung up or closed): nobody is left to press a
+  // key, so the program ends.
+  if (count <= 0) exit_program(1);
+  take_key_bytes(std::string_view(bytes, static_cast<size_t>(count)));
+}
+
+void KeyInput::take_key_bytes(std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::vector<Key> decoded;
+  decoder_.feed(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
+                decoded);
+  keys_.insert(keys_.end(), decoded.begin(), decoded.end());
+  last_byte_ = steady_clock::now();
+}
+
+std::optional<Key> KeyInput::next_key(int timeout_ms, const std::function<void()>& on_resize) {
+  const auto start = steady_clock::now();
+  while (keys_.empty()) {
+    const auto now = steady_clock::now();
+    int wait_ms = -1;
+    if (timeout_ms >= 0) {
+      const auto elapsed = std::chrono::duration_cast<milliseconds>(now - start).count();
+      wait_ms = std::max(0, timeout_ms - static_cast<int>(elapsed));
+    }
+    if (decoder_.pending()) {
+      const auto esc_deadline = last_byte_ + milliseconds(kEscDelayMs);
+      if (now >= esc_deadline) {
+        std::vector<Key> decoded;
+        decoder_.time_out(decoded);
+        keys_.insert(keys_.end(), decoded.begin(), decoded.end());
+        continue;
+      }
+      const int esc_wait_ms = ms_until(esc_deadline);
+      wait_ms = wait_ms < 0 ? esc_wait_ms : std::min(wait_ms, esc_wait_ms);
+    }
+    switch (wait(wait_ms)) {
+      case Ready::bytes:
+        read_bytes();
+        continue;
+      case Ready::resize:
+        drain_resizes();
+        on_resize();
+        continue;
+      case Ready::nothing:
+        break;
+    }
+    if (decoder_.pending()) continue;
+    if (timeout_ms >= 0 && steady_clock::now() - start >= milliseconds(timeout_ms))
+      return std::nullopt;
+  }
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void KeyInput::pause_ms(int ms, const std::function<void()>& on_resize) {
+  const auto end = steady_clock::now() + milliseconds(ms);
+  while (steady_clock::now() < end) {
+    pollfd wake = {wake_pipe[0], POLLIN, 0};
+    if (::poll(&wake, 1, ms_until(end)) > 0) {
+      drain_resizes();
+      on_resize();
+    }
+  }
+}
+
+std::string KeyInput::ask_terminal(std::string_view question, bool (*answered)(std::string_view),
+                                   int timeout_ms) {
+  for (size_t done = 0; done < question.size();) {
+    const ssize_t n = ::write(STDOUT_FILENO, question.data() + done, question.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {};
+    done += static_cast<size_t>(n);
+  }
+  std::string answer;
+  const auto end = steady_clock::now() + milliseconds(timeout_ms);
+  while (!answered(answer)) {
+    const int left_ms = ms_until(end);
+    if (left_ms <= 0 || steady_clock::now() >= end) break;
+    pollfd in = {STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, left_ms) <= 0) continue;
+    char bytes[256];
+    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (count <= 0) break;  // the terminal has gone; the next key read ends the program
+    answer.append(bytes, static_cast<size_t>(count));
+  }
+  return answer;
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,57 @@
+#pragma once
+// The terminal's key bytes, read raw from standard input and decoded into PC
+// keys, and the resizes that arrive while the program waits for a key.
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/key.h"
+#include "platform/key_decoder.h"
+
+namespace platform::terminal {
+
+class KeyInput {
+ public:
+  // Sets up the resize signal (before ncurses starts, so that ncurses leaves
+  // resizes to us); throws std::runtime_error when it cannot.
+  KeyInput();
+  ~KeyInput();
+  KeyInput(const KeyInput&) = delete;
+  KeyInput& operator=(const KeyInput&) = delete;
+
+  bool has_key() const { return !keys_.empty(); }
+
+  // The next key, waiting at most `timeout_ms` (0: only look, negative: no
+  // limit). `on_resize` runs for every resize seen meanwhile.
+  std::optional<Key> next_key(int timeout_ms, const std::function<void()>& on_resize);
+
+  // Waits `ms`, seeing only resizes: keys typed now wait for the program to
+  // ask.
+  void pause_ms(int ms, const std::function<void()>& on_resize);
+
+  // Takes back resizes that the caller follows on its own.
+  void drain_resizes();
+
+  // Writes `question` to the terminal and reads its answer: every byte that
+  // arrives until `answered` holds for them or `timeout_ms` has passed.
+  // Keys typed meanwhile are among the bytes; the caller hands them back
+  // through take_key_bytes.
+  std::string ask_terminal(std::string_view question, bool (*answered)(std::string_view),
+                           int timeout_ms);
+  void take_key_bytes(std::string_view bytes);
+
+ private:
+  enum class Ready { nothing, bytes, resize };
+  Ready wait(int timeout_ms);
+  void read_bytes();
+
+  KeyDecoder decoder_;
+  std::deque<Key> keys_;
+  std::chrono::steady_clock::time_point last_byte_{};
+};
+
+}  // namespace platform::terminal

@@ -1,0 +1,57 @@
+#pragma once
+// The terminal as ncursesw sees it: the 80 x 25 text screen painted cell by
+// cell in the terminal's best colours, the cursor, and the notice shown
+// while the terminal is too small for the screen.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/machine.h"
+
+namespace platform::terminal {
+
+class TextScreen {
+ public:
+  enum class Colors { Mono, Eight, Sixteen, Direct };
+
+  // Starts ncurses on standard input and output (full screen, raw keys,
+  // hidden cursor); throws std::runtime_error when it cannot.
+  TextScreen();
+  ~TextScreen();
+  TextScreen(const TextScreen&) = delete;
+  TextScreen& operator=(const TextScreen&) = delete;
+
+  Colors colors() const { return colors_; }
+  // How many colours the terminal has, as its terminfo entry says.
+  int color_count() const;
+  int cols() const;
+  int rows() const;
+  bool fits() const { return rows() >= kTextRows && cols() >= kTextCols; }
+
+  // Brings the terminal up to date with the machine's text screen: the
+  // cells that changed since the last paint, or every cell with `all`.
+  void paint(const Machine& machine, bool all);
+  void paint_too_small_notice();
+  void hide_cursor() { show_cursor(false); }
+
+  // Something other than ncurses drew on the terminal (a picture, a
+  // command): the next paint clears the terminal and draws every cell.
+  void forget();
+  // Takes the terminal's new size from the kernel, then forgets.
+  void follow_size();
+  void bell();
+
+ private:
+  void set_up_colors();
+  short pair_for(int foreground, int background) const;
+  void show_cursor(bool visible);
+
+  // What each cell of the terminal shows now: code, then attribute.
+  std::array<uint16_t, kTextCols * kTextRows> shown_{};
+  bool showing_notice_ = false;
+  int cursor_shown_ = -1;
+  Colors colors_ = Colors::Mono;
+  void* screen_ = nullptr;  // ncurses SCREEN
+};
+
+}  // namespace platform::terminal
