@@ -181,6 +181,11 @@ bool put_rect(int left, int top, int right, int bottom, const uint8_t* image) {
   return true;
 }
 
+void set_blink_enabled(bool blinking) {
+  machine().attribute_blinks = blinking;
+  ++machine().generation;
+}
+
 void set_cursor_shape(CursorShape shape) {
   machine().cursor_visible = shape == CursorShape::Normal;
   ++machine().generation;

@@ -40,6 +40,9 @@ struct Machine {
   int cursor_col0 = 0;
   int cursor_row0 = 0;
   bool cursor_visible = true;
+  // What bit 7 of a text attribute does: blink the cell (the VGA's default)
+  // or, with blinking turned off, brighten its background to colours 8-15.
+  bool attribute_blinks = true;
   // Raised on every change, so a presenter can tell an unchanged frame.
   uint32_t generation = 0;
 };
