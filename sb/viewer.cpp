@@ -30,6 +30,7 @@ constexpr int kRowBytes = platform::kTextCols * platform::kTextCellBytes;
 struct {
   Arguments request;
   dos::Stream* text = nullptr;  // the file, read byte by byte into the layout
+  int next_byte = -1;           // read ahead, so the last byte is known as the last
   bool all_laid_out = false;    // the file's end, its byte 26 or the row limit reached
   bool playing = false;         // SHOW's bytes still arriving
   bool box_shown = false;
@@ -56,17 +57,25 @@ void read_sauce() {
   dos::close(file);
 }
 
+void start_reading() {
+  open_or_end(state.text);
+  state.next_byte = dos::read_byte(state.text);
+  state.all_laid_out = state.next_byte < 0;
+}
+
 bool lay_out_next_byte() {
-  const int byte = dos::read_byte(state.text);
-  if (byte >= 0) text_ansiout(static_cast<uint8_t>(byte));
-  if (byte < 0 || layout_done()) state.all_laid_out = true;
-  return !state.all_laid_out;
+  if (state.all_laid_out) return false;
+  text_ansiout(static_cast<uint8_t>(state.next_byte));
+  state.next_byte = dos::read_byte(state.text);
+  if (state.next_byte < 0 || layout_done()) state.all_laid_out = true;
+  return true;
 }
 
 void lay_out_rest() {
   while (lay_out_next_byte()) {
   }
 }
+
 
 // --- The window ----------------------------------------------------------------
 
@@ -205,7 +214,7 @@ void view() {
   read_sauce();
   console::set_blink_enabled(!sauce::ice_colours(state.record));
   console::set_cursor_shape(console::CursorShape::Hidden);
-  open_or_end(state.text);
+  start_reading();
   if (state.request.mode == Mode::Show) play();
   else lay_out_rest();
   dos::close(state.text);
