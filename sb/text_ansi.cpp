@@ -20,7 +20,8 @@ constexpr uint8_t kBright = 0x08;
 
 using Row = std::array<uint8_t, kPageCols * 2>;
 
-enum class Phase : uint8_t { Text, Escape, Sequence };
+// Done: the text has ended or been cut, and every byte is ignored.
+enum class Phase : uint8_t { Text, Escape, Sequence, Done };
 
 struct {
   std::vector<Row> rows;  // created when a cell of theirs is written or erased
@@ -55,6 +56,7 @@ Row blank_row(uint8_t attribute) {
 void move_to_row(int row0) {
   if (row0 >= kRowLimit) {
     state.cut = true;
+    state.phase = Phase::Done;
     return;
   }
   state.row0 = row0;
@@ -85,11 +87,15 @@ void put_glyph(uint8_t c) {
     move_to_row(state.row0 + 1);
     if (state.cut) return;
   }
-  Row& row = cursor_row();
-  row[state.col0 * 2] = c;
-  row[state.col0 * 2 + 1] = state.attribute;
-  if (state.col0 == kLastCol0) state.wrap_due = true;
-  else ++state.col0;
+  // Everything is read before the cell is written: a byte store may alias
+  // any of the state, and reloading it all after each cell halves the speed.
+  const int col0 = state.col0;
+  const uint8_t attribute = state.attribute;
+  uint8_t* cell = cursor_row().data() + col0 * 2;
+  cell[0] = c;
+  cell[1] = attribute;
+  if (col0 == kLastCol0) state.wrap_due = true;
+  else state.col0 = col0 + 1;
 }
 
 // --- Select graphic rendition ----------------------------------------------
@@ -273,15 +279,21 @@ void reading_sequence(uint8_t c) {
 }  // namespace
 
 void text_ansiout(uint8_t c) {
-  if (state.ended || state.cut) return;
-  if (c == kEndOfText) {
+  // Most bytes of a file are glyphs in plain text: straight to the page.
+  if (c >= ' ' && state.phase == Phase::Text) {
+    put_glyph(c);
+    return;
+  }
+  if (c == kEndOfText && state.phase != Phase::Done) {
     state.ended = true;
+    state.phase = Phase::Done;
     return;
   }
   switch (state.phase) {
     case Phase::Text: plain_text(c); break;
     case Phase::Escape: escape_seen(c); break;
     case Phase::Sequence: reading_sequence(c); break;
+    case Phase::Done: break;
   }
 }
 
