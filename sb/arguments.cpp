@@ -71,7 +71,7 @@ const char* help_text() {
          "  SPEED  0 to 99 (default 50), SHOW's line speed: 300 bit/s at 0,\n"
          "         twice as fast every 8 steps (9600 at 40), 1.6 Mbit/s at 99\n"
          "Keys: Up/Down one line, PgUp/PgDn one page, Home/End top/bottom,\n"
-         "      Tab or i the SAUCE record, Esc or Enter stop viewing;\n"
+         "      Tab or i the SAUCE record, Esc or Enter (or Ctrl+C) stop viewing;\n"
          "      during SHOW any key first shows the rest at once.\n"
          "At most 100000 rows are laid out; the rest of a longer file is cut.\n";
 }
