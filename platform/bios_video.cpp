@@ -23,8 +23,10 @@ void set_video_mode(VideoMode mode) {
     m.dac.fill(DacColor{});
     for (int i = 0; i < 16; ++i) m.dac[i] = kTextColors[i];
   }
-  // Any mode set brings the cursor back to its normal shape.
+  // Any mode set brings the cursor back to its normal shape, and bit 7 of
+  // a text attribute back to blinking.
   m.cursor_visible = true;
+  m.attribute_blinks = true;
   ++m.generation;
   presenter().present(m);
 }

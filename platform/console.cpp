@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/presenter.h"
 
@@ -181,12 +182,21 @@ bool put_rect(int left, int top, int right, int bottom, const uint8_t* image) {
   return true;
 }
 
+void set_blink_enabled(bool blinking) {
+  machine().attribute_blinks = blinking;
+  ++machine().generation;
+}
+
 void set_cursor_shape(CursorShape shape) {
   machine().cursor_visible = shape == CursorShape::Normal;
   ++machine().generation;
 }
 
-void pause_ms(int ms) { presenter().pause_ms(ms); }
-void pause_seconds(int seconds) { presenter().pause_ms(seconds * 1000); }
+// Whatever was typed during a pause is seen by the next key test.
+void pause_ms(int ms) {
+  presenter().pause_ms(ms);
+  keyboard::time_passed();
+}
+void pause_seconds(int seconds) { pause_ms(seconds * 1000); }
 
 }  // namespace platform::console

@@ -49,6 +49,11 @@ bool save_rect(int left, int top, int right, int bottom, uint8_t* image);
 // refused. Returns whether anything was put.
 bool put_rect(int left, int top, int right, int bottom, const uint8_t* image);
 
+// Bit 7 of an attribute blinks (the default) or, off, gives the background
+// the bright colours 8-15: the video BIOS's "toggle intensity/blinking"
+// (INT 10h, AX 1003h), which iCE-colour art asks for.
+void set_blink_enabled(bool blinking);
+
 enum class CursorShape { Hidden, Normal };
 void set_cursor_shape(CursorShape shape);
 

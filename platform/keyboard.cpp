@@ -51,6 +51,12 @@ void reset() {
   detail::tests_before_clock = 0;
 }
 
+void time_passed() {
+  if (!state.queue.empty()) return;
+  detail::tests_before_clock = 0;
+  state.last_look = {};
+}
+
 Key take_key() {
   while (state.queue.empty()) {
     if (auto key = presenter().next_key(-1)) state.queue.push_back(*key);

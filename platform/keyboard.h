@@ -20,9 +20,12 @@ uint8_t read_menu_key();
 //
 // The view asks before every byte it draws, millions of times a second, so
 // the test looks at the terminal only once a frame (and at once after a key
-// has been taken, so that type-ahead is seen); between looks it answers
-// from the queue. A look also brings the screen up to date.
+// has been taken, so that type-ahead is seen, and after a pause); between
+// looks it answers from the queue. A look also brings the screen up to date.
 Key take_key();
+
+// Time has passed (a pause): the next test looks at the terminal again.
+void time_passed();
 
 namespace detail {
 // Tests left before the next look at the clock; 0 whenever a key is queued,

@@ -43,6 +43,9 @@ struct Machine {
   // How many times a block of colour registers was loaded: each load is a
   // pass over 768 bytes that the VGA made while the picture was drawn.
   uint32_t dac_loads = 0;
+  // What bit 7 of a text attribute does: blink the cell (the VGA's default)
+  // or, with blinking turned off, brighten its background to colours 8-15.
+  bool attribute_blinks = true;
   // Raised on every change, so a presenter can tell an unchanged frame.
   uint32_t generation = 0;
 };

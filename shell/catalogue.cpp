@@ -1,12 +1,11 @@
 #include "shell/catalogue.h"
 
-#include <strings.h>
-
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/program.h"
+#include "sauce/sauce.h"
 
 namespace shell {
 
@@ -21,7 +20,6 @@ constexpr uint8_t kFullBlock = 219;
 constexpr uint8_t kLightGreenOnBlack = 10;
 constexpr int kBarCells = 150;
 constexpr int kTrackColumns = 61;
-constexpr int kSauceBytes = 128;
 
 constexpr int kBlack = 0, kGreen = 2, kDarkGrey = 8;
 
@@ -39,18 +37,6 @@ void draw_track() {
     for (int i = 0; i < kTrackColumns; ++i) console::print(" ");
   }
   console::set_background(kBlack);
-}
-
-// Reads the SAUCE title and author from the record in the last 128 bytes.
-// The fields are line reads, so a line feed inside one ends it and shifts
-// the next one: the record is taken exactly as the original reader did.
-void read_sauce(dos::Stream* file, A& record) {
-  char str[101];
-  dos::seek_from_end(file, -kSauceBytes);
-  if (!dos::read_line(file, str, 5) || strcasecmp(str, "SAUCE") != 0) return;
-  dos::read_line(file, str, 2);  // version, not used
-  dos::read_line(file, record.desc, 35);
-  dos::read_line(file, record.name, 20);
 }
 
 void show_progress(int16_t index, int16_t count, const uint8_t* bar) {
@@ -105,7 +91,9 @@ void load_ansis() {
       platform::write_standard_output("error");
       platform::exit_program(1);
     }
-    read_sauce(file, record);
+    // Title and author by line reads, exactly as the original reader took
+    // them: a line feed inside one ends it and shifts the next.
+    sauce::read_listed_fields(sauce::read_record(file), record.desc, record.name);
     show_progress(catalogue.ansisindir, count, bar);
     dos::close(file);
     catalogue.ansisindir = static_cast<int16_t>(catalogue.ansisindir + 1);

@@ -10,9 +10,9 @@
 
 namespace platform {
 
-int run_on_terminal(void (*entry)()) {
+int run_on_terminal(void (*entry)(), const char* program_name) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fputs("daskview: standard input and output must be a terminal\n", stderr);
+    std::fprintf(stderr, "%s: standard input and output must be a terminal\n", program_name);
     return 2;
   }
   int status = 0;
@@ -20,7 +20,7 @@ int run_on_terminal(void (*entry)()) {
     TerminalPresenter terminal;
     status = run_program(terminal, entry);
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "daskview: %s\n", failure.what());
+    std::fprintf(stderr, "%s: %s\n", program_name, failure.what());
     return 2;
   }
   const std::string& written = standard_output();

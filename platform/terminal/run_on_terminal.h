@@ -7,7 +7,7 @@ namespace platform {
 // exit status for main(). Standard input or output that is not a terminal
 // ends it at once with a one-line message and status 2. Whatever the
 // program wrote to its standard output is written again once the terminal
-// is restored.
-int run_on_terminal(void (*entry)());
+// is restored. `program_name` begins those messages.
+int run_on_terminal(void (*entry)(), const char* program_name = "daskview");
 
 }  // namespace platform

@@ -84,14 +84,18 @@ void TextScreen::set_up_colors() {
     return;
   }
   const int foregrounds = colors_ == Colors::Eight ? 8 : 16;
+  // Bright backgrounds (blinking turned off) need a pair for each of the
+  // 16 x 16 combinations; with fewer pairs they show as their dark eight.
+  backgrounds_ = colors_ != Colors::Eight && COLOR_PAIRS > 16 * 16 ? 16 : 8;
   for (int fg = 0; fg < foregrounds; ++fg)
-    for (int bg = 0; bg < 8; ++bg) {
+    for (int bg = 0; bg < backgrounds_; ++bg) {
       const short pair = pair_for(fg, bg);
       if (pair == 0) continue;
       if (colors_ == Colors::Direct)
         init_extended_pair(pair, direct_rgb(fg), direct_rgb(bg));
       else
-        init_pair(pair, static_cast<short>(kAnsiColor[fg & 7] + (fg & 8)), kAnsiColor[bg]);
+        init_pair(pair, static_cast<short>(kAnsiColor[fg & 7] + (fg & 8)),
+                  static_cast<short>(kAnsiColor[bg & 7] + (bg & 8)));
     }
 }
 
@@ -101,11 +105,11 @@ short TextScreen::pair_for(int foreground, int background) const {
       return 0;
     case Colors::Direct:
     case Colors::Sixteen:
-      return static_cast<short>(1 + foreground * 8 + background);
+      return static_cast<short>(1 + foreground * backgrounds_ + (background & (backgrounds_ - 1)));
     case Colors::Eight:
       break;
   }
-  const int index = (foreground & 7) * 8 + background;
+  const int index = (foreground & 7) * 8 + (background & 7);
   if (index == kDefaultPairIndex) return 0;
   return static_cast<short>(index < kDefaultPairIndex ? index + 1 : index);
 }
@@ -122,6 +126,12 @@ void TextScreen::paint(const Machine& machine, bool all) {
     all = true;
     showing_notice_ = false;
   }
+  // The same attribute looks different once bit 7 changes its meaning.
+  if (machine.attribute_blinks != shown_blinking_) {
+    shown_blinking_ = machine.attribute_blinks;
+    all = true;
+  }
+  const int background_mask = machine.attribute_blinks ? 0x07 : 0x0F;
   for (int row0 = 0; row0 < kTextRows; ++row0) {
     for (int col0 = 0; col0 < kTextCols; ++col0) {
       const int offset = text_offset(col0, row0);
@@ -133,8 +143,8 @@ void TextScreen::paint(const Machine& machine, bool all) {
       shown = cell;
 
       const int fg = attribute & 0x0F;
-      const int bg = (attribute >> 4) & 0x07;
-      attr_t attrs = (attribute & 0x80) ? A_BLINK : A_NORMAL;
+      const int bg = (attribute >> 4) & background_mask;
+      attr_t attrs = (machine.attribute_blinks && (attribute & 0x80)) ? A_BLINK : A_NORMAL;
       if ((fg & 8) && (colors_ == Colors::Eight || colors_ == Colors::Mono)) attrs |= A_BOLD;
       if (colors_ == Colors::Mono && bg != 0) attrs |= A_REVERSE;
       const wchar_t glyph[2] = {static_cast<wchar_t>(cp437::to_unicode(code)), L'\0'};

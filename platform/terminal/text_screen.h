@@ -51,6 +51,8 @@ class TextScreen {
   bool showing_notice_ = false;
   int cursor_shown_ = -1;
   Colors colors_ = Colors::Mono;
+  int backgrounds_ = 8;         // background colours with pairs of their own: 8 or 16
+  bool shown_blinking_ = true;  // what bit 7 of an attribute meant at the last paint
   void* screen_ = nullptr;  // ncurses SCREEN
 };
 

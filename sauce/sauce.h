@@ -1,0 +1,70 @@
+#pragma once
+// SAUCE, the record that drawing programs append to an art file: 128 bytes
+// at the very end, "SAUCE" and version "00", then title 35, author 20,
+// group 20, date 8 ("CCYYMMDD"), file size 4 (little-endian), data type 1,
+// file type 1, four type values of 2 bytes each, the comment count 1, flags
+// 1 and a type name of 22. A comment block of "COMNT" and 64 bytes a line
+// may stand right before it; an end-of-file byte 26 usually precedes both,
+// so DOS's TYPE never showed them.
+//
+// This unit reads it for the whole program: the catalogue takes its title
+// and author as it always has, SB shows every field.
+
+#include <cstdint>
+
+#include "platform/dos.h"
+
+namespace sauce {
+
+inline constexpr int kRecordBytes = 128;
+inline constexpr int kCommentLineBytes = 64;
+inline constexpr int kMaxCommentLines = 255;  // the count is one byte
+
+// Field texts end in a NUL; their bytes are kept as they stand in the file
+// (code page 437, trailing blanks included).
+struct Record {
+  bool present = false;  // the last 128 bytes start with "SAUCE" in any case
+  uint8_t bytes[kRecordBytes] = {};  // the record as read, for the catalogue's reads
+  char title[36] = {};
+  char author[21] = {};
+  char group[21] = {};
+  char date[9] = {};
+  uint32_t file_size = 0;
+  uint8_t data_type = 0;
+  uint8_t file_type = 0;
+  uint16_t type_info[4] = {};
+  uint8_t comment_count = 0;
+  uint8_t flags = 0;
+  char type_name[23] = {};
+};
+
+// Bit 0 of the flags of a character file: the picture wants the sixteen
+// background colours (iCE colours) instead of blinking foregrounds.
+inline bool ice_colours(const Record& record) { return (record.flags & 0x01) != 0; }
+
+// Reads the record in the last 128 bytes of `file` (opened raw). A file of
+// fewer than 128 bytes, or one whose last 128 do not start with the
+// identifier, has none: `present` stays false.
+Record read_record(platform::dos::Stream* file);
+
+// The title and author as the catalogue lists them: line reads from the
+// record's seventh byte, 35 and then 20 bytes, so a line feed in the title
+// ends it there (the line feed kept) and the author starts right after it.
+// Each read stores its bytes and a NUL over the start of the buffer and
+// leaves the rest as it was. Nothing is stored when there is no record.
+void read_listed_fields(const Record& record, char (&desc)[36], char (&name)[21]);
+
+struct Comments {
+  int lines = 0;  // 0 when the record counts none or the block is missing
+  char line[kMaxCommentLines][kCommentLineBytes + 1] = {};
+};
+
+// Reads the comment block that `record` announces, from `file`.
+void read_comments(platform::dos::Stream* file, const Record& record, Comments& comments);
+
+// "Character", "Bitmap", ... for the data type, and for character files the
+// file type ("ANSi", "ASCII", ...); "unknown" for numbers beyond the list.
+const char* data_type_name(uint8_t data_type);
+const char* file_type_name(uint8_t data_type, uint8_t file_type);
+
+}  // namespace sauce

@@ -1,0 +1,79 @@
+#include "sb/arguments.h"
+
+#include <strings.h>
+
+#include <cmath>
+
+namespace sb {
+namespace {
+
+constexpr double kSlowestBitsPerSecond = 300;  // the first modems
+constexpr double kStepsPerDoubling = 8;
+
+bool parse_speed(const char* text, int& speed) {
+  if (*text == '\0') return false;
+  int value = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    value = value * 10 + (*c - '0');
+    if (value > kMaxSpeed) return false;
+  }
+  speed = value;
+  return true;
+}
+
+Arguments failure(std::string message) {
+  Arguments arguments;
+  arguments.action = Arguments::Action::Fail;
+  arguments.message = std::move(message);
+  return arguments;
+}
+
+Arguments answer(Arguments::Action action) {
+  Arguments arguments;
+  arguments.action = action;
+  return arguments;
+}
+
+}  // namespace
+
+Arguments parse_arguments(int argc, const char* const* argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") return answer(Arguments::Action::Help);
+  if (argc == 2 && std::string(argv[1]) == "--version") return answer(Arguments::Action::Version);
+  if (argc < 2) return failure("no file named (SB FILE [SHOW|READ [0-99]]; SB --help tells more)");
+  if (argc > 4) return failure("too many arguments (SB FILE [SHOW|READ [0-99]])");
+
+  Arguments arguments;
+  arguments.action = Arguments::Action::View;
+  arguments.file = argv[1];
+  if (arguments.file.empty()) return failure("the file name is empty");
+  if (argc >= 3) {
+    if (strcasecmp(argv[2], "SHOW") == 0) arguments.mode = Mode::Show;
+    else if (strcasecmp(argv[2], "READ") == 0) arguments.mode = Mode::Read;
+    else return failure("unknown mode \"" + std::string(argv[2]) + "\" (SHOW or READ)");
+  }
+  if (argc == 4 && !parse_speed(argv[3], arguments.speed))
+    return failure("bad speed \"" + std::string(argv[3]) + "\" (a whole number from 0 to 99)");
+  return arguments;
+}
+
+double bits_per_second(int speed) {
+  return kSlowestBitsPerSecond * std::exp2(speed / kStepsPerDoubling);
+}
+
+const char* help_text() {
+  return "Usage: SB FILE [MODE [SPEED]]\n"
+         "Shows FILE, an ANSI or ASCII art file, in 80 columns of code page 437\n"
+         "and the 16 PC colours. FILE is a DOS name (NIGHT.ANS, AVENGE~1.ANS)\n"
+         "or the file's real name.\n"
+         "  MODE   READ (the default): the whole file at once, to scroll through\n"
+         "         SHOW: the file arrives as over a modem, then reads as READ\n"
+         "  SPEED  0 to 99 (default 50), SHOW's line speed: 300 bit/s at 0,\n"
+         "         twice as fast every 8 steps (9600 at 40), 1.6 Mbit/s at 99\n"
+         "Keys: Up/Down one line, PgUp/PgDn one page, Home/End top/bottom,\n"
+         "      Tab or i the SAUCE record, Esc or Enter (or Ctrl+C) stop viewing;\n"
+         "      during SHOW any key first shows the rest at once.\n"
+         "At most 100000 rows are laid out; the rest of a longer file is cut.\n";
+}
+
+}  // namespace sb

@@ -1,0 +1,38 @@
+#pragma once
+// SB's command line: SB FILE [MODE [SPEED]], as the browser hands a file
+// over (its DOS name, "SHOW" or "READ", the speed 0 to 99) and as a person
+// types it.
+
+#include <string>
+
+namespace sb {
+
+enum class Mode { Read, Show };
+
+inline constexpr int kDefaultSpeed = 50;
+inline constexpr int kMaxSpeed = 99;
+
+struct Arguments {
+  enum class Action { View, Help, Version, Fail } action = Action::Fail;
+  std::string message;  // for Fail: one line naming the problem, without "SB: "
+  std::string file;
+  Mode mode = Mode::Read;
+  int speed = kDefaultSpeed;
+};
+
+// argv[0] first. The mode word is taken in any case, as the browser
+// compares it; the speed is decimal digits only.
+Arguments parse_arguments(int argc, const char* const* argv);
+
+// SHOW's line speed for a speed setting: 300 bits per second at 0, twice as
+// fast every 8 steps (600 at 8, 1,200 at 16, ... 9,600 at 40, 153,600 at
+// 72), about 1.6 million at 99.
+double bits_per_second(int speed);
+
+// A byte on the line is ten bits: a start bit, eight data bits, a stop bit.
+inline constexpr int kBitsPerByte = 10;
+
+// What `SB --help` prints.
+const char* help_text();
+
+}  // namespace sb

@@ -1,0 +1,26 @@
+// SB, the text-mode viewer that Dask View hands its ANSi files to; also run
+// by hand as SB FILE [SHOW|READ [SPEED]].
+
+#include <cstdio>
+
+#include "platform/terminal/run_on_terminal.h"
+#include "sb/arguments.h"
+#include "sb/viewer.h"
+
+int main(int argc, char** argv) {
+  const sb::Arguments arguments = sb::parse_arguments(argc, argv);
+  switch (arguments.action) {
+    case sb::Arguments::Action::Help: std::fputs(sb::help_text(), stdout); return 0;
+    case sb::Arguments::Action::Version: std::printf("SB %s, the viewer of Dask View\n", DASK_VERSION); return 0;
+    case sb::Arguments::Action::Fail: std::fprintf(stderr, "SB: %s\n", arguments.message.c_str()); return 2;
+    case sb::Arguments::Action::View: break;
+  }
+  // Every problem is told before the terminal is taken over, so the
+  // message stands in the shell where the command was typed.
+  if (!sb::file_opens(arguments.file.c_str())) {
+    std::fprintf(stderr, "SB: cannot open \"%s\"\n", arguments.file.c_str());
+    return 1;
+  }
+  sb::set_request(arguments);
+  return platform::run_on_terminal(sb::view, "SB");
+}

@@ -1,0 +1,118 @@
+#include "sb/sauce_box.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "sb/viewer.h"
+
+namespace sb {
+namespace {
+
+namespace console = platform::console;
+
+constexpr int kBoxCols = 72;
+constexpr int kLeftCol = (platform::kTextCols - kBoxCols) / 2 + 1;  // 1-based
+constexpr int kInnerCols = kBoxCols - 4;  // a frame and a blank on each side
+constexpr uint8_t kFrame = 0x17;   // light grey on blue
+constexpr uint8_t kLabel = 0x1B;   // light cyan on blue
+constexpr uint8_t kText = 0x1F;    // white on blue
+// Single-line frame glyphs of code page 437.
+constexpr uint8_t kTopLeft = 218, kTopRight = 191, kBottomLeft = 192, kBottomRight = 217,
+                  kHorizontal = 196, kVertical = 179;
+
+struct Line {
+  std::string label;  // up to 9 characters, in the label colour
+  std::string text;   // code page 437 bytes as they stand in the record
+};
+
+std::string dated(const char* date) {
+  const std::string raw = date;
+  const bool digits = raw.size() == 8 && std::all_of(raw.begin(), raw.end(), [](char c) {
+                        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+                      });
+  // CCYYMMDD, as the record keeps it.
+  return digits ? raw.substr(0, 4) + "-" + raw.substr(4, 2) + "-" + raw.substr(6, 2) : raw;
+}
+
+std::string type_and_size(const sauce::Record& record) {
+  std::string text = sauce::data_type_name(record.data_type);
+  const std::string file_type = sauce::file_type_name(record.data_type, record.file_type);
+  if (!file_type.empty()) text += " / " + file_type;
+  text += ", " + std::to_string(record.file_size) + " bytes";
+  return text;
+}
+
+std::vector<Line> box_lines(const char* file, const sauce::Record& record,
+                            const sauce::Comments& comments) {
+  std::vector<Line> lines;
+  if (!record.present) {
+    lines.push_back({"", std::string(file) + " has no SAUCE record."});
+    return lines;
+  }
+  lines.push_back({"", std::string("SAUCE record of ") + file});
+  lines.push_back({"Title", record.title});
+  lines.push_back({"Author", record.author});
+  lines.push_back({"Group", record.group});
+  lines.push_back({"Date", dated(record.date)});
+  lines.push_back({"Type", type_and_size(record)});
+  lines.push_back({"iCE", sauce::ice_colours(record) ? "on: sixteen background colours, no blinking"
+                                                     : "off: blinking foregrounds"});
+  if (comments.lines == 0) return lines;
+  lines.push_back({"Comments", ""});
+  const int room = kWindowRows - 2 - static_cast<int>(lines.size());
+  const int shown = comments.lines <= room ? comments.lines : room - 1;
+  for (int i = 0; i < shown; ++i) lines.push_back({"", comments.line[i]});
+  if (shown < comments.lines)
+    lines.push_back({"", "(" + std::to_string(comments.lines - shown) + " more lines)"});
+  return lines;
+}
+
+using RowImage = std::vector<uint8_t>;
+
+RowImage framed_row(uint8_t left, uint8_t fill, uint8_t right) {
+  RowImage row(kBoxCols * 2);
+  for (int i = 0; i < kBoxCols; ++i) {
+    row[i * 2] = i == 0 ? left : i == kBoxCols - 1 ? right : fill;
+    row[i * 2 + 1] = kFrame;
+  }
+  return row;
+}
+
+void put_text(RowImage& row, int col0, const std::string& text, uint8_t attribute, int width) {
+  for (int i = 0; i < width && i < static_cast<int>(text.size()); ++i) {
+    row[(col0 + i) * 2] = static_cast<uint8_t>(text[i]);
+    row[(col0 + i) * 2 + 1] = attribute;
+  }
+}
+
+}  // namespace
+
+void draw_sauce_box(const char* file, const sauce::Record& record, const sauce::Comments& comments) {
+  const std::vector<Line> lines = box_lines(file, record, comments);
+  const int height = static_cast<int>(lines.size()) + 2;
+  const int top = (kWindowRows - height) / 2 + 1;
+  auto put_row = [](int row, const RowImage& image) {
+    console::put_rect(kLeftCol, row, kLeftCol + kBoxCols - 1, row, image.data());
+  };
+  put_row(top, framed_row(kTopLeft, kHorizontal, kTopRight));
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    RowImage row = framed_row(kVertical, ' ', kVertical);
+    for (int col0 = 1; col0 < kBoxCols - 1; ++col0) row[col0 * 2 + 1] = kText;
+    const Line& line = lines[i];
+    if (line.label.empty()) {
+      put_text(row, 2, line.text, kText, kInnerCols);
+    } else {
+      put_text(row, 2, line.label, kLabel, 9);
+      put_text(row, 12, line.text, kText, kInnerCols - 10);
+    }
+    put_row(top + 1 + i, row);
+  }
+  put_row(top + height - 1, framed_row(kBottomLeft, kHorizontal, kBottomRight));
+}
+
+}  // namespace sb

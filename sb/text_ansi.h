@@ -1,0 +1,50 @@
+#pragma once
+// SB's escape interpreter: lays an art file out as text, cell by cell, on a
+// page 80 columns wide and as long as the file needs, the way ANSI.SYS put
+// it on the PC's text screen (which was only 25 rows and scrolled; the page
+// keeps every row so the reader can scroll back).
+//
+// Each cell is a code page 437 character and a PC text attribute:
+// foreground in bits 0-3, background in bits 4-6, blink in bit 7. Whether
+// bit 7 blinks or brightens the background is the display's business, not
+// the layout's.
+
+#include <cstdint>
+
+namespace sb {
+
+inline constexpr int kPageCols = 80;
+// Rows laid out at most. A file that reaches further is cut there: a
+// hundred megabytes of noise would otherwise take gigabytes of cells.
+inline constexpr int kRowLimit = 100000;
+
+// One byte of the file.
+void text_ansiout(uint8_t c);
+
+// Rows laid out so far: every row the cursor has been on or written, at
+// least one.
+int page_rows();
+// The 160 bytes of row `row0` (0-based, below page_rows()): character,
+// attribute, character, ... for columns 1 to 80.
+const uint8_t* page_row(int row0);
+
+// The cursor, 0-based.
+int cursor_row0();
+int cursor_col0();
+// The current attribute, as the next character would get it.
+uint8_t current_attribute();
+
+// The first byte 26 has been read: the text is over, and the SAUCE record
+// and comments behind it are never laid out.
+bool text_ended();
+// The cursor tried to go past kRowLimit rows: the rest of the file is not
+// laid out.
+bool rows_cut();
+// Either of the two: further bytes change nothing.
+inline bool layout_done() { return text_ended() || rows_cut(); }
+
+// An empty page, the cursor at the top left, light grey on black, no
+// sequence open, the saved position at the top left.
+void reset();
+
+}  // namespace sb

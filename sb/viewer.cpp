@@ -1,0 +1,233 @@
+#include "sb/viewer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/key.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "sauce/sauce.h"
+#include "sb/sauce_box.h"
+#include "sb/text_ansi.h"
+
+namespace sb {
+namespace {
+
+namespace console = platform::console;
+namespace dos = platform::dos;
+namespace keyboard = platform::keyboard;
+namespace scan = platform::scan;
+
+constexpr uint8_t kStatusAttribute = 0x1F;  // white on blue
+constexpr uint8_t kEsc = 27, kEnter = 13, kTab = 9, kCtrlC = 3;
+constexpr int kRowBytes = platform::kTextCols * platform::kTextCellBytes;
+
+struct {
+  Arguments request;
+  dos::Stream* text = nullptr;  // the file, read byte by byte into the layout
+  int next_byte = -1;           // read ahead, so the last byte is known as the last
+  bool all_laid_out = false;    // the file's end, its byte 26 or the row limit reached
+  bool playing = false;         // SHOW's bytes still arriving
+  bool box_shown = false;
+  int top_row0 = 0;
+  sauce::Record record;
+  sauce::Comments comments;
+} state = {};
+
+// --- Reading the file --------------------------------------------------------
+
+void open_or_end(dos::Stream*& stream) {
+  stream = dos::open(state.request.file.c_str(), "rb");
+  if (stream != nullptr) return;
+  // main() made sure the file opened; it has gone since.
+  platform::write_standard_output(("SB: cannot open " + state.request.file).c_str());
+  platform::exit_program(1);
+}
+
+void read_sauce() {
+  dos::Stream* file = nullptr;
+  open_or_end(file);
+  state.record = sauce::read_record(file);
+  sauce::read_comments(file, state.record, state.comments);
+  dos::close(file);
+}
+
+void start_reading() {
+  open_or_end(state.text);
+  state.next_byte = dos::read_byte(state.text);
+  state.all_laid_out = state.next_byte < 0;
+}
+
+bool lay_out_next_byte() {
+  if (state.all_laid_out) return false;
+  text_ansiout(static_cast<uint8_t>(state.next_byte));
+  state.next_byte = dos::read_byte(state.text);
+  if (state.next_byte < 0 || layout_done()) state.all_laid_out = true;
+  return true;
+}
+
+void lay_out_rest() {
+  while (lay_out_next_byte()) {
+  }
+}
+
+
+// --- The window ----------------------------------------------------------------
+
+int last_top_row0() { return std::max(0, page_rows() - kWindowRows); }
+
+void keep_top_on_page() { state.top_row0 = std::clamp(state.top_row0, 0, last_top_row0()); }
+
+// While bytes arrive the window scrolls as a terminal would: the cursor's
+// row stays in view.
+void follow_cursor() {
+  const int row0 = cursor_row0();
+  if (row0 < state.top_row0) state.top_row0 = row0;
+  if (row0 >= state.top_row0 + kWindowRows) state.top_row0 = row0 - kWindowRows + 1;
+}
+
+void draw_art() {
+  uint8_t image[kWindowRows * kRowBytes];
+  for (int row = 0; row < kWindowRows; ++row)
+    std::memcpy(image + row * kRowBytes, page_row(state.top_row0 + row), kRowBytes);
+  console::put_rect(1, 1, platform::kTextCols, kWindowRows, image);
+}
+
+std::string status_text() {
+  std::string left = " " + state.request.file;
+  char middle[96];
+  if (state.playing) {
+    std::snprintf(middle, sizeof middle, "   SHOW at %.0f bit/s, any key shows the rest",
+                  bits_per_second(state.request.speed));
+  } else {
+    const int last = std::min(page_rows(), state.top_row0 + kWindowRows);
+    std::snprintf(middle, sizeof middle, "   rows %d-%d of %d%s", state.top_row0 + 1, last, page_rows(),
+                  rows_cut() ? ", the rest cut" : "");
+  }
+  const std::string right = state.playing ? "Esc stop " : "Tab SAUCE  Esc stop ";
+  std::string text = left + middle;
+  const std::size_t room = platform::kTextCols - right.size();
+  text.resize(room, ' ');  // a long name gives way to the keys
+  return text + right;
+}
+
+void draw_status() {
+  const std::string text = status_text();
+  uint8_t image[kRowBytes];
+  for (int col0 = 0; col0 < platform::kTextCols; ++col0) {
+    image[col0 * 2] = static_cast<uint8_t>(text[col0]);
+    image[col0 * 2 + 1] = kStatusAttribute;
+  }
+  console::put_rect(1, kStatusRow, platform::kTextCols, kStatusRow, image);
+}
+
+void draw() {
+  draw_art();
+  draw_status();
+  if (state.box_shown) draw_sauce_box(state.request.file.c_str(), state.record, state.comments);
+}
+
+// --- SHOW ---------------------------------------------------------------------
+
+// The line's clock is the time SB has paused, so the bytes due follow the
+// speed whatever the drawing costs, and a test can count the ticks.
+void play() {
+  const double bytes_per_ms = bits_per_second(state.request.speed) / kBitsPerByte / 1000;
+  state.playing = true;
+  long long laid_out = 0;
+  for (long long played_ms = 0; !state.all_laid_out; played_ms += kTickMs) {
+    const auto due = static_cast<long long>(static_cast<double>(played_ms) * bytes_per_ms);
+    for (; laid_out < due && lay_out_next_byte(); ++laid_out) {
+    }
+    follow_cursor();
+    draw();
+    if (state.all_laid_out) break;
+    if (keyboard::key_waiting()) {
+      keyboard::take_key();  // it only hurries the rest along
+      lay_out_rest();
+      follow_cursor();
+      break;
+    }
+    console::pause_ms(kTickMs);
+  }
+  state.playing = false;
+}
+
+// --- Reading ------------------------------------------------------------------
+
+bool is_stop_key(const platform::Key& key) {
+  return key.ascii == kEsc || key.ascii == kEnter || key.ascii == kCtrlC;
+}
+
+void move_window(const platform::Key& key) {
+  if (key.ascii == kTab || key.ascii == 'i' || key.ascii == 'I') {
+    state.box_shown = true;
+    return;
+  }
+  if (key.ascii != 0) return;
+  switch (key.scan) {
+    case scan::kUp: --state.top_row0; break;
+    case scan::kDown: ++state.top_row0; break;
+    case scan::kPgUp: state.top_row0 -= kWindowRows; break;
+    case scan::kPgDn: state.top_row0 += kWindowRows; break;
+    case scan::kHome: state.top_row0 = 0; break;
+    case scan::kEnd: state.top_row0 = last_top_row0(); break;
+    default: break;
+  }
+}
+
+void browse() {
+  for (;;) {
+    keep_top_on_page();
+    draw();
+    const platform::Key key = keyboard::take_key();
+    if (state.box_shown) {  // any key closes the box, and does nothing else
+      state.box_shown = false;
+      continue;
+    }
+    if (is_stop_key(key)) return;
+    move_window(key);
+  }
+}
+
+}  // namespace
+
+void set_request(const Arguments& request) { state.request = request; }
+
+bool file_opens(const char* file) {
+  dos::Stream* stream = dos::open(file, "rb");
+  if (stream == nullptr) return false;
+  dos::close(stream);
+  return true;
+}
+
+void view() {
+  reset();
+  state.all_laid_out = false;
+  state.top_row0 = 0;
+  state.box_shown = false;
+  read_sauce();
+  console::set_blink_enabled(!sauce::ice_colours(state.record));
+  console::set_cursor_shape(console::CursorShape::Hidden);
+  start_reading();
+  if (state.request.mode == Mode::Show) play();
+  else lay_out_rest();
+  dos::close(state.text);
+  state.text = nullptr;
+  browse();
+}
+
+int window_top_row0() { return state.top_row0; }
+
+void reset_viewer() {
+  if (state.text != nullptr) dos::close(state.text);
+  state = {};
+  reset();
+}
+
+}  // namespace sb

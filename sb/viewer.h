@@ -1,0 +1,31 @@
+#pragma once
+// SB's viewing: lays the file out (all at once for READ, as it would have
+// arrived over a modem for SHOW) and lets the reader scroll through it in a
+// window of the screen's 24 upper rows; row 25 is SB's status line.
+
+#include "sb/arguments.h"
+
+namespace sb {
+
+inline constexpr int kWindowRows = 24;
+inline constexpr int kStatusRow = 25;
+// SHOW's clock ticks this often: the bytes due by then appear, the screen
+// follows, and a waiting key is looked at.
+inline constexpr int kTickMs = 20;
+
+// The file, mode and speed that view() shows.
+void set_request(const Arguments& request);
+
+// Whether `file` opens, through the same DOS file services as the viewing.
+bool file_opens(const char* file);
+
+// The program: shows the requested file until Esc or Enter.
+void view();
+
+// The first page row (0-based) the window shows.
+int window_top_row0();
+
+// Back to a program just started: no request, the layout empty.
+void reset_viewer();
+
+}  // namespace sb

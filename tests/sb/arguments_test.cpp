@@ -1,0 +1,56 @@
+#include "sb/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Action = sb::Arguments::Action;
+
+TEST(Arguments, FileModeAndSpeedAsTheBrowserAndAPersonGiveThem) {
+  struct Case {
+    std::vector<const char*> argv;
+    Action action;
+    sb::Mode mode;
+    int speed;
+    const char* message;
+  } cases[] = {
+      {{"SB", "NIGHT.ANS", "SHOW", "50"}, Action::View, sb::Mode::Show, 50, ""},
+      {{"SB", "NIGHT.ANS", "READ", "0"}, Action::View, sb::Mode::Read, 0, ""},
+      {{"SB", "NIGHT.ANS", "show", "99"}, Action::View, sb::Mode::Show, 99, ""},
+      {{"SB", "NIGHT.ANS", "Read"}, Action::View, sb::Mode::Read, 50, ""},
+      {{"SB", "NIGHT.ANS"}, Action::View, sb::Mode::Read, 50, ""},
+      {{"SB", "NIGHT.ANS", "SHOW", "007"}, Action::View, sb::Mode::Show, 7, ""},
+      {{"SB", "--help"}, Action::Help, sb::Mode::Read, 50, ""},
+      {{"SB", "--version"}, Action::Version, sb::Mode::Read, 50, ""},
+      {{"SB"}, Action::Fail, sb::Mode::Read, 50, "no file named (SB FILE [SHOW|READ [0-99]]; SB --help tells more)"},
+      {{"SB", ""}, Action::Fail, sb::Mode::Read, 50, "the file name is empty"},
+      {{"SB", "A", "PLAY"}, Action::Fail, sb::Mode::Read, 50, "unknown mode \"PLAY\" (SHOW or READ)"},
+      {{"SB", "A", "SHOW", "100"}, Action::Fail, sb::Mode::Read, 50, "bad speed \"100\" (a whole number from 0 to 99)"},
+      {{"SB", "A", "SHOW", "-1"}, Action::Fail, sb::Mode::Read, 50, "bad speed \"-1\" (a whole number from 0 to 99)"},
+      {{"SB", "A", "SHOW", ""}, Action::Fail, sb::Mode::Read, 50, "bad speed \"\" (a whole number from 0 to 99)"},
+      {{"SB", "A", "SHOW", "5x"}, Action::Fail, sb::Mode::Read, 50, "bad speed \"5x\" (a whole number from 0 to 99)"},
+      {{"SB", "A", "SHOW", "5", "6"}, Action::Fail, sb::Mode::Read, 50, "too many arguments (SB FILE [SHOW|READ [0-99]])"},
+  };
+  for (const Case& c : cases) {
+    const sb::Arguments parsed = sb::parse_arguments(static_cast<int>(c.argv.size()), c.argv.data());
+    const std::string line = c.argv.size() > 1 ? c.argv[1] : "(none)";
+    EXPECT_EQ(parsed.action, c.action) << line;
+    EXPECT_EQ(parsed.message, c.message) << line;
+    if (c.action != Action::View) continue;
+    EXPECT_EQ(parsed.file, c.argv[1]);
+    EXPECT_EQ(parsed.mode, c.mode) << line;
+    EXPECT_EQ(parsed.speed, c.speed) << line;
+  }
+}
+
+TEST(Arguments, SpeedScaleDoublesEveryEightStepsFrom300) {
+  struct Case {
+    int speed;
+    double bits_per_second;
+  } cases[] = {{0, 300}, {8, 600}, {16, 1200}, {24, 2400}, {40, 9600}, {72, 153600}, {99, 1593556}};
+  for (const Case& c : cases) EXPECT_NEAR(sb::bits_per_second(c.speed), c.bits_per_second, 100) << c.speed;
+}
+
+}  // namespace

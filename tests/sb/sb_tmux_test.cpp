@@ -1,0 +1,208 @@
+// SB as a person meets it: the real binaries in a real tmux pane, started
+// by the browser's Enter or typed by hand, on real files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/sauce.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using dask_test::cells_text;
+using dask_test::shell_output;
+using dask_test::shell_quote;
+using dask_test::TempFolder;
+using dask_test::TmuxSession;
+
+const std::string kBin = DASK_BIN_DIR;
+const std::string kBrowser = kBin + "/daskview";
+const std::string kPath = kBin + ":/usr/bin:/bin";
+
+// `rows` rows, the first "TOP" in light red on blue, the others numbered in
+// changing colours, each ended by CR LF.
+std::string art_rows(int rows) {
+  std::string art = "\x1b[0;1;31;44mTOP\x1b[0m\r\n";
+  for (int row = 2; row <= rows; ++row)
+    art += "\x1b[0;3" + std::to_string(row % 7 + 1) + "mrow " + std::to_string(row) + " " +
+           std::string(60, '\xdb') + "\r\n";
+  return art;
+}
+
+std::string right_aligned(const std::string& name, size_t width) {
+  return std::string(width - name.size(), ' ') + name;
+}
+
+// Waits until the pane shows exactly `expected`, cell for cell.
+bool wait_for_cells(TmuxSession& session, const std::vector<std::vector<dask_test::CapturedCell>>& expected) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto same = [&] {
+    const auto now = session.cells();
+    if (now.size() != expected.size()) return false;
+    for (size_t row = 0; row < now.size(); ++row) {
+      if (now[row].size() != expected[row].size()) return false;
+      for (size_t col = 0; col < now[row].size(); ++col) {
+        const auto &a = now[row][col], &b = expected[row][col];
+        if (a.glyph != b.glyph || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold || a.blink != b.blink) return false;
+      }
+    }
+    return true;
+  };
+  while (std::chrono::steady_clock::now() < end) {
+    if (same()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST(SbInTmux, BrowserEnterShowsListedFilesAndEscBringsTheSameMenuBack) {
+  TempFolder art;
+  art.write("ave-cl14.ans", art_rows(60));
+  art.write("avenger cluster fourteen.ans", art_rows(60));
+  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " " + shell_quote(kBrowser)),
+                      art.path().string());
+  ASSERT_TRUE(session.wait_for_at(14, 25, "SHOW"));
+  session.send_keys("F3");  // READ: the whole file at once
+  ASSERT_TRUE(session.wait_for_at(14, 25, "READ"));
+  const std::vector<std::string> order = dask_test::lines_of(shell_output("ls -U " + shell_quote(art.path().string())));
+
+  struct Entry {
+    std::string real_name, dos_name;
+  } entries[] = {{"ave-cl14.ans", "AVE-CL14.ANS"}, {"avenger cluster fourteen.ans", "AVENGE~1.ANS"}};
+  for (const Entry& entry : entries) {
+    const auto index = std::find(order.begin(), order.end(), entry.real_name) - order.begin();
+    session.send_keys("Home");
+    for (long i = 0; i < index; ++i) session.send_keys("Down");
+    ASSERT_TRUE(session.wait_for_at(60, 23, right_aligned(entry.dos_name, 13))) << entry.dos_name;
+    const auto menu = session.cells();
+
+    session.send_keys("Enter");
+    ASSERT_TRUE(session.wait_for(" " + entry.dos_name + "   rows 1-24 of 60")) << entry.dos_name;
+    const auto shown = session.cells();
+    EXPECT_EQ(cells_text(shown.at(0), 1, 3), "TOP");
+    EXPECT_EQ(shown.at(0).at(0).fg, 9) << "light red";
+    EXPECT_EQ(shown.at(0).at(0).bg, 4) << "blue";
+    EXPECT_EQ(cells_text(shown.at(1), 1, 5), "row 2");
+    EXPECT_EQ(shown.at(1).at(0).fg, 3) << "row 2 in brown (the terminal's yellow)";
+    EXPECT_EQ(shown.at(1).at(0).bg, 0);
+
+    session.send_keys("NPage");
+    ASSERT_TRUE(session.wait_for("rows 25-48 of 60")) << entry.dos_name;
+    EXPECT_EQ(cells_text(session.cells().at(0), 1, 6), "row 25");
+    session.send_keys("End");
+    ASSERT_TRUE(session.wait_for("rows 37-60 of 60")) << entry.dos_name;
+    EXPECT_EQ(cells_text(session.cells().at(23), 1, 6), "row 60");
+    session.send_keys("Home");
+    ASSERT_TRUE(session.wait_for("rows 1-24 of 60")) << entry.dos_name;
+
+    session.send_keys("Escape");
+    EXPECT_TRUE(wait_for_cells(session, menu)) << "the menu after viewing " << entry.dos_name;
+  }
+
+  // The browser still takes keys, and leaves the terminal as it found it.
+  // The first entry is one of the art files or a colour file, whose name
+  // is already a DOS name.
+  std::string first = order.at(0);
+  for (const Entry& entry : entries)
+    if (entry.real_name == first) first = entry.dos_name;
+  session.send_keys("Home");
+  ASSERT_TRUE(session.wait_for_at(60, 23, right_aligned(first, 13)));
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  const auto record = dask_test::read_record(art.path().string());
+  EXPECT_EQ(record.status, "status=0\n");
+  EXPECT_TRUE(record.modes_restored);
+  EXPECT_TRUE(session.cursor_visible());
+}
+
+class SbByHand : public ::testing::Test {
+ protected:
+  std::string sb(const std::string& arguments) {
+    return dask_test::recorded("PATH=" + shell_quote(kPath) + " SB " + arguments);
+  }
+  TempFolder folder;
+};
+
+TEST_F(SbByHand, ShowAtTopSpeedHasAHundredRowsInUnderASecond) {
+  folder.write("ROWS.ANS", art_rows(100));
+  const auto start = std::chrono::steady_clock::now();
+  TmuxSession session(sb("ROWS.ANS SHOW 99"), folder.path().string());
+  ASSERT_TRUE(session.wait_for("rows 77-100 of 100"));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_EQ(cells_text(session.cells().at(23), 1, 7), "row 100");
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+}
+
+TEST_F(SbByHand, AtASlowSpeedAKeyShowsTheRestAndASecondStops) {
+  folder.write("ROWS.ANS", art_rows(100));
+  TmuxSession session(sb("ROWS.ANS SHOW 0"), folder.path().string());
+  ASSERT_TRUE(session.wait_for("SHOW at 300 bit/s"));
+  // A hundred rows take minutes at this speed.
+  const auto before_key = session.screen();
+  EXPECT_TRUE(std::none_of(before_key.begin(), before_key.end(),
+                           [](const std::string& row) { return row.find("row 100") != std::string::npos; }));
+  session.send_keys("x");
+  ASSERT_TRUE(session.wait_for("rows 77-100 of 100"));
+  EXPECT_EQ(cells_text(session.cells().at(23), 1, 7), "row 100");
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  const auto record = dask_test::read_record(folder.path().string());
+  EXPECT_EQ(record.status, "status=0\n");
+  EXPECT_TRUE(record.modes_restored);
+  EXPECT_TRUE(session.cursor_visible());
+}
+
+TEST_F(SbByHand, RealNameOpensAndIceColoursShowBrightBackgrounds) {
+  std::string record = dask_test::sauce_record("Bright", "Mira");
+  record[105] = 1;  // iCE colours
+  folder.write("avenger cluster fourteen.ans", "\x1b[0;5;37;41mICE\x1b[0m\r\n\x1a" + record);
+  TmuxSession session(sb(shell_quote("avenger cluster fourteen.ans") + " READ"), folder.path().string());
+  ASSERT_TRUE(session.wait_for(" avenger cluster fourteen.ans   rows 1-1 of 1"));
+  const auto cell = session.cells().at(0).at(0);
+  EXPECT_EQ(cell.glyph, "I");
+  EXPECT_EQ(cell.bg, 9) << "light red behind, not red";
+  EXPECT_FALSE(cell.blink);
+  session.send_keys("Tab");
+  ASSERT_TRUE(session.wait_for("iCE       on"));
+  session.send_keys("Escape");  // closes the box
+  ASSERT_TRUE(session.wait_for_absence("iCE       on"));
+  session.send_keys("Enter");
+  ASSERT_TRUE(session.wait_for("after status"));
+}
+
+TEST_F(SbByHand, ProblemsAreOneLineOnStandardErrorBeforeTheTerminal) {
+  folder.write("NIGHT.ANS", "x");
+  struct Case {
+    std::string arguments;
+    std::string status;
+    std::string error;  // the whole of standard error
+  } cases[] = {
+      {"MISSING.ANS", "1", "SB: cannot open \"MISSING.ANS\"\n"},
+      {"NIGHT.ANS PLAY", "2", "SB: unknown mode \"PLAY\" (SHOW or READ)\n"},
+      {"NIGHT.ANS SHOW 100", "2", "SB: bad speed \"100\" (a whole number from 0 to 99)\n"},
+      {"NIGHT.ANS SHOW fast", "2", "SB: bad speed \"fast\" (a whole number from 0 to 99)\n"},
+      {"", "2", "SB: no file named (SB FILE [SHOW|READ [0-99]]; SB --help tells more)\n"},
+  };
+  const std::string sb = shell_quote(kBin + "/SB");
+  for (const Case& c : cases) {
+    // Standard input is no terminal: a message about that would mean the
+    // problem was found too late.
+    const std::string out = shell_output("cd " + shell_quote(folder.path().string()) + " && " + sb + " " +
+                                         c.arguments + " </dev/null 2>err >out; echo $?; cat err; cat out");
+    EXPECT_EQ(out, c.status + "\n" + c.error) << c.arguments;
+  }
+  EXPECT_EQ(shell_output(sb + " --help </dev/null; echo $?").substr(0, 30), "Usage: SB FILE [MODE [SPEED]]\n");
+  EXPECT_EQ(shell_output(sb + " --version </dev/null; echo $?"), "SB 0.1.0, the viewer of Dask View\n0\n");
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// SB's interpreter through the whole viewer on the headless presenter: the
+// bytes of a file in, the window's cells and the cursor out.
+
+#include "sb/text_ansi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/sb/viewing.h"
+#include "tests/support/sauce.h"
+
+namespace {
+
+using dask_test::cell_attribute;
+using dask_test::cell_char;
+using dask_test::ScreenAtEachKey;
+using dask_test::TempFolder;
+
+struct Cell {
+  int col, row;  // 1-based screen cell
+  char glyph;
+  uint8_t attribute;
+};
+
+class TextAnsi : public ::testing::Test {
+ protected:
+  // Lays `file` out and returns the window as SB showed it.
+  std::array<uint8_t, platform::kTextScreenBytes> shown(const std::string& file) {
+    ScreenAtEachKey presenter;
+    dask_test::view_file(presenter, folder, file);
+    return presenter.screens.at(0);
+  }
+  void expect_cells(const std::string& file, const std::vector<Cell>& cells, const char* note) {
+    const auto screen = shown(file);
+    for (const Cell& cell : cells) {
+      EXPECT_EQ(cell_char(screen, cell.col, cell.row), static_cast<uint8_t>(cell.glyph))
+          << note << ": glyph at " << cell.col << "," << cell.row;
+      EXPECT_EQ(cell_attribute(screen, cell.col, cell.row), cell.attribute)
+          << note << ": attribute at " << cell.col << "," << cell.row;
+    }
+  }
+  TempFolder folder;
+};
+
+TEST_F(TextAnsi, CursorMovesStopAtTheirEdges) {
+  struct Case {
+    const char* note;
+    std::string bytes;
+    int row0, col0;
+  } cases[] = {
+      {"up from row 0", "\x1b[A", 0, 0},
+      {"up, no count", "\x1b[5;10H\x1b[A", 3, 9},
+      {"up, count 0 moves one", "\x1b[5;10H\x1b[0A", 3, 9},
+      {"up, count 1", "\x1b[5;10H\x1b[1A", 3, 9},
+      {"up past the top", "\x1b[5;10H\x1b[9A", 0, 9},
+      {"down, no count", "\x1b[B", 1, 0},
+      {"down, count 0", "\x1b[0B", 1, 0},
+      {"down, count 3", "\x1b[1;4H\x1b[3B", 3, 3},
+      {"forward, no count", "\x1b[C", 0, 1},
+      {"forward, count 0", "\x1b[0C", 0, 1},
+      {"forward to column 80", "\x1b[79C", 0, 79},
+      {"forward past column 80", "\x1b[99C", 0, 79},
+      {"forward at column 80", "\x1b[1;80H\x1b[C", 0, 79},
+      {"back at column 1", "\x1b[D", 0, 0},
+      {"back, count 0", "\x1b[1;10H\x1b[0D", 0, 8},
+      {"back, count 1", "\x1b[1;10H\x1b[1D", 0, 8},
+      {"back past column 1", "\x1b[1;10H\x1b[20D", 0, 0},
+      {"home", "\x1b[3;3H\x1b[H", 0, 0},
+      {"row only", "\x1b[5H", 4, 0},
+      {"row and column", "\x1b[3;7f", 2, 6},
+      {"zeros are ones", "\x1b[0;0H", 0, 0},
+      {"empty row", "\x1b[;5H", 0, 4},
+      {"column past 80", "\x1b[5;99H", 4, 79},
+      {"row far down the page", "\x1b[300;2H", 299, 1},
+      {"save and restore", "\x1b[3;7H\x1b[s\x1b[10;1H\x1b[u", 2, 6},
+      {"restore without a save", "\x1b[4;4H\x1b[u", 0, 0},
+      {"tab from column 1", "\t", 0, 8},
+      {"tab within a stop", "abc\t", 0, 8},
+      {"tab from a stop", "\x1b[1;9H\t", 0, 16},
+      {"tab past the last stop", "\x1b[1;75H\t", 0, 79},
+      {"line feed returns too", "ab\ncd", 1, 2},
+      {"carriage return", "ab\rc", 0, 1},
+      {"backspace", "ab\bc", 0, 2},
+      {"80 cells wait at column 80", std::string(80, 'a'), 0, 79},
+      {"the 81st wraps", std::string(81, 'a'), 1, 1},
+      {"CR LF after 80 cells is one new row", std::string(80, 'a') + "\r\nb", 1, 1},
+      {"a colour change keeps the wrap", std::string(80, 'a') + "\x1b[31mb", 1, 1},
+      {"a move cancels it", std::string(80, 'a') + "\x1b[Db", 0, 79},
+      {"byte 26 ends the text", "ab\x1a\x1b[5;5Hcd", 0, 2},
+      {"a private mode is no move", "\x1b[?7h\x1b[?25l", 0, 0},
+  };
+  for (const Case& c : cases) {
+    shown(c.bytes);
+    EXPECT_EQ(sb::cursor_row0(), c.row0) << c.note;
+    EXPECT_EQ(sb::cursor_col0(), c.col0) << c.note;
+  }
+}
+
+TEST_F(TextAnsi, GlyphsLandWhereTheCursorWas) {
+  const std::string row80(80, 'a');
+  struct Case {
+    const char* note;
+    std::string bytes;
+    std::vector<Cell> cells;
+  } cases[] = {
+      {"wrap after column 80", row80 + "b", {{80, 1, 'a', 0x07}, {1, 2, 'b', 0x07}}},
+      {"no blank row after CR LF", row80 + "\r\nb", {{1, 2, 'b', 0x07}, {1, 3, ' ', 0x07}}},
+      {"tab skips, never erases", "ab\tc", {{3, 1, ' ', 0x07}, {9, 1, 'c', 0x07}}},
+      {"backspace overwrites", "ab\bc", {{1, 1, 'a', 0x07}, {2, 1, 'c', 0x07}}},
+      {"controls are glyphs", "\x01\x03\x7f", {{1, 1, '\x01', 0x07}, {2, 1, '\x03', 0x07}, {3, 1, '\x7f', 0x07}}},
+      {"the bell draws nothing", "a\x07" "b", {{2, 1, 'b', 0x07}}},
+      {"ESC without [ drops itself", "a\x1bxb", {{2, 1, 'x', 0x07}, {3, 1, 'b', 0x07}}},
+      {"an unknown final byte draws nothing", "\x1b[5ya", {{1, 1, 'a', 0x07}}},
+      {"nothing after byte 26", "ab\x1a" "cd\r\nef", {{3, 1, ' ', 0x07}, {1, 2, ' ', 0x07}}},
+      {"position then glyph", "\x1b[3;5Hx", {{5, 3, 'x', 0x07}}},
+      {"restore then glyph", "\x1b[2;3H\x1b[s\x1b[20;20H\x1b[uy", {{3, 2, 'y', 0x07}}},
+  };
+  for (const Case& c : cases) expect_cells(c.bytes, c.cells, c.note);
+}
+
+TEST_F(TextAnsi, ErasesFillWithTheCurrentBackground) {
+  // Three rows of x, then the cursor to row 2, column 5, on a blue pen.
+  const std::string filled = std::string(80, 'x') + std::string(80, 'x') + std::string(80, 'x') + "\x1b[2;5H\x1b[44m";
+  constexpr uint8_t kX = 0x07, kBlue = 0x17;
+  struct Case {
+    const char* note;
+    std::string erase;
+    std::vector<Cell> cells;
+  } cases[] = {
+      {"line from the cursor", "\x1b[K", {{4, 2, 'x', kX}, {5, 2, ' ', kBlue}, {80, 2, ' ', kBlue}, {1, 3, 'x', kX}}},
+      {"line from the cursor, 0", "\x1b[0K", {{4, 2, 'x', kX}, {5, 2, ' ', kBlue}, {80, 2, ' ', kBlue}}},
+      {"line up to the cursor", "\x1b[1K", {{1, 2, ' ', kBlue}, {5, 2, ' ', kBlue}, {6, 2, 'x', kX}}},
+      {"whole line", "\x1b[2K", {{1, 2, ' ', kBlue}, {80, 2, ' ', kBlue}, {80, 1, 'x', kX}, {1, 3, 'x', kX}}},
+      {"display from the cursor", "\x1b[J",
+       {{80, 1, 'x', kX}, {4, 2, 'x', kX}, {5, 2, ' ', kBlue}, {1, 3, ' ', kBlue}, {80, 3, ' ', kBlue}}},
+      {"display up to the cursor", "\x1b[1J",
+       {{1, 1, ' ', kBlue}, {80, 1, ' ', kBlue}, {5, 2, ' ', kBlue}, {6, 2, 'x', kX}, {1, 3, 'x', kX}}},
+      {"whole display, then home", "\x1b[2Jo",
+       {{1, 1, 'o', kBlue}, {2, 1, ' ', kBlue}, {5, 2, ' ', kBlue}, {80, 3, ' ', kBlue}}},
+  };
+  for (const Case& c : cases) expect_cells(filled + c.erase, c.cells, c.note);
+}
+
+TEST_F(TextAnsi, RenditionsCombineIntoOneAttribute) {
+  struct Case {
+    const char* sgr;
+    uint8_t attribute;
+  } cases[] = {
+      {"", 0x07},
+      {"\x1b[1m", 0x0F},
+      {"\x1b[31m", 0x04},
+      {"\x1b[1;31m", 0x0C},
+      {"\x1b[31;1m", 0x0C},
+      {"\x1b[1m\x1b[32m", 0x0A},  // bold lasts over a new colour
+      {"\x1b[44m", 0x17},
+      {"\x1b[33;46m", 0x36},
+      {"\x1b[5m", 0x87},
+      {"\x1b[6m", 0x87},
+      {"\x1b[1;5;33;41m", 0xCE},
+      {"\x1b[7m", 0x70},
+      {"\x1b[1;7;31;42m", 0x4A},  // reverse: green in front, bright; red behind
+      {"\x1b[1;31m\x1b[0m", 0x07},
+      {"\x1b[1;31m\x1b[m", 0x07},
+      {"\x1b[1;31;22m", 0x04},
+      {"\x1b[5;25m", 0x07},
+      {"\x1b[7;27m", 0x07},
+      {"\x1b[31;39m", 0x07},
+      {"\x1b[44;49m", 0x17 & 0x0F},
+      {"\x1b[4m", 0x07},  // underline has no face on a colour screen
+      {"\x1b[;1m", 0x0F},  // an empty parameter is a 0
+      {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;32m", 0xF8},  // past 16 parameters, dropped
+  };
+  for (const Case& c : cases) expect_cells(std::string(c.sgr) + "X", {{1, 1, 'X', c.attribute}}, c.sgr);
+}
+
+TEST_F(TextAnsi, IceColoursTurnBlinkingIntoBrightBackgrounds) {
+  const std::string art = "\x1b[5;44mX\x1a";
+  struct Case {
+    const char* note;
+    uint8_t flags;
+    bool blinking;
+  } cases[] = {{"no iCE flag", 0x00, true}, {"iCE flag", 0x01, false}, {"other flags only", 0x1E, true}};
+  for (const Case& c : cases) {
+    std::string record = dask_test::sauce_record("Title", "Author");
+    record[105] = static_cast<char>(c.flags);
+    expect_cells(art + record, {{1, 1, 'X', 0x97}}, c.note);
+    EXPECT_EQ(platform::machine().attribute_blinks, c.blinking) << c.note;
+  }
+  // A file without a record blinks.
+  shown(art);
+  EXPECT_TRUE(platform::machine().attribute_blinks);
+}
+
+TEST_F(TextAnsi, TheRecordAndCommentsBehindByte26AreNeverShown) {
+  std::string record = dask_test::sauce_record("Shown title", "Shown author");
+  record[104] = 2;
+  const std::string comments = "COMNT" + dask_test::padded("first comment", 64) + dask_test::padded("second", 64);
+  const auto screen = shown("art\r\n\x1a" + comments + record);
+  for (int row = 1; row <= 24; ++row) {
+    const std::string text = platform::screen_row_text(platform::machine(), row);
+    EXPECT_EQ(text.find("COMNT"), std::string::npos) << row;
+    EXPECT_EQ(text.find("SAUCE"), std::string::npos) << row;
+  }
+  EXPECT_EQ(cell_char(screen, 1, 1), 'a');
+  EXPECT_EQ(sb::page_rows(), 1);
+}
+
+}  // namespace

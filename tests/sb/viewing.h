@@ -1,0 +1,52 @@
+#pragma once
+// SB on the headless presenter: a file written to a real folder, viewed
+// with the keys a test gives, and the screen kept each time SB waits for a
+// key (the window as the reader saw it).
+
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_presenter.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "sb/text_ansi.h"
+#include "sb/viewer.h"
+#include "tests/support/temp_folder.h"
+
+namespace dask_test {
+
+class ScreenAtEachKey : public platform::HeadlessPresenter {
+ public:
+  std::optional<platform::Key> next_key(int timeout_ms) override {
+    if (timeout_ms != 0) screens.push_back(platform::machine().text);
+    return HeadlessPresenter::next_key(timeout_ms);
+  }
+  std::vector<std::array<uint8_t, platform::kTextScreenBytes>> screens;
+};
+
+// `file` viewed as ART.ANS in READ mode (or the mode and speed given) with
+// `keys` and then Esc; returns SB's exit status.
+inline int view_file(ScreenAtEachKey& presenter, const TempFolder& folder, const std::string& file,
+                     std::initializer_list<platform::Key> keys = {}, sb::Mode mode = sb::Mode::Read,
+                     int speed = 50) {
+  folder.write("ART.ANS", file);
+  sb::reset_viewer();
+  sb::Arguments request;
+  request.action = sb::Arguments::Action::View;
+  request.file = "ART.ANS";
+  request.mode = mode;
+  request.speed = speed;
+  sb::set_request(request);
+  presenter.press(keys);
+  presenter.press(platform::character_key(27));
+  return platform::run_program(presenter, sb::view);
+}
+
+inline uint8_t cell_char(const std::array<uint8_t, platform::kTextScreenBytes>& screen, int col, int row) {
+  return screen[platform::text_offset(col - 1, row - 1)];
+}
+inline uint8_t cell_attribute(const std::array<uint8_t, platform::kTextScreenBytes>& screen, int col, int row) {
+  return screen[platform::text_offset(col - 1, row - 1) + 1];
+}
+
+}  // namespace dask_test
