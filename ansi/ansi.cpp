@@ -25,7 +25,9 @@ constexpr int16_t kFirstParameter = 2;  // index in the buffer
 
 int16_t wrap16(int value) { return static_cast<int16_t>(value); }
 uint8_t low_byte(int16_t c) { return static_cast<uint8_t>(c); }
-bool is_parameter_byte(int16_t c) { return vgabindigit(c) || c == ';'; }
+bool is_parameter_byte(int16_t c) {
+  return static_cast<uint16_t>(c) <= 0xFF && (detail::kByteClass[c] & detail::kParameterByte) != 0;
+}
 
 // --- Cursor movements ------------------------------------------------------
 
@@ -279,34 +281,73 @@ void detail::interpret(int16_t c) {
   }
 }
 
-int vga_ansiout_until_shown(const uint8_t* text, int count) {
+int interpret_controls(const uint8_t* text, int count) {
+  // The open sequence's length is held in a register here: the stores into
+  // the buffer would otherwise have it read back from memory at every byte.
+  int16_t held = state.vgacnt;
   int taken = 0;
   while (taken < count) {
-    uint8_t c = text[taken++];
-    // A run of parameter bytes is stored with the count held in a register:
-    // the stores into the buffer would otherwise have it read back from
-    // memory after every byte.
-    int16_t held = state.vgacnt;
-    if (held >= 3) {
-      while (held < detail::kLastStoredParameterCount && (detail::kByteClass[c] & detail::kParameterByte)) {
-        state.vgabuffer[held++] = c;
-        if (taken == count) {
-          state.vgacnt = held;
-          return taken;
+    const uint8_t c = text[taken++];
+    const auto code = static_cast<int16_t>(static_cast<int8_t>(c));
+    switch (held) {
+      case 0:
+        if (c == kEsc) {
+          state.vgabuffer[0] = c;
+          held = 1;
+          continue;
         }
-        c = text[taken++];
+        state.vgacnt = 0;
+        plain_text(code);
+        return taken;
+      case 1:
+        if (c == '[') {
+          state.vgabuffer[1] = c;
+          held = 2;
+          continue;
+        }
+        state.vgacnt = 1;
+        escape_seen(code);  // draws the byte, and stays open on a second ESC
+        return taken;
+      case 2:
+        if (vgabindigit(c)) {
+          state.vgabuffer[kFirstParameter] = c;
+          held = 3;
+          continue;
+        }
+        state.vgacnt = 2;
+        sequence_opened(code);
+        return taken;
+      default: {
+        // The parameters run on to the final byte.
+        uint8_t p = c;
+        while (detail::kByteClass[p] & detail::kParameterByte) {
+          state.vgabuffer[held] = p;
+          if (++held == kBufferBytes) {  // full: the whole sequence is dropped
+            state.vgacnt = 0;
+            return taken;
+          }
+          if (taken == count) {
+            state.vgacnt = held;
+            return taken;
+          }
+          p = text[taken++];
+        }
+        state.vgacnt = held;
+        reading_parameters(static_cast<int16_t>(static_cast<int8_t>(p)));  // the final byte
+        return taken;
       }
-      state.vgacnt = held;
     }
-    vga_ansiout(static_cast<int16_t>(static_cast<int8_t>(c)));
-    if (view.show != 0) break;
   }
+  state.vgacnt = held;
   return taken;
 }
 
 const uint8_t* vgaascbin(const uint8_t* s, int16_t* n) {
-  *n = 0;
-  for (; vgabindigit(*s); ++s) *n = wrap16(*n * 10 + (*s - '0'));
+  // Summed in 16 bits, which wrap: the low 16 bits of the whole value.
+  uint16_t value = 0;
+  for (unsigned digit; (digit = static_cast<unsigned>(*s - '0')) <= 9; ++s)
+    value = static_cast<uint16_t>(value * 10 + digit);
+  *n = static_cast<int16_t>(value);
   return s;
 }
 

@@ -87,21 +87,17 @@ inline void vga_ansiout(int16_t c) {
   detail::interpret(c);
 }
 
-// How many of the `count` bytes at `text`, from the first on, are glyphs
-// that the interpreter would mark for drawing one after another: it is in
-// plain text and they are no control codes. vga_ansiout on each of them
-// would only raise `show`, so the view draws such a run without the calls.
-inline int glyph_run(const uint8_t* text, int count) {
-  if (detail::state.vgacnt != 0) return 0;
-  int n = 0;
-  while (n < count && (detail::kByteClass[text[n]] & detail::kGlyphInPlainText)) ++n;
-  return n;
-}
+// While the interpreter is in plain text, a glyph byte does nothing but
+// raise `show`: the view draws a run of such bytes without handing each of
+// them over. (A glyph never opens a sequence, so the run keeps to plain text.)
+inline bool in_plain_text() { return detail::state.vgacnt == 0; }
+inline bool is_glyph(uint8_t byte) { return (detail::kByteClass[byte] & detail::kGlyphInPlainText) != 0; }
 
-// Feeds bytes of `text` to vga_ansiout one after another until one of them
-// raises `show` or `count` are taken; returns how many were taken. The
+// Feeds bytes of `text` to the interpreter as vga_ansiout would, one after
+// another, until one raises `show`, the interpreter is back in plain text,
+// or `count` are taken (at least one is); returns how many were taken. The
 // last byte taken is the one to draw when `show` is 1.
-int vga_ansiout_until_shown(const uint8_t* text, int count);
+int interpret_controls(const uint8_t* text, int count);
 
 // Reads the decimal digits at `s` into `*n` (0 if there are none), modulo
 // 65536 as a signed number; returns the first byte that is not a digit.

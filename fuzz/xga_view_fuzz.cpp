@@ -145,7 +145,9 @@ void view_by_the_rules(const std::string& file) {
     const auto c = static_cast<uint8_t>(byte);
     if (c == 13) continue;
     if (ansi::view.show != 0) fail("show raised on entry", c);
-    ansi::vga_ansiout(static_cast<int8_t>(c));
+    // The interpreter's whole table, byte by byte, without the short cuts
+    // that vga_ansiout and the view take for the common bytes.
+    ansi::detail::interpret(static_cast<int8_t>(c));
     check_view(c);
     if (ansi::view.show == 0) continue;
     if (ansi::view.pixely >= 0 && ansi::view.pixely <= 99) plot_by_the_rules(c);

@@ -283,6 +283,27 @@ int read_byte(Stream* stream) {
   }
 }
 
+namespace {
+
+// Closes up the bytes between `begin` and `end` over every carriage return
+// and returns the new end. A line has one, so the stretches between them
+// are moved whole.
+uint8_t* without_carriage_returns(uint8_t* begin, uint8_t* end) {
+  auto* to = static_cast<uint8_t*>(std::memchr(begin, kCarriageReturn, static_cast<std::size_t>(end - begin)));
+  if (to == nullptr) return end;
+  for (uint8_t* from = to + 1; from < end;) {
+    auto* next = static_cast<uint8_t*>(std::memchr(from, kCarriageReturn, static_cast<std::size_t>(end - from)));
+    if (next == nullptr) next = end;
+    const auto stretch = static_cast<std::size_t>(next - from);
+    std::memmove(to, from, stretch);
+    to += stretch;
+    from = next + 1;
+  }
+  return to;
+}
+
+}  // namespace
+
 int read_bytes(Stream* stream, uint8_t* buffer, int count) {
   if (!is_open(stream) || stream->writing || stream->outside_file || stream->past_end_mark || count <= 0)
     return 0;
@@ -295,7 +316,7 @@ int read_bytes(Stream* stream, uint8_t* buffer, int count) {
       end = mark;
       stream->past_end_mark = true;
     }
-    end = std::remove(buffer, end, static_cast<uint8_t>(kCarriageReturn));
+    end = without_carriage_returns(buffer, end);
     // A chunk of nothing but carriage returns is not the end of the text.
     if (end != buffer || stream->past_end_mark) return static_cast<int>(end - buffer);
   }

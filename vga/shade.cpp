@@ -67,6 +67,12 @@ uint8_t nearest_entry(int16_t fg, int16_t bg, int16_t slot, const PaletteEntry& 
   return nearest.index;
 }
 
+// Whether a new combination gets no palette entry of its own. The loaders
+// keep `tc` within 16-256, 256 meaning the palette is full; whatever `tc`
+// holds, no entry outside the palette or among the text colours is ever
+// written.
+bool shade_without_entry() { return colours.tc < kFirstBlendEntry || colours.tc >= kPaletteFull; }
+
 }  // namespace
 
 void reset_shades() { state = {}; }
@@ -82,10 +88,7 @@ uint8_t shade(int16_t slot) {
   const Weights& w = kSlotWeights[slot];
   const PaletteEntry blend = {mix(f.red, b.red, w), mix(f.green, b.green, w), mix(f.blue, b.blue, w)};
 
-  // The loaders keep `tc` within 16-256; 256 means the palette is full.
-  // Whatever `tc` holds, no entry outside the palette or among the text
-  // colours is ever written.
-  if (colours.tc < kFirstBlendEntry || colours.tc >= kPaletteFull) return nearest_entry(fg, bg, slot, blend);
+  if (shade_without_entry()) return nearest_entry(fg, bg, slot, blend);
 
   cell[kCellRed] = static_cast<int8_t>(blend.red);
   cell[kCellGreen] = static_cast<int8_t>(blend.green);

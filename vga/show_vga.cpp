@@ -20,6 +20,7 @@ constexpr int16_t kLastRow = 98;       // 99 rows of two pixels fill 198 of the 
 constexpr int16_t kColumnStride = 88;  // 80 cells and a gap of 8 pixels
 // PutPixel knows the 200 pixel rows only, which cells of rows 0-99 take.
 constexpr int16_t kLastDrawableRow = 99;
+constexpr uint16_t kRowBytes = 320;
 
 // The file's text is read a chunk at a time; the interpreter and the key
 // test still see it one byte at a time.
@@ -54,52 +55,66 @@ void advance_cursor() {
 }
 
 // A run of glyphs in plain text, which the interpreter would only mark for
-// drawing one after another, drawn without going through it byte by byte.
-// The cursor is held in locals meanwhile: the pixel stores could otherwise
-// be taken to change it, and it would be read back from memory at every
-// cell.
-void draw_glyphs(const uint8_t* text, int count) {
+// drawing one after another, drawn without going through it byte by byte;
+// returns how many bytes the run took (the first one is a glyph). The
+// cursor is held in locals meanwhile: the pixel stores could otherwise be
+// taken to change it, and it would be read back from memory at every cell.
+int draw_glyphs(const uint8_t* text, int count) {
   int16_t x = view.pixelx;
   int16_t y = view.pixely;
   int16_t xmin = view.xmin;
-  const int16_t fg = view.color;
-  const int16_t bg = view.bcolor;
-  bool drawable = drawable_row(y);
-  for (int i = 0; i < count; ++i) {
-    if (drawable) {
-      const CellPixels pixels = cell_pixels(text[i], fg, bg);
-      const auto top = static_cast<int16_t>(2 * y);
-      PutPixel(x, top, pixels.top);
-      PutPixel(x, static_cast<int16_t>(top + 1), pixels.bottom);
+  CellColours cell_colours(view.color, view.bcolor);
+  uint8_t* const window = platform::machine().vga.data();
+  int i = 0;
+  while (i < count && ansi::is_glyph(text[i])) {
+    // The cells up to the end of the cursor's row go in one stretch: the
+    // row and whether it can be drawn stay the same, and x only counts up.
+    // (A cursor right of its column's last cell goes on by single cells,
+    // through the 16-bit wrap, as advance_cursor takes it.)
+    const int16_t last = wrap16(xmin + kLastCell);
+    const int room = x <= last ? last - x + 1 : 1;
+    const int stretch_end = count - i < room ? count : i + room;
+    const int start = i;
+    if (drawable_row(y)) {
+      // PutPixel's offset of the top pixel, (x, 2y), moves on by one with
+      // x; the bottom pixel lies one row of 320 below; both wrap at 16 bits
+      // as the offset does.
+      auto top = static_cast<uint16_t>(ytable[2 * y] + x);
+      for (; i < stretch_end && ansi::is_glyph(text[i]); ++i, ++top) {
+        const CellPixels pixels = cell_colours.pixels(text[i]);
+        window[top] = static_cast<uint8_t>(pixels.top);
+        window[static_cast<uint16_t>(top + kRowBytes)] = static_cast<uint8_t>(pixels.bottom);
+      }
+    } else {
+      while (i < stretch_end && ansi::is_glyph(text[i])) ++i;
     }
-    // The cursor advance, as advance_cursor makes it.
-    x = wrap16(x + 1);
-    if (x <= wrap16(xmin + kLastCell)) continue;
+    x = wrap16(x + (i - start));
+    if (x <= last) continue;  // the run ended inside the row
+    // The cursor advance past the row's last cell, as advance_cursor makes it.
     y = wrap16(y + 1);
     if (y > kLastRow) {
       y = 0;
       xmin = wrap16(xmin + kColumnStride);
     }
     x = xmin;
-    drawable = drawable_row(y);
   }
   view.pixelx = x;
   view.pixely = y;
   view.xmin = xmin;
+  return i;
 }
 
 // Bytes none of whose key tests would look at the terminal. Runs of glyphs
-// are drawn at once; everything else goes through the interpreter, and the
-// cell it marks, if any, is drawn.
+// are drawn at once; everything else goes through the interpreter, a
+// sequence at a time, and the cell it marks, if any, is drawn.
 void draw_text(const uint8_t* text, int count) {
   for (int i = 0; i < count;) {
-    const int run = ansi::glyph_run(text + i, count - i);
-    if (run > 0) {
-      draw_glyphs(text + i, run);
-      i += run;
+    const uint8_t c = text[i];
+    if (ansi::in_plain_text() && ansi::is_glyph(c)) {
+      i += draw_glyphs(text + i, count - i);
       continue;
     }
-    i += ansi::vga_ansiout_until_shown(text + i, count - i);
+    i += ansi::interpret_controls(text + i, count - i);
     if (view.show == 0) continue;
     if (drawable_row(view.pixely)) plot(text[i - 1]);
     advance_cursor();

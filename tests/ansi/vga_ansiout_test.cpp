@@ -436,12 +436,11 @@ TEST_F(Interpreter, RunsOfBytesGoWhereOneCallPerByteGoes) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const int count = static_cast<int>(text.size());
     for (int i = 0; i < count;) {
-      if (const int run = ansi::glyph_run(bytes + i, count - i); run > 0) {
-        drawn_in_runs.append(text, static_cast<std::size_t>(i), static_cast<std::size_t>(run));
-        i += run;
+      if (ansi::in_plain_text() && ansi::is_glyph(bytes[i])) {
+        drawn_in_runs += text[static_cast<std::size_t>(i++)];
         continue;
       }
-      i += ansi::vga_ansiout_until_shown(bytes + i, count - i);
+      i += ansi::interpret_controls(bytes + i, count - i);
       if (ansi::view.show) drawn_in_runs += text[static_cast<std::size_t>(i - 1)];
       ansi::view.show = 0;
     }

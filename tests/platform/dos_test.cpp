@@ -233,6 +233,35 @@ TEST_F(DosFolder, TextModeDropsCarriageReturnsAndEndsAtTheFirstEndOfFileMark) {
   EXPECT_TRUE(dos::close(stream));
 }
 
+// Reading a chunk at a time gives the bytes that reading one at a time
+// gives, wherever the carriage returns and the mark fall against the chunks.
+TEST_F(DosFolder, ChunksHoldTheSameBytesAsOneByteReads) {
+  std::string long_text;
+  for (int i = 0; i < 3000; ++i) long_text += (i % 7 == 0) ? "\r\r\r" : (i % 5 == 0 ? "\r\n" : "ab");
+  const std::string files[] = {"", "\r", "\r\r\rx", "x\r", "\x1a", "ab\r\ncd\x1a\r\nef"s, long_text,
+                               long_text + "\x1a" + long_text, std::string(5000, '\r') + "z"};
+  for (const std::string& bytes : files) {
+    write_file("TEXT.ANS", bytes);
+    for (const char* mode : {"r", "rb"}) {
+      const std::string one_by_one = read_all("TEXT.ANS", mode);
+      for (int chunk : {1, 2, 3, 4096, 100000}) {
+        dos::Stream* stream = dos::open("TEXT.ANS", mode);
+        ASSERT_NE(stream, nullptr);
+        std::string chunked;
+        std::vector<uint8_t> buffer(static_cast<std::size_t>(chunk));
+        while (const int got = dos::read_bytes(stream, buffer.data(), chunk)) {
+          ASSERT_GT(got, 0);
+          ASSERT_LE(got, chunk);
+          chunked.append(buffer.begin(), buffer.begin() + got);
+        }
+        EXPECT_EQ(dos::read_bytes(stream, buffer.data(), chunk), 0) << "the end stays the end";
+        EXPECT_TRUE(dos::close(stream));
+        EXPECT_EQ(chunked, one_by_one) << "mode " << mode << ", chunks of " << chunk << ", " << bytes.size() << " bytes";
+      }
+    }
+  }
+}
+
 TEST_F(DosFolder, LineReadStopsAtItsLimitOrAfterALineFeedAndLeavesTheBufferAtTheEnd) {
   struct Case {
     std::string bytes;
