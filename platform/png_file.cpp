@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 constexpr int kColourBytes = 3;  // red, green, blue
+constexpr int kMaxTempAttempts = 100;
 
 std::string folder_of(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -61,15 +62,16 @@ class PendingFile {
     if (!temp_.empty()) ::unlink(temp_.c_str());
   }
 
-  // `mode` for a new file (the umask takes its part); a replaced file
-  // keeps the mode it had.
+  // A new file gets the mode any new file gets (0666 and the umask); one
+  // that replaces a file keeps that file's mode.
   bool create(const std::string& target, bool replacing, mode_t replaced_mode) {
     static unsigned serial = 0;
     const std::string folder = folder_of(target);
-    do {
+    for (int attempt = 0; attempt < kMaxTempAttempts && fd_ < 0; ++attempt) {
       temp_ = folder + ".daskview-shot-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
       fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    } while (fd_ < 0 && errno == EEXIST);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
     if (fd_ < 0) {
       temp_.clear();
       return false;

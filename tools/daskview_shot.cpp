@@ -42,7 +42,7 @@ class ShotPresenter : public platform::Presenter {
  public:
   void present(const platform::Machine&) override {}
   std::optional<platform::Key> next_key(int timeout_ms) override {
-    if (timeout_ms == 0) return std::nullopt;
+    if (timeout_ms >= 0) return std::nullopt;
     platform::vga_frame(platform::machine(), frame_);
     taken_ = true;
     return platform::character_key(' ');
