@@ -121,20 +121,28 @@ constexpr std::array<int16_t, 8> kAnsiToTextColor = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int16_t kBright = 8;
 
 void apply_rendition(int16_t n) {
-  if (n == 0) {  // written or empty: the console's colours
-    view.high = 0;
-    view.color = 7;
-    view.bcolor = 0;
-  } else if (n == 1) {  // bold, kept until a 0, so "1;31" and "31;1" agree
-    view.high = 1;
-    if (view.color < kBright) view.color = wrap16(view.color + kBright);
-  } else if (n >= 30 && n <= 37) {
-    view.color = wrap16(kAnsiToTextColor[n - 30] + (view.high ? kBright : 0));
-  } else if (n >= 40 && n <= 47) {  // no bright backgrounds: bit 7 of an attribute blinks
-    view.bcolor = kAnsiToTextColor[n - 40];
+  switch (n) {
+    case 0:  // written or empty: the console's colours
+      view.high = 0;
+      view.color = 7;
+      view.bcolor = 0;
+      break;
+    case 1:  // bold, kept until a 0, so "1;31" and "31;1" agree
+      view.high = 1;
+      if (view.color < kBright) view.color = wrap16(view.color + kBright);
+      break;
+    case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
+      view.color = wrap16(kAnsiToTextColor[n - 30] + (view.high ? kBright : 0));
+      break;
+    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
+      // No bright backgrounds: bit 7 of an attribute blinks.
+      view.bcolor = kAnsiToTextColor[n - 40];
+      break;
+    default:
+      // Every other rendition (blink, underline, inverse, ...) has no face
+      // in a miniature of one pixel a cell.
+      break;
   }
-  // Every other rendition (blink, underline, inverse, ...) has no face in a
-  // miniature of one pixel a cell.
 }
 
 void select_graphic_rendition() {
@@ -287,19 +295,24 @@ int interpret_controls(const uint8_t* text, int count) {
   int16_t held = state.vgacnt;
   int taken = 0;
   while (taken < count) {
-    const uint8_t c = text[taken++];
+    const uint8_t c = text[taken];
     const auto code = static_cast<int16_t>(static_cast<int8_t>(c));
     switch (held) {
-      case 0:
+      case 0:  // plain text: the controls never draw
+        if (detail::kByteClass[c] & detail::kGlyphInPlainText) {
+          state.vgacnt = 0;
+          return taken;
+        }
+        ++taken;
         if (c == kEsc) {
           state.vgabuffer[0] = c;
           held = 1;
           continue;
         }
-        state.vgacnt = 0;
         plain_text(code);
-        return taken;
+        continue;
       case 1:
+        ++taken;
         if (c == '[') {
           state.vgabuffer[1] = c;
           held = 2;
@@ -309,32 +322,32 @@ int interpret_controls(const uint8_t* text, int count) {
         escape_seen(code);  // draws the byte, and stays open on a second ESC
         return taken;
       case 2:
+        ++taken;
         if (vgabindigit(c)) {
           state.vgabuffer[kFirstParameter] = c;
           held = 3;
           continue;
         }
         state.vgacnt = 2;
-        sequence_opened(code);
-        return taken;
+        sequence_opened(code);  // never draws, and ends the sequence
+        held = 0;
+        continue;
       default: {
-        // The parameters run on to the final byte.
-        uint8_t p = c;
-        while (detail::kByteClass[p] & detail::kParameterByte) {
-          state.vgabuffer[held] = p;
-          if (++held == kBufferBytes) {  // full: the whole sequence is dropped
-            state.vgacnt = 0;
-            return taken;
-          }
-          if (taken == count) {
-            state.vgacnt = held;
-            return taken;
-          }
-          p = text[taken++];
+        // The parameters run on to the final byte, or until the buffer is
+        // full or the bytes at hand end.
+        const int room = kBufferBytes - held;
+        const int end = count - taken < room ? count : taken + room;
+        while (taken < end && (detail::kByteClass[text[taken]] & detail::kParameterByte))
+          state.vgabuffer[held++] = text[taken++];
+        if (held == kBufferBytes) {  // full: the whole sequence is dropped
+          held = 0;
+          continue;
         }
+        if (taken == count) break;
         state.vgacnt = held;
-        reading_parameters(static_cast<int16_t>(static_cast<int8_t>(p)));  // the final byte
-        return taken;
+        reading_parameters(static_cast<int16_t>(static_cast<int8_t>(text[taken++])));  // the final byte
+        held = 0;
+        continue;
       }
     }
   }

@@ -91,12 +91,12 @@ inline void vga_ansiout(int16_t c) {
 // raise `show`: the view draws a run of such bytes without handing each of
 // them over. (A glyph never opens a sequence, so the run keeps to plain text.)
 inline bool in_plain_text() { return detail::state.vgacnt == 0; }
-inline bool is_glyph(uint8_t byte) { return (detail::kByteClass[byte] & detail::kGlyphInPlainText) != 0; }
+constexpr bool is_glyph(uint8_t byte) { return (detail::kByteClass[byte] & detail::kGlyphInPlainText) != 0; }
 
 // Feeds bytes of `text` to the interpreter as vga_ansiout would, one after
-// another, until one raises `show`, the interpreter is back in plain text,
-// or `count` are taken (at least one is); returns how many were taken. The
-// last byte taken is the one to draw when `show` is 1.
+// another, until one raises `show`, or the next is a glyph in plain text
+// (which is left for the caller), or `count` are taken; returns how many
+// were taken. When `show` is 1 the last byte taken is the one to draw.
 int interpret_controls(const uint8_t* text, int count);
 
 // Reads the decimal digits at `s` into `*n` (0 if there are none), modulo

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -79,18 +80,51 @@ void BM_XgaViewTypicalArt(benchmark::State& bench) {
 }
 BENCHMARK(BM_XgaViewTypicalArt)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-namespace {
+// The project's own sample art, each file's text up to its end mark, one
+// after another until there are 10 MB: pictures, shading and text as they
+// come in an art folder.
+std::string sample_art() {
+  std::string one_round;
+  for (const char* name : {"NIGHT.ANS", "SHADES.ANS", "LONG.ANS", "FACE.ASC", "SPLIT.ANS"}) {
+    std::ifstream in(std::string(DASK_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    text.resize(std::min(text.size(), text.find('\x1a')));
+    one_round += text;
+  }
+  std::string art;
+  if (one_round.empty()) return art;
+  while (art.size() < kFileBytes) art += one_round;
+  return art;
+}
+
+void BM_XgaViewSampleArt(benchmark::State& bench) {
+  static const std::string art = sample_art();
+  if (art.empty()) {
+    bench.SkipWithError("the sample art is missing");
+    return;
+  }
+  view_file(bench, art);
+}
+BENCHMARK(BM_XgaViewSampleArt)->Unit(benchmark::kMillisecond);
+
+// Nothing but letters, and nothing but cells of every kind in one colour:
+// the drawing of glyph runs alone.
 void BM_XgaViewPlainLetters(benchmark::State& bench) {
   static const std::string art(kFileBytes, 'A');
   view_file(bench, art);
 }
 BENCHMARK(BM_XgaViewPlainLetters)->Unit(benchmark::kMillisecond);
+
 void BM_XgaViewRandomCells(benchmark::State& bench) {
   static const std::string art = [] {
     static const char kCells[] = "\xdb\xdb\xdb\xdc\xdf\xb0\xb1\xb2\xdd\xde  .,:;oO#@ABCdefg\xc4\xb3\xda\xbf";
-    dask_bench::Dice dice; std::string a; while (a.size() < kFileBytes) a += kCells[dice.roll(sizeof kCells - 1)]; return a; }();
+    dask_bench::Dice dice;
+    std::string cells;
+    while (cells.size() < kFileBytes) cells += kCells[dice.roll(sizeof kCells - 1)];
+    return cells;
+  }();
   view_file(bench, art);
 }
 BENCHMARK(BM_XgaViewRandomCells)->Unit(benchmark::kMillisecond);
-}
+
+}  // namespace

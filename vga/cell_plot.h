@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "ansi/ansi.h"
 #include "vga/colour_tables.h"
 #include "vga/shade.h"
 
@@ -39,60 +40,81 @@ inline constexpr std::array<CellPlot, 256> kCellPlots = [] {
   return plots;
 }();
 
-// The same table packed a word a cell for the drawing loop: the shift that
-// picks the top pixel's colour from a CellColours word, the bottom's, and
-// the slot, a byte each.
-inline constexpr std::array<uint32_t, 256> kPackedCellPlots = [] {
-  std::array<uint32_t, 256> packed{};
-  for (int code = 0; code < 256; ++code) {
-    const CellPlot& p = kCellPlots[code];
-    packed[code] = 8u * p.top | (8u * p.bottom) << 8 | static_cast<uint32_t>(p.slot) << 16;
-  }
-  return packed;
-}();
-
 struct CellPixels {
   int16_t top, bottom;  // palette indexes
 };
 
-// The colours a run of cells in one foreground and background can take: the
-// two, and for each shade slot the mix, side by side in one word a byte
-// each, so that a cell picks its pixels by shifting.
+// The two pixels of every code in one foreground and background, worked
+// out once and then looked up cell by cell: the top pixel's palette index
+// in bits 0-7 of a code's word, the bottom's in bits 8-15. A word with
+// kLookCloser set asks for more: a code that the interpreter takes as a
+// control in plain text (it ends a run of glyphs), or a shade whose mix has
+// no palette entry yet.
 class CellColours {
  public:
-  CellColours(int16_t fg, int16_t bg)
-      : fg_(fg), bg_(bg), mixes_(colours.cp[fg][bg]), choices_{0, 0, 0, two_colours()} {}
+  static constexpr uint32_t kUnmixed = 1u << 16;
+  static constexpr uint32_t kNotAGlyph = 1u << 17;
+  static constexpr uint32_t kLookCloser = kUnmixed | kNotAGlyph;
 
+  CellColours(int16_t fg, int16_t bg) : fg_(fg), bg_(bg), mixes_(colours.cp[fg][bg]) {
+    for (int8_t slot = 0; slot < kShadeSlots; ++slot) {
+      const int8_t* mix = mixes_[slot];
+      // A combination not met yet takes its palette entry at its first
+      // cell, not before: only cells drawn may take entries.
+      if (mix[kCellRed] == kNotBlended)
+        unsettled_[slot] = true;
+      else
+        mix_index_[slot] = static_cast<uint8_t>(mix[kCellIndex]);
+    }
+    for (int code = 0; code < 256; ++code) cells_[code] = word_for(static_cast<uint8_t>(code));
+  }
+
+  uint32_t word(uint8_t code) const { return cells_[code]; }
+
+  // The pixels of a cell of `code`, settling its mix first if need be.
   CellPixels pixels(uint8_t code) {
-    const uint32_t plot = kPackedCellPlots[code];
-    const uint32_t slot = plot >> 16;
-    if (unsettled_[slot]) settle(static_cast<int8_t>(slot));
-    const uint32_t sources = choices_[slot];
-    return {static_cast<int16_t>((sources >> (plot & 0xFF)) & 0xFF),
-            static_cast<int16_t>((sources >> ((plot >> 8) & 0xFF)) & 0xFF)};
+    uint32_t w = cells_[code];
+    if (w & kUnmixed) {
+      settle(kCellPlots[code].slot);
+      w = cells_[code];
+    }
+    return {static_cast<int16_t>(w & 0xFF), static_cast<int16_t>((w >> 8) & 0xFF)};
   }
 
  private:
-  uint32_t two_colours() const { return static_cast<uint32_t>(bg_) | static_cast<uint32_t>(fg_) << 8; }
+  uint8_t source(PixelSource s, int8_t slot) const {
+    switch (s) {
+      case kBackground: return static_cast<uint8_t>(bg_);
+      case kForeground: return static_cast<uint8_t>(fg_);
+      case kMix: break;
+    }
+    return mix_index_[slot];
+  }
 
-  // A slot's mix, looked up at its first cell of the run. A combination met
-  // for the first time goes through the shade step, which takes a palette
-  // entry for it; with the palette full it gets none and is drawn in the
-  // nearest colour, an answer that stands as long as the palette does.
+  uint32_t word_for(uint8_t code) const {
+    const CellPlot& p = kCellPlots[code];
+    uint32_t w = source(p.top, p.slot) | static_cast<uint32_t>(source(p.bottom, p.slot)) << 8;
+    if (p.slot != kNoMix && unsettled_[p.slot]) w |= kUnmixed;
+    if (!ansi::is_glyph(code)) w |= kNotAGlyph;
+    return w;
+  }
+
+  // A combination met for the first time goes through the shade step,
+  // which takes a palette entry for it; with the palette full it gets none
+  // and is drawn in the nearest colour, an answer that stands as long as the
+  // palette does.
   void settle(int8_t slot) {
-    const int8_t* mix = mixes_[slot];
-    const uint32_t index = mix[kCellRed] == kNotBlended ? shade(slot) : static_cast<uint8_t>(mix[kCellIndex]);
-    choices_[slot] = two_colours() | index << 16;
+    mix_index_[slot] = shade(slot);
     unsettled_[slot] = false;
+    for (int code = 0; code < 256; ++code)
+      if (kCellPlots[code].slot == slot) cells_[code] = word_for(static_cast<uint8_t>(code));
   }
 
   int16_t fg_, bg_;
   const int8_t (*mixes_)[kCellBytes];
-  uint32_t choices_[kShadeSlots + 1];
-  bool unsettled_[kShadeSlots + 1] = {true, true, true, false};
+  uint8_t mix_index_[kShadeSlots] = {};
+  bool unsettled_[kShadeSlots] = {};
+  std::array<uint32_t, 256> cells_;
 };
-
-// The pixels of one cell of `code` in the view's colours `fg` on `bg`.
-inline CellPixels cell_pixels(uint8_t code, int16_t fg, int16_t bg) { return CellColours(fg, bg).pixels(code); }
 
 }  // namespace vga

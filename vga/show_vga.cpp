@@ -1,5 +1,7 @@
 #include "vga/show_vga.h"
 
+#include <optional>
+
 #include "ansi/ansi.h"
 #include "platform/bios_video.h"
 #include "platform/console.h"
@@ -28,7 +30,23 @@ constexpr int kChunkBytes = 64 * 1024;
 
 struct {
   uint8_t chunk[kChunkBytes];
+  // What each pair of colours has drawn with so far in this view, so that a
+  // run of cells starts without looking its mixes up again. Within a view
+  // only the shade step changes the colour partition, and it does so only
+  // for a mix still unsettled here.
+  std::optional<CellColours> pairs[kForegrounds][kBackgrounds];
 } state;
+
+CellColours& colours_of(int16_t fg, int16_t bg) {
+  std::optional<CellColours>& pair = state.pairs[fg][bg];
+  if (!pair) pair.emplace(fg, bg);
+  return *pair;
+}
+
+void forget_colour_pairs() {
+  for (auto& foreground : state.pairs)
+    for (auto& pair : foreground) pair.reset();
+}
 
 int16_t wrap16(int value) { return static_cast<int16_t>(value); }
 
@@ -37,7 +55,7 @@ int16_t wrap16(int value) { return static_cast<int16_t>(value); }
 bool drawable_row(int16_t pixely) { return pixely >= 0 && pixely <= kLastDrawableRow; }
 
 void plot(uint8_t code) {
-  const CellPixels pixels = cell_pixels(code, view.color, view.bcolor);
+  const CellPixels pixels = colours_of(view.color, view.bcolor).pixels(code);
   half(pixels.top, pixels.bottom);
 }
 
@@ -63,7 +81,7 @@ int draw_glyphs(const uint8_t* text, int count) {
   int16_t x = view.pixelx;
   int16_t y = view.pixely;
   int16_t xmin = view.xmin;
-  CellColours cell_colours(view.color, view.bcolor);
+  CellColours& cell_colours = colours_of(view.color, view.bcolor);
   uint8_t* const window = platform::machine().vga.data();
   int i = 0;
   while (i < count && ansi::is_glyph(text[i])) {
@@ -80,10 +98,15 @@ int draw_glyphs(const uint8_t* text, int count) {
       // x; the bottom pixel lies one row of 320 below; both wrap at 16 bits
       // as the offset does.
       auto top = static_cast<uint16_t>(ytable[2 * y] + x);
-      for (; i < stretch_end && ansi::is_glyph(text[i]); ++i, ++top) {
-        const CellPixels pixels = cell_colours.pixels(text[i]);
-        window[top] = static_cast<uint8_t>(pixels.top);
-        window[static_cast<uint16_t>(top + kRowBytes)] = static_cast<uint8_t>(pixels.bottom);
+      for (; i < stretch_end; ++i, ++top) {
+        uint32_t cell = cell_colours.word(text[i]);
+        if (cell & CellColours::kLookCloser) {
+          if (cell & CellColours::kNotAGlyph) break;
+          const CellPixels pixels = cell_colours.pixels(text[i]);
+          cell = static_cast<uint32_t>(pixels.top) | static_cast<uint32_t>(pixels.bottom) << 8;
+        }
+        window[top] = static_cast<uint8_t>(cell);
+        window[static_cast<uint16_t>(top + kRowBytes)] = static_cast<uint8_t>(cell >> 8);
       }
     } else {
       while (i < stretch_end && ansi::is_glyph(text[i])) ++i;
@@ -154,6 +177,7 @@ int show_vga(const char* fname) {
   view.color = 7;
   view.bcolor = 0;
   view.high = 0;
+  forget_colour_pairs();
   SetVideoMode(kMode13h);
   SetupPalette();
   // Keys typed before the view began are not meant to stop it.
