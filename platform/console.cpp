@@ -192,6 +192,8 @@ void set_cursor_shape(CursorShape shape) {
   ++machine().generation;
 }
 
+int top_shown_row() { return presenter().top_shown_row(); }
+
 // Whatever was typed during a pause is seen by the next key test.
 void pause_ms(int ms) {
   presenter().pause_ms(ms);
