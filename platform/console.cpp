@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/presenter.h"
+#include "platform/program.h"
 
 namespace platform::console {
 namespace {
@@ -68,6 +69,7 @@ void line_feed() {
 }
 
 void write_one(uint8_t code) {
+  detail::console_wrote(code);
   const Window& w = state.window;
   switch (code) {
     case 7:

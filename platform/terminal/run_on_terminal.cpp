@@ -29,11 +29,14 @@ int run_on_terminal(void (*entry)(), const char* program_name) {
     std::fprintf(stderr, "%s: %s\n", program_name, failure.what());
     return 2;
   }
-  const std::string& written = standard_output();
+  const std::string written = text_left_on_terminal();
   if (!written.empty()) {
     std::fwrite(written.data(), 1, written.size(), stdout);
     if (written.back() != '\n') std::fputc('\n', stdout);
   }
+  std::fflush(stdout);
+  const std::string& errors = standard_error();
+  std::fwrite(errors.data(), 1, errors.size(), stderr);
   return status;
 }
 
