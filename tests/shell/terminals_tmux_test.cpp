@@ -150,6 +150,26 @@ TEST_F(Terminals, ResizesRedrawTheMenuAndTheNoticeComesAndGoes) {
   // Still the same menu underneath: it goes on from where it was.
   session.send_keys("Down");
   EXPECT_TRUE(wait_for_menu(session, order, 2)) << menu_shown(session, order, 2).message();
+
+  // The help screen waits for a key; a resize meanwhile redraws it whole.
+  session.send_keys("F1");
+  ASSERT_TRUE(session.wait_for("H · E · L · P"));
+  const auto help = session.screen();
+  session.resize(100, 30);
+  EXPECT_TRUE(session.wait_until([&] {
+    const auto rows = session.screen();
+    if (rows.size() != 30) return false;
+    for (size_t row = 0; row < 25; ++row)
+      if (rows[row].substr(0, help[row].size()) != help[row]) return false;
+    return true;
+  }));
+  session.resize(80, 24);
+  EXPECT_TRUE(session.wait_until([&] {
+    const auto rows = session.screen();
+    return rows.size() == 24 && std::equal(rows.begin(), rows.end(), help.begin() + 1);
+  }));
+  session.send_keys("Up");
+  EXPECT_TRUE(wait_for_menu(session, order, 2, 2)) << menu_shown(session, order, 2, 2).message();
 }
 
 TEST_F(Terminals, WithoutColoursTheSelectedRowStandsOut) {
@@ -160,7 +180,7 @@ TEST_F(Terminals, WithoutColoursTheSelectedRowStandsOut) {
   ASSERT_TRUE(session.wait_for(right_aligned(order[9], 12)));
   // How a letter of the file name in list row `row` is drawn.
   const auto looks = [&](int row) {
-    const CapturedCell& cell = session.cells().at(row - 1).at(16);
+    const CapturedCell cell = session.cells().at(row - 1).at(16);
     return "bold " + std::to_string(cell.bold) + ", reverse " + std::to_string(cell.reverse) + ", colour " +
            std::to_string(cell.fg) + " on " + std::to_string(cell.bg);
   };
