@@ -19,8 +19,12 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The browser runs on a fresh copy of the sample art, so the colour files it
-# writes land in the build tree and never in the repository.
-run: build
+# writes land in the build tree and never in the repository. Only the two
+# programs it runs are built, without ninja's progress lines; its "no work to
+# do" would stand above the browser's sign-off once the terminal is back.
+run: configure
+	@out=$$(cmake --build $(BUILD) -j $(JOBS) --target daskview SB -- --quiet 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; }; \
+	  printf '%s\n' "$$out" | grep -v -e '^ninja: no work to do\.$$' -e '^$$' || true
 	@rm -rf $(RUN_DIR) && mkdir -p $(RUN_DIR) && cp -R examples/. $(RUN_DIR)/
 	@cd $(RUN_DIR) && PATH="$(CURDIR)/$(BUILD)/bin:$$PATH" "$(CURDIR)/$(BUILD)/bin/daskview"
 

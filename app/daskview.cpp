@@ -1,6 +1,28 @@
 // Dask View on the terminal it is started in.
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/command_line.h"
 #include "platform/terminal/run_on_terminal.h"
 #include "shell/menu.h"
 
-int main() { return platform::run_on_terminal(shell::main); }
+int main(int argc, char** argv) {
+  const app::CommandLine line = app::parse_command_line(argc, argv);
+  switch (line.action) {
+    case app::CommandLine::Action::Help: std::fputs(app::help_text(), stdout); return 0;
+    case app::CommandLine::Action::Version: std::printf("daskview %s\n", DASK_VERSION); return 0;
+    case app::CommandLine::Action::Fail: std::fprintf(stderr, "daskview: %s\n", line.message.c_str()); return 2;
+    case app::CommandLine::Action::Browse: break;
+  }
+  // The program works on the folder it runs in, the colour files included,
+  // so browsing FOLDER is running in it.
+  if (!line.folder.empty() && ::chdir(line.folder.c_str()) != 0) {
+    std::fprintf(stderr, "daskview: cannot browse \"%s\": %s\n", line.folder.c_str(), std::strerror(errno));
+    return 2;
+  }
+  return platform::run_on_terminal(shell::main);
+}

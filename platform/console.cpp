@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/presenter.h"
+#include "platform/program.h"
 
 namespace platform::console {
 namespace {
@@ -68,6 +69,7 @@ void line_feed() {
 }
 
 void write_one(uint8_t code) {
+  detail::console_wrote(code);
   const Window& w = state.window;
   switch (code) {
     case 7:
@@ -191,6 +193,8 @@ void set_cursor_shape(CursorShape shape) {
   machine().cursor_visible = shape == CursorShape::Normal;
   ++machine().generation;
 }
+
+int top_shown_row() { return presenter().top_shown_row(); }
 
 // Whatever was typed during a pause is seen by the next key test.
 void pause_ms(int ms) {

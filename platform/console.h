@@ -57,6 +57,11 @@ void set_blink_enabled(bool blinking);
 enum class CursorShape { Hidden, Normal };
 void set_cursor_shape(CursorShape shape);
 
+// The first screen row that the person at the screen sees: 1, or 2 on a
+// terminal of 24 rows, which shows rows 2 to 25. A program that fills the
+// screen's upper rows with something to read (SB) keeps it below this row.
+int top_shown_row();
+
 void pause_ms(int ms);
 void pause_seconds(int seconds);
 

@@ -49,6 +49,7 @@ struct {
   std::vector<FolderEntry> snapshot;  // the files of the search under way
   std::array<Stream, kStreamSlots> streams;
   unsigned temp_serial = 0;
+  std::string last_open_failure;  // see dos.h
 } state = {};
 
 // What find-first with attribute mask 0 returns: regular files, followed
@@ -123,6 +124,18 @@ Stream* open_for_reading(Stream& slot, const std::string& path, bool text) {
   slot.file = file;
   slot.text = text;
   return &slot;
+}
+
+// The whole path, so that the user can find the file from any folder.
+void note_open_failure(const std::string& path, int error) {
+  std::string whole = path;
+  if (!path.starts_with('/')) {
+    if (char* folder = ::getcwd(nullptr, 0)) {
+      whole = std::string(folder) + "/" + path;
+      std::free(folder);
+    }
+  }
+  state.last_open_failure = "\"" + whole + "\": " + (error != 0 ? std::strerror(error) : "not a plain file");
 }
 
 std::string folder_part(const std::string& path) {
@@ -266,8 +279,13 @@ Stream* open(const char* name, const char* mode) {
   const std::string path = real_path_of(name);
   // Text mode changes nothing on the way out: the program writes its line
   // ends itself, byte for byte.
-  return direction == 'w' ? open_for_writing(*slot, path) : open_for_reading(*slot, path, !raw);
+  errno = 0;
+  Stream* opened = direction == 'w' ? open_for_writing(*slot, path) : open_for_reading(*slot, path, !raw);
+  if (opened == nullptr) note_open_failure(path, errno);
+  return opened;
 }
+
+const std::string& last_open_failure() { return state.last_open_failure; }
 
 int read_byte(Stream* stream) {
   if (!is_open(stream) || stream->writing || stream->outside_file || stream->past_end_mark) return -1;

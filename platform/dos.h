@@ -2,6 +2,7 @@
 // DOS file services over the Linux folder the program was started in.
 
 #include <cstdint>
+#include <string>
 
 namespace platform::dos {
 
@@ -40,6 +41,11 @@ struct Stream;  // an open file, as fopen would give it
 // leaves the previous file whole. Returns null when the file cannot be
 // opened (missing, not a plain file, no permission).
 Stream* open(const char* name, const char* mode);
+
+// The last open that failed, as one line for the user: the file's real
+// path and the reason, such as "/art/LOCKED.ANS": Permission denied. The
+// program itself goes by DOS's rule and only sees the null stream.
+const std::string& last_open_failure();
 
 // The next byte 0-255, or -1 at the end (or a read error).
 int read_byte(Stream* stream);

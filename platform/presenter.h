@@ -26,6 +26,10 @@ class Presenter {
 
   virtual void pause_ms(int ms) = 0;
 
+  // The first row of the 80 x 25 screen (1-based) that is shown: 1, or 2
+  // where the terminal is a row short and leaves the first row out.
+  virtual int top_shown_row() const { return 1; }
+
   // How often work in progress is presented (see screen_changed).
   virtual std::chrono::milliseconds frame_interval() const { return std::chrono::milliseconds(40); }
   virtual void bell() = 0;

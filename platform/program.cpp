@@ -1,13 +1,23 @@
 #include "platform/program.h"
 
 #include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 
 namespace platform {
 namespace {
-std::string written_to_stdout;
-}
+
+struct {
+  std::string written_to_stdout;
+  std::string written_to_stderr;
+  std::string left_on_terminal;  // UTF-8
+  bool recording = false;
+  std::string recorded;  // UTF-8
+} state;
+
+}  // namespace
 
 void exit_program(int status) { throw ProgramExit{status}; }
 
@@ -17,7 +27,7 @@ int run_program(Presenter& presenter, void (*entry)()) {
   console::reset();
   keyboard::reset();
   dos::reset();
-  written_to_stdout.clear();
+  state = {};
   // The presenter knows the machine from the start, so that whatever waits
   // before the first frame (a key read, a pause) has a screen to show.
   presenter.present(machine());
@@ -33,13 +43,47 @@ int run_program(Presenter& presenter, void (*entry)()) {
   return status;
 }
 
-const std::string& standard_output() { return written_to_stdout; }
+const std::string& standard_output() { return state.written_to_stdout; }
 
 void write_standard_output(const char* text) {
-  written_to_stdout += text;
+  state.written_to_stdout += text;
   // DOS sends its standard output to the console device, which writes at
   // the cursor like any other console text.
   console::put_text(text);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+const std::string& standard_error() { return state.written_to_stderr; }
+
+void write_standard_error(const char* text) { state.written_to_stderr += text; }
+
+void leave_on_terminal(const std::string& text) { state.left_on_terminal += text; }
+
+std::string text_left_on_terminal() { return state.left_on_terminal + state.written_to_stdout; }
+
+void record_console_text() {
+  state.recording = true;
+  state.recorded.clear();
+}
+
+std::string take_recorded_console_text() {
+  state.recording = false;
+  return std::move(state.recorded);
+}
+
+void detail::console_wrote(uint8_t code) {
+  if (!state.recording) return;
+  // Lines end in a line feed alone on the terminal; the carriage return of
+  // DOS's "\n\r" and the bell have nothing to leave behind.
+  if (code == 13 || code == 7) return;
+  if (code == 10) {
+    state.recorded += '\n';
+    return;
+  }
+  utf8::append(state.recorded, cp437::to_unicode(code));
 }
 
 }  // namespace platform

@@ -64,7 +64,7 @@ std::vector<Line> box_lines(const char* file, const sauce::Record& record,
                                                      : "off: blinking foregrounds"});
   if (comments.lines == 0) return lines;
   lines.push_back({"Comments", ""});
-  const int room = kWindowRows - 2 - static_cast<int>(lines.size());
+  const int room = window_rows() - 2 - static_cast<int>(lines.size());
   const int shown = comments.lines <= room ? comments.lines : room - 1;
   for (int i = 0; i < shown; ++i) lines.push_back({"", comments.line[i]});
   if (shown < comments.lines)
@@ -95,7 +95,7 @@ void put_text(RowImage& row, int col0, const std::string& text, uint8_t attribut
 void draw_sauce_box(const char* file, const sauce::Record& record, const sauce::Comments& comments) {
   const std::vector<Line> lines = box_lines(file, record, comments);
   const int height = static_cast<int>(lines.size()) + 2;
-  const int top = (kWindowRows - height) / 2 + 1;
+  const int top = (window_rows() - height) / 2 + window_first_row();
   auto put_row = [](int row, const RowImage& image) {
     console::put_rect(kLeftCol, row, kLeftCol + kBoxCols - 1, row, image.data());
   };

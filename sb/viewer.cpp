@@ -79,7 +79,7 @@ void lay_out_rest() {
 
 // --- The window ----------------------------------------------------------------
 
-int last_top_row0() { return std::max(0, page_rows() - kWindowRows); }
+int last_top_row0() { return std::max(0, page_rows() - window_rows()); }
 
 void keep_top_on_page() { state.top_row0 = std::clamp(state.top_row0, 0, last_top_row0()); }
 
@@ -88,14 +88,15 @@ void keep_top_on_page() { state.top_row0 = std::clamp(state.top_row0, 0, last_to
 void follow_cursor() {
   const int row0 = cursor_row0();
   if (row0 < state.top_row0) state.top_row0 = row0;
-  if (row0 >= state.top_row0 + kWindowRows) state.top_row0 = row0 - kWindowRows + 1;
+  if (row0 >= state.top_row0 + window_rows()) state.top_row0 = row0 - window_rows() + 1;
 }
 
 void draw_art() {
   uint8_t image[kWindowRows * kRowBytes];
-  for (int row = 0; row < kWindowRows; ++row)
+  const int rows = window_rows();
+  for (int row = 0; row < rows; ++row)
     std::memcpy(image + row * kRowBytes, page_row(state.top_row0 + row), kRowBytes);
-  console::put_rect(1, 1, platform::kTextCols, kWindowRows, image);
+  console::put_rect(1, window_first_row(), platform::kTextCols, kStatusRow - 1, image);
 }
 
 std::string status_text() {
@@ -105,7 +106,7 @@ std::string status_text() {
     std::snprintf(middle, sizeof middle, "   SHOW at %.0f bit/s, any key shows the rest",
                   bits_per_second(state.request.speed));
   } else {
-    const int last = std::min(page_rows(), state.top_row0 + kWindowRows);
+    const int last = std::min(page_rows(), state.top_row0 + window_rows());
     std::snprintf(middle, sizeof middle, "   rows %d-%d of %d%s", state.top_row0 + 1, last, page_rows(),
                   rows_cut() ? ", the rest cut" : "");
   }
@@ -173,8 +174,8 @@ void move_window(const platform::Key& key) {
   switch (key.scan) {
     case scan::kUp: --state.top_row0; break;
     case scan::kDown: ++state.top_row0; break;
-    case scan::kPgUp: state.top_row0 -= kWindowRows; break;
-    case scan::kPgDn: state.top_row0 += kWindowRows; break;
+    case scan::kPgUp: state.top_row0 -= window_rows(); break;
+    case scan::kPgDn: state.top_row0 += window_rows(); break;
     case scan::kHome: state.top_row0 = 0; break;
     case scan::kEnd: state.top_row0 = last_top_row0(); break;
     default: break;
@@ -198,6 +199,9 @@ void browse() {
 }  // namespace
 
 void set_request(const Arguments& request) { state.request = request; }
+
+int window_first_row() { return console::top_shown_row(); }
+int window_rows() { return kStatusRow - window_first_row(); }
 
 bool file_opens(const char* file) {
   dos::Stream* stream = dos::open(file, "rb");

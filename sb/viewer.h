@@ -1,14 +1,21 @@
 #pragma once
 // SB's viewing: lays the file out (all at once for READ, as it would have
 // arrived over a modem for SHOW) and lets the reader scroll through it in a
-// window of the screen's 24 upper rows; row 25 is SB's status line.
+// window of the screen's 24 upper rows; row 25 is SB's status line. On a
+// terminal of 24 rows, which leaves the screen's first row out, the window
+// is rows 2 to 24, so no row of the art is ever out of sight.
 
 #include "sb/arguments.h"
 
 namespace sb {
 
-inline constexpr int kWindowRows = 24;
+inline constexpr int kWindowRows = 24;  // at most; see window_rows()
 inline constexpr int kStatusRow = 25;
+
+// The art window as the terminal shows it now: its first screen row (1, or
+// 2 on a 24-row terminal) and its height (24, or 23), up to the status row.
+int window_first_row();
+int window_rows();
 // SHOW's clock ticks this often: the bytes due by then appear, the screen
 // follows, and a waiting key is looked at.
 inline constexpr int kTickMs = 20;

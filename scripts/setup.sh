@@ -26,7 +26,15 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
-echo "Installing: ${missing[*]}"
+# One line says what is installed; apt-get's progress goes to a log that is
+# shown only when the installation fails.
+echo "Installing the Debian packages Dask View needs: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${missing[@]}"
+log=$(mktemp)
+if ! { apt-get update -qq && apt-get install -y -qq "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  rm -f "$log"
+  echo "The installation failed (see above)." >&2
+  exit 1
+fi
+rm -f "$log"

@@ -1,6 +1,7 @@
 #include "shell/catalogue.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -89,6 +90,10 @@ void load_ansis() {
     dos::Stream* file = dos::open(record.filename, "rb");
     if (file == nullptr) {
       platform::write_standard_output("error");
+      // "error" alone does not say what to fix: which file, and why, go to
+      // the standard error, which the terminal shows after the program.
+      const std::string why = "daskview: cannot open " + dos::last_open_failure() + "\n";
+      platform::write_standard_error(why.c_str());
       platform::exit_program(1);
     }
     // Title and author by line reads, exactly as the original reader took

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -131,13 +133,34 @@ void apply_selection_rules() {
   while (m.ansion < m.ansitop) m.ansitop = static_cast<int16_t>(m.ansitop - 1);
 }
 
+// A colour file that cannot be created is reported at start-up, in the
+// banner's window, and a save at the exit fails without a word. Those
+// reports stay on the terminal after the program, below the screen that
+// held them, so the user learns that the colours were not kept. The
+// colour store's two failure reports both end in this hint; its other
+// lines (what it creates, its percentage) are of no use afterwards.
+void leave_failure_reports(const std::string& text) {
+  constexpr std::string_view kFailureHint = "(Check Hard Drive Space)";
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    if (line.ends_with(kFailureHint)) platform::leave_on_terminal(std::string(line) + "\n");
+    start = end + 1;
+  }
+}
+
 void exit_sequence() {
   console::set_cursor_shape(console::CursorShape::Normal);
   console::clear_window();
+  // Whatever the exit writes stays on the terminal after the program, as
+  // the last screen stayed on DOS.
+  platform::record_console_text();
   vga::Save_Palette();
   vga::Save_Cp();
   console::clear_window();
   console::set_text_color(kDarkGrey);
+  platform::leave_on_terminal(platform::take_recorded_console_text());
   // Written to the standard output stream, so it stays on the terminal
   // after the program has given the screen back.
   platform::write_standard_output("Thank you for browsing with Dask View.\n\r");
@@ -159,8 +182,10 @@ void init() {
   console::print("Compiled %s\n\r\n\r", "o1/14/96");
   console::pause_seconds(1);
   console::print("Starting Initilization..\n\r");
+  platform::record_console_text();
   vga::Load_Palette();
   vga::Load_Cp();
+  leave_failure_reports(platform::take_recorded_console_text());
   console::set_window(1, 1, 80, 25);
 }
 

@@ -34,6 +34,10 @@ class HeadlessPresenter : public Presenter {
   std::size_t keys_left() const { return keys_.size() + later_.size(); }
   int looks() const { return looks_; }
 
+  // As on a terminal of 24 rows, which leaves the screen's first row out.
+  void show_from_row(int row) { top_shown_row_ = row; }
+  int top_shown_row() const override { return top_shown_row_; }
+
   int pause_count() const { return pause_count_; }
   long paused_ms() const { return paused_ms_; }
   int bells() const { return bells_; }
@@ -61,6 +65,7 @@ class HeadlessPresenter : public Presenter {
   std::deque<Key> keys_;
   std::deque<LaterKey> later_;
   int looks_ = 0;
+  int top_shown_row_ = 1;
   int pause_count_ = 0;
   long paused_ms_ = 0;
   int bells_ = 0;

@@ -82,17 +82,35 @@ void KeyInput::read_bytes() {
   take_key_bytes(std::string_view(bytes, static_cast<size_t>(count)));
 }
 
+void KeyInput::take_waiting_bytes() {
+  pollfd in = {STDIN_FILENO, POLLIN, 0};
+  while (::poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) {
+    char bytes[256];
+    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    // A terminal that has gone ends the program at the next key wait, not
+    // in the middle of a frame.
+    if (count <= 0) return;
+    take_key_bytes(std::string_view(bytes, static_cast<size_t>(count)));
+  }
+}
+
 void KeyInput::take_key_bytes(std::string_view bytes) {
   if (bytes.empty()) return;
+  const auto arrived = steady_clock::now();
   std::vector<Key> decoded;
+  // An Esc that waited longer than a sequence's bytes ever do before these
+  // bytes came was a key of its own, however late the program reads them.
+  if (decoder_.pending() && arrived - last_byte_ >= milliseconds(kEscDelayMs)) decoder_.time_out(decoded);
   decoder_.feed(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
                 decoded);
   keys_.insert(keys_.end(), decoded.begin(), decoded.end());
-  last_byte_ = steady_clock::now();
+  last_byte_ = arrived;
 }
 
 std::optional<Key> KeyInput::next_key(int timeout_ms, const std::function<void()>& on_resize) {
   const auto start = steady_clock::now();
+  // Bytes that came meanwhile are taken now, with the time they are seen.
+  take_waiting_bytes();
   while (keys_.empty()) {
     const auto now = steady_clock::now();
     int wait_ms = -1;
@@ -132,12 +150,20 @@ std::optional<Key> KeyInput::next_key(int timeout_ms, const std::function<void()
 }
 
 void KeyInput::pause_ms(int ms, const std::function<void()>& on_resize) {
+  // The terminal's bytes are taken as they arrive, so that the gap after an
+  // Esc is the one the person left; the keys wait in the queue.
   const auto end = steady_clock::now() + milliseconds(ms);
   while (steady_clock::now() < end) {
-    pollfd wake = {wake_pipe[0], POLLIN, 0};
-    if (::poll(&wake, 1, ms_until(end)) > 0) {
-      drain_resizes();
-      on_resize();
+    switch (wait(ms_until(end))) {
+      case Ready::bytes:
+        read_bytes();
+        break;
+      case Ready::resize:
+        drain_resizes();
+        on_resize();
+        break;
+      case Ready::nothing:
+        break;
     }
   }
 }

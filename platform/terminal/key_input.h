@@ -29,9 +29,14 @@ class KeyInput {
   // limit). `on_resize` runs for every resize seen meanwhile.
   std::optional<Key> next_key(int timeout_ms, const std::function<void()>& on_resize);
 
-  // Waits `ms`, seeing only resizes: keys typed now wait for the program to
-  // ask.
+  // Waits `ms`, following resizes. Keys typed now are read and decoded as
+  // they arrive but only queued: they wait for the program to ask.
   void pause_ms(int ms, const std::function<void()>& on_resize);
+
+  // Reads and queues whatever bytes the terminal holds, without waiting:
+  // what long work calls now and then, so that each byte's arrival time is
+  // known within a frame.
+  void take_waiting_bytes();
 
   // Takes back resizes that the caller follows on its own.
   void drain_resizes();
@@ -42,6 +47,8 @@ class KeyInput {
   // through take_key_bytes.
   std::string ask_terminal(std::string_view question, bool (*answered)(std::string_view),
                            int timeout_ms);
+  // Decodes bytes that have just arrived. The gap since the bytes before
+  // tells a lone Esc from the start of a sequence.
   void take_key_bytes(std::string_view bytes);
 
  private:
@@ -51,7 +58,7 @@ class KeyInput {
 
   KeyDecoder decoder_;
   std::deque<Key> keys_;
-  std::chrono::steady_clock::time_point last_byte_{};
+  std::chrono::steady_clock::time_point last_byte_{};  // when the last bytes arrived
 };
 
 }  // namespace platform::terminal

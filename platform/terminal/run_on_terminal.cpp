@@ -7,12 +7,18 @@
 
 #include "platform/program.h"
 #include "platform/terminal/terminal_presenter.h"
+#include "platform/terminal/terminfo.h"
 
 namespace platform {
 
 int run_on_terminal(void (*entry)(), const char* program_name) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", program_name);
+    return 2;
+  }
+  // Refused the same way, before anything is drawn.
+  if (const std::string reason = terminal::unusable_terminal_reason(); !reason.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program_name, reason.c_str());
     return 2;
   }
   int status = 0;
@@ -23,11 +29,14 @@ int run_on_terminal(void (*entry)(), const char* program_name) {
     std::fprintf(stderr, "%s: %s\n", program_name, failure.what());
     return 2;
   }
-  const std::string& written = standard_output();
+  const std::string written = text_left_on_terminal();
   if (!written.empty()) {
     std::fwrite(written.data(), 1, written.size(), stdout);
     if (written.back() != '\n') std::fputc('\n', stdout);
   }
+  std::fflush(stdout);
+  const std::string& errors = standard_error();
+  std::fwrite(errors.data(), 1, errors.size(), stderr);
   return status;
 }
 

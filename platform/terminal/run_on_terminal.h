@@ -6,8 +6,9 @@ namespace platform {
 // Runs `entry` on the terminal of standard input and output and returns the
 // exit status for main(). Standard input or output that is not a terminal
 // ends it at once with a one-line message and status 2. Whatever the
-// program wrote to its standard output is written again once the terminal
-// is restored. `program_name` begins those messages.
+// program left on the terminal and wrote to its standard output is written
+// again once the terminal is restored, and then what it wrote to its
+// standard error. `program_name` begins those messages.
 int run_on_terminal(void (*entry)(), const char* program_name = "daskview");
 
 }  // namespace platform

@@ -27,6 +27,9 @@ TerminalPresenter::~TerminalPresenter() { terminal::disarm_restore(); }
 
 void TerminalPresenter::present(const Machine& machine) {
   machine_ = &machine;
+  // Long work (the scan, a miniature) presents once a frame: the keys typed
+  // meanwhile are taken then, with their arrival times, and wait.
+  input_.take_waiting_bytes();
   if (!text_.fits()) {
     if (picture_.shown()) {
       picture_.remove();

@@ -23,6 +23,7 @@ class TerminalPresenter : public Presenter {
   void present(const Machine& machine) override;
   std::optional<Key> next_key(int timeout_ms) override;
   void pause_ms(int ms) override;
+  int top_shown_row() const override { return text_.top_shown_row(); }
   void bell() override;
   int run_command(const char* path, std::span<const char* const> argv) override;
 

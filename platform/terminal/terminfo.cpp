@@ -10,28 +10,51 @@
 namespace platform::terminal {
 namespace {
 
-bool terminfo_exists(const char* name) {
-  int error = 0;
-  TERMINAL* saved = cur_term;
-  if (setupterm(name, STDOUT_FILENO, &error) != OK) {
-    set_curterm(saved);
-    return false;
-  }
-  del_curterm(set_curterm(saved));
-  return true;
-}
-
 std::string capability(const char* name) {
   char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return value;
 }
 
+enum class Entry { missing, cannot_place_cursor, usable };
+
+// Looks the terminal type up without touching the terminal that is open.
+Entry look_up(const char* name) {
+  int error = 0;
+  TERMINAL* saved = cur_term;
+  if (setupterm(name, STDOUT_FILENO, &error) != OK) {
+    set_curterm(saved);
+    return Entry::missing;
+  }
+  const bool places_cursor = !capability("cup").empty();
+  del_curterm(set_curterm(saved));
+  return places_cursor ? Entry::usable : Entry::cannot_place_cursor;
+}
+
+bool terminfo_exists(const char* name) { return look_up(name) != Entry::missing; }
+
 }  // namespace
 
-std::string terminal_type() {
+std::string unusable_terminal_reason() {
   const char* term = std::getenv("TERM");
-  std::string type = (term != nullptr && *term != '\0') ? term : "xterm-256color";
+  if (term == nullptr || *term == '\0')
+    return "TERM is not set: set it to the terminal's type, such as xterm-256color";
+  const std::string quoted = std::string("\"") + term + "\"";
+  switch (look_up(term)) {
+    case Entry::missing:
+      return "terminal type " + quoted +
+             " is unknown (no terminfo entry): set TERM to the terminal's type, such as xterm-256color";
+    case Entry::cannot_place_cursor:
+      return "terminal type " + quoted +
+             " cannot place the cursor: a full-screen terminal is needed, such as xterm or tmux";
+    case Entry::usable:
+      break;
+  }
+  return {};
+}
+
+std::string terminal_type() {
+  const std::string type = std::getenv("TERM");
   const char* colorterm = std::getenv("COLORTERM");
   const std::string suffix = "-256color";
   if (colorterm != nullptr &&
@@ -40,7 +63,6 @@ std::string terminal_type() {
     const std::string direct = type.substr(0, type.size() - suffix.size()) + "-direct";
     if (terminfo_exists(direct.c_str())) return direct;
   }
-  if (!terminfo_exists(type.c_str())) return "xterm-256color";
   return type;
 }
 

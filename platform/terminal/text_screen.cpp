@@ -40,6 +40,21 @@ int direct_rgb(int text_color) {
   return (dac_to_8bit(c.red) << 16) | (dac_to_8bit(c.green) << 8) | dac_to_8bit(c.blue);
 }
 
+// Without colours only brightness is left. The PC's text colours come in
+// three brightnesses (dark grey; the other dark colours; the bright ones),
+// and the program's highlights lean on them: the menu's selected row is
+// white among dark grey ones. Bright colours show bold, dark grey plain
+// (dim where the terminal can dim), so the selection stands out; giving
+// every bright colour bold, as before, made both rows bold alike. A
+// coloured background shows as reverse video.
+attr_t mono_attributes(int foreground, int background) {
+  attr_t attrs = A_NORMAL;
+  if (foreground == 8) attrs |= A_DIM;
+  else if (foreground & 8) attrs |= A_BOLD;
+  if (background != 0) attrs |= A_REVERSE;
+  return attrs;
+}
+
 }  // namespace
 
 TextScreen::TextScreen() {
@@ -132,7 +147,8 @@ void TextScreen::paint(const Machine& machine, bool all) {
     all = true;
   }
   const int background_mask = machine.attribute_blinks ? 0x07 : 0x0F;
-  for (int row0 = 0; row0 < kTextRows; ++row0) {
+  const int top_row0 = top_shown_row() - 1;
+  for (int row0 = top_row0; row0 < kTextRows; ++row0) {
     for (int col0 = 0; col0 < kTextCols; ++col0) {
       const int offset = text_offset(col0, row0);
       const uint8_t code = machine.text[offset];
@@ -145,23 +161,27 @@ void TextScreen::paint(const Machine& machine, bool all) {
       const int fg = attribute & 0x0F;
       const int bg = (attribute >> 4) & background_mask;
       attr_t attrs = (machine.attribute_blinks && (attribute & 0x80)) ? A_BLINK : A_NORMAL;
-      if ((fg & 8) && (colors_ == Colors::Eight || colors_ == Colors::Mono)) attrs |= A_BOLD;
-      if (colors_ == Colors::Mono && bg != 0) attrs |= A_REVERSE;
+      if (colors_ == Colors::Mono) {
+        attrs |= mono_attributes(fg, bg);
+      } else if ((fg & 8) && colors_ == Colors::Eight) {
+        attrs |= A_BOLD;
+      }
       const wchar_t glyph[2] = {static_cast<wchar_t>(cp437::to_unicode(code)), L'\0'};
       int pair = pair_for(fg, bg);
       cchar_t wide{};
       setcchar(&wide, glyph, attrs, static_cast<short>(pair), &pair);
-      mvadd_wch(row0, col0, &wide);
+      mvadd_wch(row0 - top_row0, col0, &wide);
     }
   }
-  show_cursor(machine.cursor_visible);
-  move(machine.cursor_row0, machine.cursor_col0);
+  // The cursor in the row left out cannot be shown.
+  show_cursor(machine.cursor_visible && machine.cursor_row0 >= top_row0);
+  move(std::max(0, machine.cursor_row0 - top_row0), machine.cursor_col0);
   refresh();
 }
 
 void TextScreen::paint_too_small_notice() {
   erase();
-  const std::string first = "Dask View needs a terminal of at least 80 x 25.";
+  const std::string first = "Dask View needs a terminal of at least 80 x 24.";
   const std::string second =
       "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": please make it larger.";
   mvaddnstr(LINES / 2 - 1, std::max(0, (COLS - static_cast<int>(first.size())) / 2), first.c_str(), COLS);

@@ -2,6 +2,13 @@
 // The terminal as ncursesw sees it: the 80 x 25 text screen painted cell by
 // cell in the terminal's best colours, the cursor, and the notice shown
 // while the terminal is too small for the screen.
+//
+// A terminal of 24 rows, the size most terminal windows open at, shows the
+// screen's rows 2 to 25 and leaves out row 1. The browser's title screen
+// holds only the top edge of its logo and the decorations above it there;
+// every row below carries something the program needs (the list in rows 11
+// to 20, the footer and the status fields in rows 23 to 25, SB's status
+// line in row 25), and the help screen's row 1 is blank.
 
 #include <array>
 #include <cstdint>
@@ -26,7 +33,10 @@ class TextScreen {
   int color_count() const;
   int cols() const;
   int rows() const;
-  bool fits() const { return rows() >= kTextRows && cols() >= kTextCols; }
+  bool fits() const { return rows() >= kTextRows - kRowsLeftOutAtMost && cols() >= kTextCols; }
+  // The first screen row (1-based) that the terminal shows: 1, or 2 on a
+  // terminal one row short.
+  int top_shown_row() const { return rows() >= kTextRows ? 1 : 1 + kRowsLeftOutAtMost; }
 
   // Brings the terminal up to date with the machine's text screen: the
   // cells that changed since the last paint, or every cell with `all`.
@@ -42,6 +52,8 @@ class TextScreen {
   void bell();
 
  private:
+  static constexpr int kRowsLeftOutAtMost = 1;
+
   void set_up_colors();
   short pair_for(int foreground, int background) const;
   void show_cursor(bool visible);

@@ -289,11 +289,11 @@ TEST_F(TerminalInTmux, WaitingForAKeyTakesNoCpu) {
 
 TEST_F(TerminalInTmux, SmallTerminalShowsANoticeUntilEnlarged) {
   TmuxSession session(wrapped(), folder_.string(), 70, 20);
-  ASSERT_TRUE(session.wait_for("at least 80 x 25"));
+  ASSERT_TRUE(session.wait_for("at least 80 x 24"));
   EXPECT_TRUE(session.wait_for("70 x 20"));
   session.resize(80, 25);
   EXPECT_TRUE(session.wait_for("blink"));
-  EXPECT_TRUE(session.wait_for_absence("at least 80 x 25"));
+  EXPECT_TRUE(session.wait_for_absence("at least 80 x 24"));
 }
 
 TEST(TerminalCheck, RefusesAnythingButATerminal) {

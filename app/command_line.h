@@ -1,0 +1,23 @@
+#pragma once
+// daskview's command line: nothing (browse the folder it is started in), a
+// FOLDER to browse as if started there, --help or --version. There are no
+// settings: the menu's settings start at their fixed values on every run.
+
+#include <string>
+
+namespace app {
+
+struct CommandLine {
+  enum class Action { Browse, Help, Version, Fail } action = Action::Fail;
+  std::string folder;   // for Browse: "" for the current folder
+  std::string message;  // for Fail: one line, without "daskview: "
+};
+
+// argv[0] first. "--" ends the options, so a folder named "-art" can be
+// given as "-- -art".
+CommandLine parse_command_line(int argc, const char* const* argv);
+
+// What `daskview --help` prints.
+const char* help_text();
+
+}  // namespace app

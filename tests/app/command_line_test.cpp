@@ -1,0 +1,46 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Action = app::CommandLine::Action;
+
+TEST(CommandLine, NothingAFolderOrOneQuestion) {
+  const std::string usage = " (usage: daskview [FOLDER], daskview --help, daskview --version)";
+  struct Case {
+    std::vector<const char*> argv;
+    Action action;
+    const char* folder;
+    std::string message;
+  } cases[] = {
+      {{"daskview"}, Action::Browse, "", ""},
+      {{"daskview", "art"}, Action::Browse, "art", ""},
+      {{"daskview", "/srv/art files"}, Action::Browse, "/srv/art files", ""},
+      {{"daskview", "--", "-art"}, Action::Browse, "-art", ""},
+      {{"daskview", "--", "--help"}, Action::Browse, "--help", ""},
+      {{"daskview", "--help"}, Action::Help, "", ""},
+      {{"daskview", "--version"}, Action::Version, "", ""},
+      {{"daskview", "--speed=7"}, Action::Fail, "", "unknown option \"--speed=7\"" + usage},
+      {{"daskview", "-h"}, Action::Fail, "", "unknown option \"-h\"" + usage},
+      {{"daskview", "-"}, Action::Fail, "", "unknown option \"-\"" + usage},
+      {{"daskview", "art", "-x"}, Action::Fail, "", "unknown option \"-x\"" + usage},
+      {{"daskview", "art", "more"}, Action::Fail, "", "one folder at most, \"more\" is a second" + usage},
+      {{"daskview", "--", "art", "more"}, Action::Fail, "", "one folder at most, \"more\" is a second" + usage},
+      {{"daskview", "art", "--help"}, Action::Fail, "", "--help takes nothing else" + usage},
+      {{"daskview", "--version", "art"}, Action::Fail, "", "--version takes nothing else" + usage},
+      {{"daskview", ""}, Action::Fail, "", "the folder name is empty" + usage},
+  };
+  for (const Case& c : cases) {
+    const app::CommandLine line = app::parse_command_line(static_cast<int>(c.argv.size()), c.argv.data());
+    std::string words;
+    for (const char* word : c.argv) words += std::string(" [") + word + "]";
+    EXPECT_EQ(line.action, c.action) << words;
+    EXPECT_EQ(line.folder, c.folder) << words;
+    EXPECT_EQ(line.message, c.message) << words;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+# cmake --install into a fresh prefix puts the programs in PREFIX/bin and
+# the manual page in PREFIX/share/man/man1, and the installed daskview runs.
+set(prefix ${BUILD_DIR}/install-test)
+file(REMOVE_RECURSE ${prefix})
+
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+
+foreach(program ${PROGRAMS})
+  if(NOT EXISTS ${prefix}/bin/${program} OR IS_DIRECTORY ${prefix}/bin/${program})
+    message(FATAL_ERROR "${program} is not in ${prefix}/bin")
+  endif()
+endforeach()
+if(NOT EXISTS ${prefix}/share/man/man1/daskview.1)
+  message(FATAL_ERROR "the manual page is not in ${prefix}/share/man/man1")
+endif()
+
+execute_process(COMMAND ${prefix}/bin/daskview --version
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "daskview ${VERSION}\n" OR NOT err STREQUAL "")
+  message(FATAL_ERROR "installed daskview --version: status ${status}, output '${out}', errors '${err}'")
+endif()
+execute_process(COMMAND ${prefix}/bin/SB --version RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "installed SB --version: status ${status}")
+endif()
+# The page is one man can read.
+execute_process(COMMAND man --warnings -l ${prefix}/share/man/man1/daskview.1
+                RESULT_VARIABLE status OUTPUT_VARIABLE page ERROR_VARIABLE warnings)
+if(status EQUAL 0 AND NOT page MATCHES "DASK.PAL")
+  message(FATAL_ERROR "the manual page does not read: ${warnings}")
+endif()
+file(REMOVE_RECURSE ${prefix})

@@ -1,0 +1,348 @@
+// The browser in the terminals people have: a window of 80 x 24, resizes
+// while it runs, a terminal without colours or without cursor addressing,
+// keys typed while it is busy, its command line, and what it leaves on the
+// terminal when it ends. The real binaries in a real tmux pane.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using dask_test::CapturedCell;
+using dask_test::cells_text;
+using dask_test::shell_output;
+using dask_test::shell_quote;
+using dask_test::TempFolder;
+using dask_test::TmuxSession;
+
+const std::string kBrowser = std::string(DASK_BIN_DIR) + "/daskview";
+const std::string kViewer = std::string(DASK_BIN_DIR) + "/SB";
+const std::string kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+
+std::vector<std::string> folder_order(const std::filesystem::path& folder) {
+  return dask_test::lines_of(shell_output("ls -U " + shell_quote(folder.string())));
+}
+
+std::string right_aligned(const std::string& name, size_t width) {
+  return std::string(width - name.size(), ' ') + name;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool shows_line(TmuxSession& session, const std::string& line) {
+  const auto rows = session.screen();
+  return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row == line; });
+}
+
+class Terminals : public ::testing::Test {
+ protected:
+  TempFolder art;
+
+  // Twelve art files and the two colour files: more than the ten rows.
+  void write_art() {
+    for (int i = 0; i < 12; ++i) art.write("ART" + std::to_string(10 + i) + ".ANS", "x");
+  }
+
+  // The menu as it shows with its screen row `first_row` on the terminal's
+  // first row: the ten list rows with entry `selected` in white, the file
+  // name, speed, resolution and mode fields, the footer labels.
+  static ::testing::AssertionResult menu_shown(TmuxSession& session, const std::vector<std::string>& order,
+                                               int selected, int first_row = 1) {
+    const auto rows = session.cells();
+    const auto at = [&](int screen_row) -> const std::vector<CapturedCell>& {
+      return rows.at(static_cast<size_t>(screen_row - first_row));
+    };
+    if (rows.size() < static_cast<size_t>(26 - first_row)) return ::testing::AssertionFailure() << "too few rows";
+    for (int row = 11; row <= 20; ++row) {
+      const auto& cells = at(row);
+      if (cells_text(cells, 6, 12) != right_aligned(order[row - 11], 12))
+        return ::testing::AssertionFailure() << "row " << row << ": " << cells_text(cells, 1, 80);
+      const int fg = cells.at(16).fg;
+      if (fg != (row - 11 == selected ? 15 : 8)) return ::testing::AssertionFailure() << "row " << row << " colour " << fg;
+    }
+    const std::string footer[3] = {cells_text(at(23), 1, 80), cells_text(at(24), 1, 80), cells_text(at(25), 1, 80)};
+    if (footer[0].find("[F1] Help") == std::string::npos || footer[1].find("[F2] Res  :ANSi") == std::string::npos ||
+        footer[2].find("[F3] Mode :SHOW") == std::string::npos || footer[2].find("[ESC] to exit") == std::string::npos)
+      return ::testing::AssertionFailure() << "footer:\n" << footer[0] << "\n" << footer[1] << "\n" << footer[2];
+    if (cells_text(at(23), 60, 13) != right_aligned(order[selected], 13))
+      return ::testing::AssertionFailure() << "file name field: " << cells_text(at(23), 60, 13);
+    if (cells_text(at(24), 60, 3) != " 50") return ::testing::AssertionFailure() << "speed field";
+    return ::testing::AssertionSuccess();
+  }
+
+  bool wait_for_menu(TmuxSession& session, const std::vector<std::string>& order, int selected, int first_row = 1) {
+    return session.wait_until([&] { return menu_shown(session, order, selected, first_row); });
+  }
+
+  dask_test::ProgramRecord record() const { return dask_test::read_record(art.path().string()); }
+};
+
+TEST_F(Terminals, At80x24TheMenuLeavesOutTheFirstRowAndWorks) {
+  write_art();
+  TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string(), 80, 24);
+  ASSERT_TRUE(session.wait_for("SHOW"));
+  const auto order = folder_order(art.path());
+  ASSERT_EQ(order.size(), 14u);
+  // Screen row 2 on the terminal's first row, row 25 on its last.
+  EXPECT_TRUE(wait_for_menu(session, order, 0, 2)) << menu_shown(session, order, 0, 2).message();
+  EXPECT_EQ(session.screen().size(), 24u);
+
+  session.send_keys("Down");
+  session.send_keys("Down");
+  EXPECT_TRUE(wait_for_menu(session, order, 2, 2)) << menu_shown(session, order, 2, 2).message();
+
+  session.send_keys("F1");
+  ASSERT_TRUE(session.wait_for("H · E · L · P"));
+  // The help screen's rows 2 to 25 too: its heading is on the first row.
+  EXPECT_NE(session.screen().at(0).find("H · E · L · P"), std::string::npos);
+  EXPECT_TRUE(session.wait_for("ESC · Stop viewing"));
+  session.send_keys("Up");  // closes the help screen only
+  EXPECT_TRUE(wait_for_menu(session, order, 2, 2)) << menu_shown(session, order, 2, 2).message();
+
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(record().status, "status=0\n");
+  EXPECT_TRUE(session.wait_for("Thank you for browsing with Dask View."));
+}
+
+TEST_F(Terminals, ResizesRedrawTheMenuAndTheNoticeComesAndGoes) {
+  write_art();
+  TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
+  ASSERT_TRUE(session.wait_for("SHOW"));
+  const auto order = folder_order(art.path());
+  session.send_keys("Down");
+  ASSERT_TRUE(wait_for_menu(session, order, 1)) << menu_shown(session, order, 1).message();
+
+  session.resize(100, 30);
+  EXPECT_TRUE(session.wait_until([&] {
+    const auto rows = session.screen();
+    // The screen in the top left corner, nothing below it.
+    return rows.size() == 30 && menu_shown(session, order, 1) &&
+           std::all_of(rows.begin() + 25, rows.end(), [](const std::string& row) {
+             return row.find_first_not_of(' ') == std::string::npos;
+           });
+  })) << menu_shown(session, order, 1).message();
+  const auto wide = session.cells();
+  for (int row = 0; row < 25; ++row)
+    EXPECT_EQ(cells_text(wide.at(row), 81, 20), std::string(20, ' ')) << "row " << row + 1;
+
+  session.resize(80, 25);
+  EXPECT_TRUE(wait_for_menu(session, order, 1)) << menu_shown(session, order, 1).message();
+
+  session.resize(60, 20);
+  ASSERT_TRUE(session.wait_for("at least 80 x 24"));
+  EXPECT_TRUE(session.wait_for("This one is 60 x 20"));
+  session.resize(80, 25);
+  EXPECT_TRUE(session.wait_for_absence("at least 80 x 24"));
+  EXPECT_TRUE(wait_for_menu(session, order, 1)) << menu_shown(session, order, 1).message();
+  // Still the same menu underneath: it goes on from where it was.
+  session.send_keys("Down");
+  EXPECT_TRUE(wait_for_menu(session, order, 2)) << menu_shown(session, order, 2).message();
+
+  // The help screen waits for a key; a resize meanwhile redraws it whole.
+  session.send_keys("F1");
+  ASSERT_TRUE(session.wait_for("H · E · L · P"));
+  const auto help = session.screen();
+  session.resize(100, 30);
+  EXPECT_TRUE(session.wait_until([&] {
+    const auto rows = session.screen();
+    if (rows.size() != 30) return false;
+    for (size_t row = 0; row < 25; ++row)
+      if (rows[row].substr(0, help[row].size()) != help[row]) return false;
+    return true;
+  }));
+  session.resize(80, 24);
+  EXPECT_TRUE(session.wait_until([&] {
+    const auto rows = session.screen();
+    return rows.size() == 24 && std::equal(rows.begin(), rows.end(), help.begin() + 1);
+  }));
+  session.send_keys("Up");
+  EXPECT_TRUE(wait_for_menu(session, order, 2, 2)) << menu_shown(session, order, 2, 2).message();
+}
+
+TEST_F(Terminals, WithoutColoursTheSelectedRowStandsOut) {
+  write_art();
+  TmuxSession session(dask_test::recorded("TERM=vt100 " + shell_quote(kBrowser)), art.path().string());
+  ASSERT_TRUE(session.wait_for("SHOW"));
+  const auto order = folder_order(art.path());
+  ASSERT_TRUE(session.wait_for(right_aligned(order[9], 12)));
+  // How a letter of the file name in list row `row` is drawn.
+  const auto looks = [&](int row) {
+    const CapturedCell cell = session.cells().at(row - 1).at(16);
+    return "bold " + std::to_string(cell.bold) + ", reverse " + std::to_string(cell.reverse) + ", colour " +
+           std::to_string(cell.fg) + " on " + std::to_string(cell.bg);
+  };
+  // No colour was sent; the selection is in the attributes.
+  EXPECT_EQ(looks(11), "bold 1, reverse 0, colour -1 on -1");
+  for (int row = 12; row <= 20; ++row) EXPECT_EQ(looks(row), "bold 0, reverse 0, colour -1 on -1") << "row " << row;
+
+  session.send_keys("Down");
+  ASSERT_TRUE(session.wait_until([&] { return looks(12) == "bold 1, reverse 0, colour -1 on -1"; }));
+  EXPECT_EQ(looks(11), "bold 0, reverse 0, colour -1 on -1");
+}
+
+TEST(TerminalTypes, ThoseThatCannotPlaceTheCursorAreRefusedBeforeAnythingIsDrawn) {
+  TempFolder art;
+  art.write("NIGHT.ANS", "x");
+  for (const char* term : {"dumb", "no-such-terminal-type"}) {
+    TmuxSession session(dask_test::recorded("TERM=" + std::string(term) + " " + shell_quote(kBrowser) + " 2> .stderr"),
+                        art.path().string());
+    ASSERT_TRUE(session.wait_for("after status")) << term;
+    EXPECT_EQ(dask_test::read_record(art.path().string()).status, "status=2\n") << term;
+    const std::string stderr_text = read_file(art.path() / ".stderr");
+    EXPECT_EQ(std::count(stderr_text.begin(), stderr_text.end(), '\n'), 1) << stderr_text;
+    EXPECT_EQ(stderr_text.rfind("daskview: terminal type \"" + std::string(term) + "\"", 0), 0u) << stderr_text;
+    // Nothing was drawn and nothing was written: the folder is as it was,
+    // and the pane shows only the line of the shell that ran it.
+    EXPECT_FALSE(std::filesystem::exists(art.path() / "DASK.PAL")) << term;
+    for (const std::string& row : session.screen())
+      if (row.find("after status") == std::string::npos) {
+        EXPECT_EQ(row.find_first_not_of(' '), std::string::npos) << row;
+      }
+  }
+}
+
+// Both keys land while the program pauses at start-up (the title, the
+// banner's second, the scan's second): the bytes wait there, and only the
+// time they came tells a lone Esc from Alt plus a key.
+TEST_F(Terminals, EscTypedDuringStartUpIsALoneEscHoweverLateItIsRead) {
+  write_art();
+  for (const char* then : {"x", "Down"}) {
+    TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
+    ASSERT_TRUE(session.wait_for("Dask View 0.1.0")) << then;  // the banner: two seconds of pauses ahead
+    session.send_keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    session.send_keys(then);
+    ASSERT_TRUE(session.wait_for("after status")) << then;
+    EXPECT_EQ(record().status, "status=0\n") << then;
+    EXPECT_TRUE(session.wait_for("Thank you for browsing with Dask View.")) << then;
+  }
+}
+
+TEST_F(Terminals, AFolderOnTheCommandLineIsBrowsedAsIfStartedInIt) {
+  write_art();
+  TempFolder elsewhere;
+  TmuxSession session(dask_test::recorded(shell_quote(kBrowser) + " " + shell_quote(art.path().string())),
+                      elsewhere.path().string());
+  ASSERT_TRUE(session.wait_for("SHOW"));
+  const auto order = folder_order(art.path());
+  EXPECT_TRUE(wait_for_menu(session, order, 0)) << menu_shown(session, order, 0).message();
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(dask_test::read_record(elsewhere.path().string()).status, "status=0\n");
+  EXPECT_TRUE(std::filesystem::exists(art.path() / "DASK.PAL"));
+  EXPECT_TRUE(std::filesystem::exists(art.path() / "DASK.CP"));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "DASK.PAL"));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "DASK.CP"));
+}
+
+TEST(CommandLine, HelpVersionAndMistakes) {
+  struct Case {
+    std::string arguments;
+    int status;
+    const char* stdout_has;  // "" for nothing on standard output
+    const char* stderr_has;  // "" for nothing on standard error
+  } cases[] = {
+      {"--help", 0, "Esc leaves", ""},
+      {"--version", 0, "daskview 0.1.0\n", ""},
+      {"--colour=7", 2, "", "daskview: unknown option \"--colour=7\" (usage: daskview [FOLDER]"},
+      {"/tmp /usr", 2, "", "daskview: one folder at most, \"/usr\" is a second (usage: daskview [FOLDER]"},
+      {"/no/such/folder", 2, "", "daskview: cannot browse \"/no/such/folder\": No such file or directory"},
+  };
+  TempFolder out;
+  for (const Case& c : cases) {
+    const std::string run = shell_quote(kBrowser) + " " + c.arguments + " > out 2> err < /dev/null; echo $?";
+    const std::string status = shell_output("cd " + shell_quote(out.path().string()) + " && " + run);
+    EXPECT_EQ(status, std::to_string(c.status) + "\n") << c.arguments;
+    const std::string got_out = out.read("out"), got_err = out.read("err");
+    if (*c.stdout_has == '\0') EXPECT_EQ(got_out, "") << c.arguments;
+    else EXPECT_NE(got_out.find(c.stdout_has), std::string::npos) << c.arguments << ": " << got_out;
+    if (*c.stderr_has == '\0') {
+      EXPECT_EQ(got_err, "") << c.arguments;
+    } else {
+      EXPECT_EQ(got_err.rfind(c.stderr_has, 0), 0u) << c.arguments << ": " << got_err;
+      EXPECT_EQ(std::count(got_err.begin(), got_err.end(), '\n'), 1) << c.arguments << ": " << got_err;
+    }
+  }
+  const std::string help = shell_output(shell_quote(kBrowser) + " --help");
+  for (const char* part : {"FOLDER", "F1", "F2", "F3", "Enter", "PgUp", "DASK.PAL", "DASK.CP", "SB", "PATH"})
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+// Root may write anywhere; "nobody" may not write the art folder, so no
+// colour file can be created at start-up (which says so) nor saved at the
+// exit (which fails without a word). After the program, the terminal still
+// tells that the colours were not kept, and the sign-off.
+TEST_F(Terminals, ColoursThatWereNotKeptAreStillToldAfterTheProgram) {
+  write_art();
+  TmuxSession session(dask_test::recorded(kAsNobody + shell_quote(kBrowser)), art.path().string());
+  ASSERT_TRUE(session.wait_for("SHOW"));
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(record().status, "status=0\n");
+  EXPECT_TRUE(record().modes_restored);
+  EXPECT_TRUE(shows_line(session, "Palette File Not Saved. (Check Hard Drive Space)"));
+  EXPECT_TRUE(shows_line(session, "Error Writing COlor Partition (Check Hard Drive Space)"));
+  EXPECT_TRUE(shows_line(session, "Thank you for browsing with Dask View."));
+  // In the order they were written, right above the shell's own line.
+  const auto rows = session.screen();
+  const auto palette = std::find(rows.begin(), rows.end(), "Palette File Not Saved. (Check Hard Drive Space)");
+  ASSERT_NE(palette, rows.end());
+  ASSERT_LT(palette + 2, rows.end());
+  EXPECT_EQ(*(palette + 1), "Error Writing COlor Partition (Check Hard Drive Space)");
+  EXPECT_EQ(*(palette + 2), "Thank you for browsing with Dask View.");
+}
+
+TEST_F(Terminals, AnUnreadableFileEndsWithErrorAndALineNamingIt) {
+  std::filesystem::permissions(art.path(), std::filesystem::perms::all);
+  art.write("OPEN.ANS", "x");
+  art.write("LOCKED.ANS", "x");
+  std::filesystem::permissions(art.path() / "LOCKED.ANS", std::filesystem::perms::none);
+  TmuxSession session(dask_test::recorded(kAsNobody + shell_quote(kBrowser) + " 2> .stderr"), art.path().string());
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(record().status, "status=1\n");
+  EXPECT_TRUE(shows_line(session, "error"));
+  const std::string stderr_text = read_file(art.path() / ".stderr");
+  const std::string locked = (std::filesystem::canonical(art.path()) / "LOCKED.ANS").string();
+  EXPECT_EQ(stderr_text, "daskview: cannot open \"" + locked + "\": Permission denied\n");
+}
+
+// SB on a terminal of 24 rows keeps its art below the row left out: the
+// file's first row shows on the terminal's first row, the status line on
+// its last, and a page is 23 rows.
+TEST(ViewerAt80x24, TheWholeArtStaysInSight) {
+  TempFolder art;
+  std::string text;
+  for (int row = 1; row <= 60; ++row) text += "line " + std::to_string(row) + "\r\n";
+  art.write("LONG.ANS", text);
+  TmuxSession session(dask_test::recorded(shell_quote(kViewer) + " LONG.ANS READ"), art.path().string(), 80, 24);
+  ASSERT_TRUE(session.wait_for("rows 1-23 of"));
+  auto rows = session.screen();
+  EXPECT_EQ(rows.at(0).substr(0, 6), "line 1");
+  EXPECT_EQ(rows.at(22).substr(0, 7), "line 23");
+  EXPECT_NE(rows.at(23).find("LONG.ANS"), std::string::npos);
+  session.send_keys("NPage");
+  ASSERT_TRUE(session.wait_for("rows 24-46 of"));
+  rows = session.screen();
+  EXPECT_EQ(rows.at(0).substr(0, 7), "line 24");
+  session.resize(80, 25);
+  session.send_keys("Home");
+  ASSERT_TRUE(session.wait_for("rows 1-24 of"));
+  EXPECT_EQ(session.screen().at(23).substr(0, 7), "line 24");
+  session.send_keys("Escape");
+  EXPECT_TRUE(session.wait_for("after status"));
+}
+
+}  // namespace
