@@ -307,6 +307,14 @@ int interpret_controls(const uint8_t* text, int count) {
         if (c == kEsc) {
           state.vgabuffer[0] = c;
           held = 1;
+          // Nearly every sequence opens with ESC [ and a digit: taken
+          // together here rather than through the states one by one.
+          if (count - taken >= 2 && text[taken] == '[' && vgabindigit(text[taken + 1])) {
+            state.vgabuffer[1] = '[';
+            state.vgabuffer[kFirstParameter] = text[taken + 1];
+            held = 3;
+            taken += 2;
+          }
           continue;
         }
         plain_text(code);
