@@ -404,7 +404,13 @@ int interpret_controls(const uint8_t* text, int count) {
         const int room = kBufferBytes - held;
         const int end = count - taken < room ? count : taken + room;
         const int run = parameter_run(text + taken, end - taken, count - taken);
-        std::memcpy(&state.vgabuffer[held], text + taken, static_cast<std::size_t>(run));
+        // A run is a few bytes: copied sixteen at a time where they fit,
+        // which may bring bytes beyond it into the buffer, where nothing
+        // reads them (the final byte comes next, and parsing ends there).
+        if (run <= 16 && held + 16 <= kBufferBytes && count - taken >= 16)
+          std::memcpy(&state.vgabuffer[held], text + taken, 16);
+        else
+          std::memcpy(&state.vgabuffer[held], text + taken, static_cast<std::size_t>(run));
         held = static_cast<int16_t>(held + run);
         taken += run;
         if (held == kBufferBytes) {  // full: the whole sequence is dropped
