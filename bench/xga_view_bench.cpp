@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/headless/unattended_presenter.h"
 #include "platform/presenter.h"
 #include "vga/colour_tables.h"
 #include "vga/show_vga.h"
@@ -23,20 +24,6 @@
 namespace {
 
 constexpr std::size_t kFileBytes = 10u << 20;
-
-// Shows nothing and has a key ready whenever the view waits for one; the
-// drawing itself is never interrupted. Frames come at the terminal's pace.
-class IdlePresenter : public platform::Presenter {
- public:
-  void present(const platform::Machine&) override {}
-  std::optional<platform::Key> next_key(int timeout_ms) override {
-    if (timeout_ms == 0) return std::nullopt;
-    return platform::character_key(' ');
-  }
-  void pause_ms(int) override {}
-  void bell() override {}
-  int run_command(const char*, std::span<const char* const>) override { return 0; }
-};
 
 // Art files carry DOS line ends; the view's text reading drops the 13s.
 std::string with_dos_line_ends(const std::string& art) {
@@ -56,7 +43,8 @@ void view_file(benchmark::State& bench, const std::string& art) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);
 
-  IdlePresenter presenter;
+  // Frames come at the terminal's pace; the drawing is never interrupted.
+  platform::UnattendedPresenter presenter;
   platform::install_presenter(&presenter);
   platform::reset_machine();
   platform::keyboard::reset();

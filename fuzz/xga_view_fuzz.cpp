@@ -30,6 +30,7 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/headless/unattended_presenter.h"
 #include "platform/presenter.h"
 #include "vga/colour_tables.h"
 #include "vga/shade.h"
@@ -39,19 +40,6 @@
 namespace {
 
 constexpr int16_t kEndOfText = 26;
-
-// Never a key while the drawing runs; one whenever the view waits.
-class KeyAtTheEnd : public platform::Presenter {
- public:
-  void present(const platform::Machine&) override {}
-  std::optional<platform::Key> next_key(int timeout_ms) override {
-    if (timeout_ms == 0) return std::nullopt;
-    return platform::character_key(' ');
-  }
-  void pause_ms(int) override {}
-  void bell() override {}
-  int run_command(const char*, std::span<const char* const>) override { return 0; }
-};
 
 [[noreturn]] void fail(const char* what, int16_t code) {
   const ansi::View& v = ansi::view;
@@ -212,7 +200,7 @@ class InArtFolder {
 };
 
 void compare_views(const uint8_t* data, std::size_t size) {
-  static KeyAtTheEnd presenter;
+  static platform::UnattendedPresenter presenter;
   const InArtFolder in_art_folder;
   const std::vector<std::string> files = split_files(data, size);
 
@@ -244,7 +232,7 @@ void compare_views(const uint8_t* data, std::size_t size) {
 }
 
 void feed_wide_codes(const uint8_t* data, std::size_t size) {
-  static KeyAtTheEnd presenter;  // the console's clear presents the machine
+  static platform::UnattendedPresenter presenter;  // the console's clear presents the machine
   start_machine(presenter);
   start_view();
   for (std::size_t i = 0; i + 1 < size; i += 2) {

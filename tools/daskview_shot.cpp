@@ -14,7 +14,7 @@
 #include "ansi/ansi.h"
 #include "platform/dos.h"
 #include "platform/png_file.h"
-#include "platform/presenter.h"
+#include "platform/headless/unattended_presenter.h"
 #include "platform/program.h"
 #include "platform/vga_frame.h"
 #include "vga/colour_store.h"
@@ -35,29 +35,6 @@ constexpr const char* kHelp =
     "there, else from the default palette with no blends yet. The two files are\n"
     "never written.\n";
 constexpr const char* kUsage = "usage: daskview-shot INPUT OUTPUT.png (daskview-shot --help tells more)\n";
-
-// Nothing to show and nobody typing: the drawing runs to the end of the
-// file, and the wait for a key after it is where the picture is complete.
-class ShotPresenter : public platform::Presenter {
- public:
-  void present(const platform::Machine&) override {}
-  std::optional<platform::Key> next_key(int timeout_ms) override {
-    if (timeout_ms >= 0) return std::nullopt;
-    platform::vga_frame(platform::machine(), frame_);
-    taken_ = true;
-    return platform::character_key(' ');
-  }
-  void pause_ms(int) override {}
-  void bell() override {}
-  int run_command(const char*, std::span<const char* const>) override { return -1; }
-
-  bool taken() const { return taken_; }
-  const platform::VgaFrame& frame() const { return frame_; }
-
- private:
-  platform::VgaFrame frame_;
-  bool taken_ = false;
-};
 
 struct {
   const char* input = nullptr;
@@ -120,16 +97,23 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  ShotPresenter presenter;
+  // Nobody typing: the drawing runs to the end of the file, and the wait
+  // for a key after it is where the picture is complete.
+  platform::VgaFrame frame;
+  bool taken = false;
+  platform::UnattendedPresenter presenter([&] {
+    platform::vga_frame(platform::machine(), frame);
+    taken = true;
+  });
   shot.input = input;
   platform::run_program(presenter, draw_input);
-  if (!presenter.taken()) {
+  if (!taken) {
     std::fprintf(stderr, "daskview-shot: the view of %s never finished\n", input);
     return 1;
   }
 
   std::string reason;
-  if (!platform::write_png(output, presenter.frame(), reason)) {
+  if (!platform::write_png(output, frame, reason)) {
     std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", output, reason.c_str());
     return 1;
   }
