@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   tmux util-linux procps
+  xvfb xterm xfonts-base xdotool
 )
 
 missing=()
