@@ -418,8 +418,12 @@ int interpret_controls(const uint8_t* text, int count) {
           continue;
         }
         if (taken == count) break;
-        state.vgacnt = held;
-        reading_parameters(static_cast<int16_t>(static_cast<int8_t>(text[taken++])));  // the final byte
+        // The final byte, stored behind the parameters where it ends the
+        // last run of digits.
+        const uint8_t final_byte = text[taken++];
+        state.vgabuffer[held] = final_byte;
+        state.vgacnt = 0;
+        carry_out(static_cast<int16_t>(static_cast<int8_t>(final_byte)));
         held = 0;
         continue;
       }
