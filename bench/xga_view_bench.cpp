@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "ansi/ansi.h"
+#include "app/start_fresh.h"
 #include "bench/typical_art.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
@@ -57,12 +57,8 @@ void view_file(benchmark::State& bench, const std::string& art) {
   std::filesystem::current_path(folder);
 
   IdlePresenter presenter;
-  platform::install_presenter(&presenter);
-  platform::reset_machine();
-  platform::keyboard::reset();
-  platform::dos::reset();
-  ansi::reset();
-  vga::reset_colour_store();
+  const platform::InstalledPresenter installed(presenter);
+  app::start_fresh();
   vga::mark_partition_unblended();
   for (auto _ : bench) {
     vga::show_vga("ART.ANS");
