@@ -416,3 +416,48 @@ TEST_F(DosFolder, ResetDropsAnUnclosedWriteAndClosesEveryStream) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handle kept after its close must not reach the stream that takes its
+// slot next: DOS's own handles were numbers that the next open reused.
+TEST_F(DosFolder, AHandleKeptAfterItsCloseNamesNothingOnceItsSlotIsReused) {
+  write_file("FIRST.TXT", "first");
+  write_file("SECOND.TXT", "second");
+  write_file("DASK.PAL", "old");
+  dos::Stream* stale = dos::open("FIRST.TXT", "rb");
+  ASSERT_NE(stale, nullptr);
+  ASSERT_TRUE(dos::close(stale));
+
+  dos::Stream* reading = dos::open("SECOND.TXT", "rb");
+  ASSERT_NE(reading, nullptr);
+  uint8_t bytes[8];
+  char line[8];
+  EXPECT_EQ(dos::read_byte(stale), -1);
+  EXPECT_EQ(dos::read_bytes(stale, bytes, 8), 0);
+  EXPECT_FALSE(dos::read_line(stale, line, 7));
+  dos::seek_from_end(stale, -1);
+  EXPECT_FALSE(dos::close(stale));
+  EXPECT_EQ(dos::read_byte(reading), 's') << "the new stream kept its place and stayed open";
+  EXPECT_TRUE(dos::close(reading));
+
+  dos::Stream* writing = dos::open("DASK.PAL", "wb");
+  ASSERT_NE(writing, nullptr);
+  dos::print(stale, "through the stale handle");
+  dos::print(writing, "new");
+  EXPECT_FALSE(dos::close(reading)) << "the reading handle is stale now as well";
+  EXPECT_TRUE(dos::close(writing));
+  EXPECT_EQ(file_bytes("DASK.PAL"), "new");
+
+  // Handles from before a reset name nothing after it.
+  dos::Stream* before_reset = dos::open("FIRST.TXT", "rb");
+  ASSERT_NE(before_reset, nullptr);
+  dos::reset();
+  dos::Stream* after_reset = dos::open("SECOND.TXT", "rb");
+  ASSERT_NE(after_reset, nullptr);
+  EXPECT_EQ(dos::read_byte(before_reset), -1);
+  EXPECT_EQ(dos::read_byte(after_reset), 's');
+  EXPECT_TRUE(dos::close(after_reset));
+}
+
+}  // namespace
