@@ -1,6 +1,11 @@
 #include "ansi/ansi.h"
 
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/console.h"
 
@@ -120,36 +125,61 @@ void clear_console() { platform::console::clear_window(); }
 constexpr std::array<int16_t, 8> kAnsiToTextColor = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int16_t kBright = 8;
 
-void apply_rendition(int16_t n) {
-  switch (n) {
-    case 0:  // written or empty: the console's colours
-      view.high = 0;
-      view.color = 7;
-      view.bcolor = 0;
-      break;
-    case 1:  // bold, kept until a 0, so "1;31" and "31;1" agree
-      view.high = 1;
-      if (view.color < kBright) view.color = wrap16(view.color + kBright);
-      break;
-    case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
-      view.color = wrap16(kAnsiToTextColor[n - 30] + (view.high ? kBright : 0));
-      break;
-    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
-      // No bright backgrounds: bit 7 of an attribute blinks.
-      view.bcolor = kAnsiToTextColor[n - 40];
-      break;
-    default:
-      // Every other rendition (blink, underline, inverse, ...) has no face
-      // in a miniature of one pixel a cell.
-      break;
+// What one rendition parameter does to the colours, as masks applied to
+// all three at once, so that a run of parameters of any values is carried
+// out without a branch on each:
+//   color  = (color & keep_color) | set_color | (high, moved up to 8, & with_high)
+//   high   = (high & keep_high) | set_high
+//   bcolor = (bcolor & keep_bcolor) | set_bcolor
+struct Rendition {
+  uint8_t keep_color, set_color, with_high, keep_high, set_high, keep_bcolor, set_bcolor;
+};
+constexpr Rendition kKeepAll = {0x0F, 0, 0, 1, 0, 0x07, 0};
+constexpr int kRenditions = 48;  // 0 to 47; every other value changes nothing
+
+constexpr std::array<Rendition, kRenditions> kRenditionRules = [] {
+  std::array<Rendition, kRenditions> rules{};
+  rules.fill(kKeepAll);  // blink, underline, inverse, ...: no face in one pixel a cell
+  rules[0] = {0, 7, 0, 0, 0, 0, 0};           // written or empty: the console's colours
+  rules[1] = {0x0F, kBright, 0, 0, 1, 0x07, 0};  // bold: up into the bright eight, and kept
+                                                 // until a 0, so "1;31" and "31;1" agree
+  for (int k = 0; k < 8; ++k) {
+    // A colour, bright while bold is on.
+    rules[30 + k] = {0, static_cast<uint8_t>(kAnsiToTextColor[k]), kBright, 1, 0, 0x07, 0};
+    // A background; there are no bright ones: bit 7 of an attribute blinks.
+    rules[40 + k] = {0x0F, 0, 0, 1, 0, 0, static_cast<uint8_t>(kAnsiToTextColor[k])};
   }
+  return rules;
+}();
+
+void apply_rendition(int16_t n) {
+  const Rendition& r = n >= 0 && n < kRenditions ? kRenditionRules[n] : kKeepAll;
+  const int high = view.high;
+  view.color = static_cast<int16_t>((view.color & r.keep_color) | r.set_color | ((high * kBright) & r.with_high));
+  view.high = static_cast<int16_t>((high & r.keep_high) | r.set_high);
+  view.bcolor = static_cast<int16_t>((view.bcolor & r.keep_bcolor) | r.set_bcolor);
+}
+
+// A parameter of no, one or two digits, which is nearly every one, read
+// without a loop whose end would be guessed wrong; longer ones as
+// vgaascbin reads them. The two bytes after `s` must lie in the buffer.
+const uint8_t* short_parameter(const uint8_t* s, int16_t* n) {
+  const unsigned d0 = static_cast<unsigned>(s[0] - '0');
+  const unsigned d1 = static_cast<unsigned>(s[1] - '0');
+  const unsigned d2 = static_cast<unsigned>(s[2] - '0');
+  if (d0 <= 9 && d1 <= 9 && d2 <= 9) return vgaascbin(s, n);
+  const bool one = d0 <= 9;
+  const bool two = one && d1 <= 9;
+  *n = static_cast<int16_t>(two ? d0 * 10 + d1 : (one ? d0 : 0));
+  return s + one + two;
 }
 
 void select_graphic_rendition() {
   const uint8_t* bufptr = &state.vgabuffer[kFirstParameter];
+  const uint8_t* const last_short = &state.vgabuffer[kBufferBytes - 3];
   for (;;) {
-    int16_t n = 0;
-    bufptr = vgaascbin(bufptr, &n);  // an empty parameter reads as 0
+    int16_t n = 0;  // an empty parameter reads as 0
+    bufptr = bufptr <= last_short ? short_parameter(bufptr, &n) : vgaascbin(bufptr, &n);
     apply_rendition(n);
     if (*bufptr != ';') return;
     ++bufptr;
@@ -289,6 +319,34 @@ void detail::interpret(int16_t c) {
   }
 }
 
+namespace {
+
+// How many bytes from `text` on, at most `limit`, are parameter bytes;
+// `readable` bytes may be looked at (at least `limit`). Sixteen are looked
+// at a time where the machine can: a run of parameters is a few bytes long
+// and of any length, so a loop would guess its end wrong at every sequence.
+int parameter_run(const uint8_t* text, int limit, int readable) {
+  int run = 0;
+#if defined(__SSE2__)
+  while (readable - run >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + run));
+    // Bytes from 128 on are negative here and fail the first test.
+    const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    const __m128i parameters = _mm_or_si128(digits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(parameters));
+    const int in_row = __builtin_ctz(~found | 0x10000u);
+    run += in_row;
+    if (in_row < 16 || run >= limit) return run < limit ? run : limit;
+  }
+#endif
+  (void)readable;
+  while (run < limit && (detail::kByteClass[text[run]] & detail::kParameterByte)) ++run;
+  return run;
+}
+
+}  // namespace
+
 int interpret_controls(const uint8_t* text, int count) {
   // The open sequence's length is held in a register here: the stores into
   // the buffer would otherwise have it read back from memory at every byte.
@@ -307,6 +365,14 @@ int interpret_controls(const uint8_t* text, int count) {
         if (c == kEsc) {
           state.vgabuffer[0] = c;
           held = 1;
+          // Nearly every sequence opens with ESC [ and a digit: taken
+          // together here rather than through the states one by one.
+          if (count - taken >= 2 && text[taken] == '[' && vgabindigit(text[taken + 1])) {
+            state.vgabuffer[1] = '[';
+            state.vgabuffer[kFirstParameter] = text[taken + 1];
+            held = 3;
+            taken += 2;
+          }
           continue;
         }
         plain_text(code);
@@ -337,8 +403,16 @@ int interpret_controls(const uint8_t* text, int count) {
         // full or the bytes at hand end.
         const int room = kBufferBytes - held;
         const int end = count - taken < room ? count : taken + room;
-        while (taken < end && (detail::kByteClass[text[taken]] & detail::kParameterByte))
-          state.vgabuffer[held++] = text[taken++];
+        const int run = parameter_run(text + taken, end - taken, count - taken);
+        // A run is a few bytes: copied sixteen at a time where they fit,
+        // which may bring bytes beyond it into the buffer, where nothing
+        // reads them (the final byte comes next, and parsing ends there).
+        if (run <= 16 && held + 16 <= kBufferBytes && count - taken >= 16)
+          std::memcpy(&state.vgabuffer[held], text + taken, 16);
+        else
+          std::memcpy(&state.vgabuffer[held], text + taken, static_cast<std::size_t>(run));
+        held = static_cast<int16_t>(held + run);
+        taken += run;
         if (held == kBufferBytes) {  // full: the whole sequence is dropped
           held = 0;
           continue;

@@ -44,12 +44,42 @@ struct CellPixels {
   int16_t top, bottom;  // palette indexes
 };
 
-// The two pixels of every code in one foreground and background, worked
-// out once and then looked up cell by cell: the top pixel's palette index
-// in bits 0-7 of a code's word, the bottom's in bits 8-15. A word with
-// kLookCloser set asks for more: a code that the interpreter takes as a
-// control in plain text (it ends a run of glyphs), or a shade whose mix has
-// no palette entry yet.
+// The cells come in few kinds, each drawn alike: a letter, a space, the
+// full and the upper half block, the three mixes, and a control code (drawn
+// as a letter when it is drawn at all, but one that ends a run of glyphs in
+// plain text).
+enum CellKind : uint8_t { kLetterCell, kSpaceCell, kFullCell, kUpperHalfCell, kDarkMixCell, kMediumMixCell,
+                          kLightMixCell, kControlCell, kCellKinds };
+
+inline constexpr std::array<uint8_t, 256> kCellKindOf = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (int code = 0; code < 256; ++code) {
+    const CellPlot& p = kCellPlots[code];
+    uint8_t kind = kLetterCell;
+    if (p.slot != kNoMix)
+      kind = static_cast<uint8_t>(kDarkMixCell + p.slot);
+    else if (p.top == kBackground && p.bottom == kBackground)
+      kind = kSpaceCell;
+    else if (p.top == kForeground && p.bottom == kForeground)
+      kind = kFullCell;
+    else if (p.top == kForeground)
+      kind = kUpperHalfCell;
+    if (!ansi::is_glyph(static_cast<uint8_t>(code))) kind = kControlCell;
+    kinds[code] = kind;
+  }
+  return kinds;
+}();
+
+// Each kind has one code that stands for it.
+inline constexpr uint8_t kCodeOfKind[kCellKinds] = {'A', ' ', 219, 223, 178, 177, 176, 0};
+static_assert(kCellKindOf['A'] == kLetterCell && kCellKindOf[0] == kControlCell && kCellKindOf[220] == kLetterCell);
+
+// The two pixels of each kind of cell in one foreground and background,
+// worked out once and then looked up cell by cell: the top pixel's palette
+// index in bits 0-7 of a kind's word, the bottom's in bits 8-15. A word
+// with kLookCloser set asks for more: a control code, which ends a run of
+// glyphs, or a shade whose mix has no palette entry yet. The table is a
+// few words a pair, so all the pairs a picture uses stay in the cache.
 class CellColours {
  public:
   static constexpr uint32_t kUnmixed = 1u << 16;
@@ -66,18 +96,16 @@ class CellColours {
       else
         mix_index_[slot] = static_cast<uint8_t>(mix[kCellIndex]);
     }
-    for (int code = 0; code < 256; ++code) cells_[code] = word_for(static_cast<uint8_t>(code));
+    for (uint8_t kind = 0; kind < kCellKinds; ++kind) words_[kind] = word_for(kind);
   }
 
-  uint32_t word(uint8_t code) const { return cells_[code]; }
+  uint32_t word(uint8_t code) const { return words_[kCellKindOf[code]]; }
 
   // The pixels of a cell of `code`, settling its mix first if need be.
   CellPixels pixels(uint8_t code) {
-    uint32_t w = cells_[code];
-    if (w & kUnmixed) {
-      settle(kCellPlots[code].slot);
-      w = cells_[code];
-    }
+    const uint8_t kind = kCellKindOf[code];
+    if (words_[kind] & kUnmixed) settle(kind);
+    const uint32_t w = words_[kind];
     return {static_cast<int16_t>(w & 0xFF), static_cast<int16_t>((w >> 8) & 0xFF)};
   }
 
@@ -91,11 +119,11 @@ class CellColours {
     return mix_index_[slot];
   }
 
-  uint32_t word_for(uint8_t code) const {
-    const CellPlot& p = kCellPlots[code];
+  uint32_t word_for(uint8_t kind) const {
+    const CellPlot& p = kCellPlots[kCodeOfKind[kind]];
     uint32_t w = source(p.top, p.slot) | static_cast<uint32_t>(source(p.bottom, p.slot)) << 8;
     if (p.slot != kNoMix && unsettled_[p.slot]) w |= kUnmixed;
-    if (!ansi::is_glyph(code)) w |= kNotAGlyph;
+    if (kind == kControlCell) w |= kNotAGlyph;
     return w;
   }
 
@@ -103,18 +131,18 @@ class CellColours {
   // which takes a palette entry for it; with the palette full it gets none
   // and is drawn in the nearest colour, an answer that stands as long as the
   // palette does.
-  void settle(int8_t slot) {
+  void settle(uint8_t kind) {
+    const int8_t slot = kCellPlots[kCodeOfKind[kind]].slot;
     mix_index_[slot] = shade(slot);
     unsettled_[slot] = false;
-    for (int code = 0; code < 256; ++code)
-      if (kCellPlots[code].slot == slot) cells_[code] = word_for(static_cast<uint8_t>(code));
+    words_[kind] = word_for(kind);
   }
 
   int16_t fg_, bg_;
   const int8_t (*mixes_)[kCellBytes];
   uint8_t mix_index_[kShadeSlots] = {};
   bool unsettled_[kShadeSlots] = {};
-  std::array<uint32_t, 256> cells_;
+  uint32_t words_[kCellKinds];
 };
 
 }  // namespace vga
