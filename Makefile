@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 RUN_DIR    ?= $(BUILD)/run
 
-.PHONY: all run test test-sanitize fuzz setup configure build clean
+.PHONY: all run test test-sanitize fuzz bench setup configure build clean
 
 all: build
 
@@ -35,6 +35,15 @@ test-sanitize: setup
 	@cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDASK_SANITIZE=ON -DDASK_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The figures of the README's performance section, measured here: the
+# benchmarks' throughput, then the real programs on a pseudo terminal.
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench terminal_figures
+	@$(BUILD)/bin/xga_view_bench
+	@$(BUILD)/bin/sb_bench
+	@$(BUILD)/bin/scan_bench
+	@$(BUILD)/bin/terminal_figures $(BUILD)/bin
 
 # Every fuzz target for a bounded time (FUZZ_SECONDS each, 60 by default).
 fuzz: setup

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/command_line.h"
+#include "app/start_fresh.h"
 #include "platform/terminal/run_on_terminal.h"
 #include "shell/menu.h"
 
@@ -24,5 +25,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "daskview: cannot browse \"%s\": %s\n", line.folder.c_str(), std::strerror(errno));
     return 2;
   }
-  return platform::run_on_terminal(shell::main);
+  return platform::run_on_terminal(app::start_fresh, shell::main);
 }

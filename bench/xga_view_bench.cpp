@@ -11,12 +11,12 @@
 #include <fstream>
 #include <string>
 
-#include "ansi/ansi.h"
+#include "app/start_fresh.h"
 #include "bench/typical_art.h"
 #include "platform/dos.h"
+#include "platform/headless/unattended_presenter.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/headless/unattended_presenter.h"
 #include "platform/presenter.h"
 #include "vga/colour_tables.h"
 #include "vga/show_vga.h"
@@ -45,12 +45,8 @@ void view_file(benchmark::State& bench, const std::string& art) {
 
   // Frames come at the terminal's pace; the drawing is never interrupted.
   platform::UnattendedPresenter presenter;
-  platform::install_presenter(&presenter);
-  platform::reset_machine();
-  platform::keyboard::reset();
-  platform::dos::reset();
-  ansi::reset();
-  vga::reset_colour_store();
+  const platform::InstalledPresenter installed(presenter);
+  app::start_fresh();
   vga::mark_partition_unblended();
   for (auto _ : bench) {
     vga::show_vga("ART.ANS");

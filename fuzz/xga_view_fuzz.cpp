@@ -28,9 +28,9 @@
 #include "ansi/ansi.h"
 #include "platform/bios_video.h"
 #include "platform/dos.h"
+#include "platform/headless/unattended_presenter.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/headless/unattended_presenter.h"
 #include "platform/presenter.h"
 #include "vga/colour_tables.h"
 #include "vga/shade.h"
@@ -155,8 +155,7 @@ Snapshot snapshot() {
   return {std::vector<uint8_t>(vga.begin(), vga.end()), vga::colours, ansi::view, ansi::open_sequence_length()};
 }
 
-void start_machine(platform::Presenter& presenter) {
-  platform::install_presenter(&presenter);
+void start_machine() {
   platform::reset_machine();
   platform::keyboard::reset();
   platform::dos::reset();
@@ -201,17 +200,18 @@ class InArtFolder {
 
 void compare_views(const uint8_t* data, std::size_t size) {
   static platform::UnattendedPresenter presenter;
+  const platform::InstalledPresenter installed(presenter);
   const InArtFolder in_art_folder;
   const std::vector<std::string> files = split_files(data, size);
 
-  start_machine(presenter);
+  start_machine();
   for (const std::string& file : files) {
     view_by_the_rules(file);
     check_colour_tables();
   }
   const Snapshot expected = snapshot();
 
-  start_machine(presenter);
+  start_machine();
   for (const std::string& file : files) {
     FILE* out = std::fopen("ART.ANS", "wb");
     if (out == nullptr) std::abort();
@@ -233,7 +233,8 @@ void compare_views(const uint8_t* data, std::size_t size) {
 
 void feed_wide_codes(const uint8_t* data, std::size_t size) {
   static platform::UnattendedPresenter presenter;  // the console's clear presents the machine
-  start_machine(presenter);
+  const platform::InstalledPresenter installed(presenter);
+  start_machine();
   start_view();
   for (std::size_t i = 0; i + 1 < size; i += 2) {
     const auto code = static_cast<int16_t>(data[i] | data[i + 1] << 8);

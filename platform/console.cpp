@@ -6,7 +6,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/presenter.h"
-#include "platform/program.h"
+#include "platform/run_program.h"
 
 namespace platform::console {
 namespace {

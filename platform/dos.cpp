@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@
 
 namespace platform::dos {
 
+// One slot of the stream table. The Stream* that open hands out is not a
+// slot's address but a handle that names the slot and the open (see
+// handle_for), so that a handle kept after its close never reaches the
+// stream that takes the slot next.
 struct Stream {
   std::FILE* file = nullptr;  // null: the slot is free
   bool writing = false;
@@ -51,6 +56,16 @@ struct {
   unsigned temp_serial = 0;
   std::string last_open_failure;  // see dos.h
 } state = {};
+
+// Which open each slot's stream came from: the serial number its handle
+// carries. Kept apart from `state`, and never reset, so that a handle from
+// before a reset matches no stream after it either.
+constexpr int kSlotBits = 3;
+static_assert(kStreamSlots <= 1 << kSlotBits);
+struct {
+  std::uint64_t opens = 0;
+  std::array<std::uint64_t, kStreamSlots> slot_open{};
+} handles;
 
 // What find-first with attribute mask 0 returns: regular files, followed
 // through symbolic links. Linux has no hidden attribute; its hidden files
@@ -95,10 +110,25 @@ std::string real_path_of(std::string_view name) {
   return std::string(name);
 }
 
-bool is_open(const Stream* stream) {
-  for (const Stream& slot : state.streams)
-    if (&slot == stream) return slot.file != nullptr;
-  return false;
+// A handle is the open's serial number and the slot's index in one
+// number, never zero, dressed as the pointer that DOS's C library gave (its
+// FILE* pointed into a table of streams too). The units only keep it and
+// hand it back; nothing ever reaches memory through it.
+Stream* handle_for(Stream& slot) {
+  const auto index = static_cast<std::size_t>(&slot - state.streams.data());
+  handles.slot_open[index] = ++handles.opens;
+  return reinterpret_cast<Stream*>(static_cast<std::uintptr_t>(handles.opens << kSlotBits | index));
+}
+
+// The slot of an open stream that `handle` names, or null: a null handle, a
+// closed stream, or a slot taken since by another open.
+Stream* open_slot(const Stream* handle) {
+  const auto token = reinterpret_cast<std::uintptr_t>(handle);
+  const std::size_t index = token & ((1u << kSlotBits) - 1);
+  const std::uint64_t open = token >> kSlotBits;
+  if (open == 0 || index >= state.streams.size()) return nullptr;
+  Stream& slot = state.streams[index];
+  return slot.file != nullptr && handles.slot_open[index] == open ? &slot : nullptr;
 }
 
 Stream* free_slot() {
@@ -281,14 +311,18 @@ Stream* open(const char* name, const char* mode) {
   // ends itself, byte for byte.
   errno = 0;
   Stream* opened = direction == 'w' ? open_for_writing(*slot, path) : open_for_reading(*slot, path, !raw);
-  if (opened == nullptr) note_open_failure(path, errno);
-  return opened;
+  if (opened == nullptr) {
+    note_open_failure(path, errno);
+    return nullptr;
+  }
+  return handle_for(*opened);
 }
 
 const std::string& last_open_failure() { return state.last_open_failure; }
 
-int read_byte(Stream* stream) {
-  if (!is_open(stream) || stream->writing || stream->outside_file || stream->past_end_mark) return -1;
+int read_byte(Stream* handle) {
+  Stream* const stream = open_slot(handle);
+  if (stream == nullptr || stream->writing || stream->outside_file || stream->past_end_mark) return -1;
   while (true) {
     const int byte = std::getc(stream->file);
     if (byte == EOF || !stream->text) return byte == EOF ? -1 : byte;
@@ -322,8 +356,9 @@ uint8_t* without_carriage_returns(uint8_t* begin, uint8_t* end) {
 
 }  // namespace
 
-int read_bytes(Stream* stream, uint8_t* buffer, int count) {
-  if (!is_open(stream) || stream->writing || stream->outside_file || stream->past_end_mark || count <= 0)
+int read_bytes(Stream* handle, uint8_t* buffer, int count) {
+  Stream* const stream = open_slot(handle);
+  if (stream == nullptr || stream->writing || stream->outside_file || stream->past_end_mark || count <= 0)
     return 0;
   while (true) {
     const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(count), stream->file);
@@ -354,8 +389,9 @@ bool read_line(Stream* stream, char* buffer, int limit) {
   return true;
 }
 
-void seek_from_end(Stream* stream, long offset) {
-  if (!is_open(stream)) return;
+void seek_from_end(Stream* handle, long offset) {
+  Stream* const stream = open_slot(handle);
+  if (stream == nullptr) return;
   std::fflush(stream->file);
   struct stat info {};
   if (::fstat(::fileno(stream->file), &info) != 0) return;
@@ -365,16 +401,18 @@ void seek_from_end(Stream* stream, long offset) {
     stream->past_end_mark = offset >= text_end(::fileno(stream->file), size) - size;
 }
 
-void print(Stream* stream, const char* format, ...) {
-  if (!is_open(stream) || !stream->writing) return;
+void print(Stream* handle, const char* format, ...) {
+  Stream* const stream = open_slot(handle);
+  if (stream == nullptr || !stream->writing) return;
   va_list args;
   va_start(args, format);
   if (std::vfprintf(stream->file, format, args) < 0) stream->write_failed = true;
   va_end(args);
 }
 
-bool close(Stream* stream) {
-  if (!is_open(stream)) return false;
+bool close(Stream* handle) {
+  Stream* const stream = open_slot(handle);
+  if (stream == nullptr) return false;
   if (stream->writing) {
     const bool committed = commit(*stream);
     *stream = Stream{};

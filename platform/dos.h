@@ -30,7 +30,11 @@ bool find_next(FindBlock& block);
 
 // ---- Streams ----------------------------------------------------------------
 
-struct Stream;  // an open file, as fopen would give it
+// An open file, as fopen would give it. A handle kept after its stream is
+// closed (or after reset) names nothing from then on: every call with it
+// does what it does with a closed stream, also once another open has taken
+// the closed stream's place.
+struct Stream;
 
 // Opens a file by its DOS name (any case, or its ~N alias) or by its real
 // name. Modes: "r"/"rb" read, "w"/"wb" write; "b" opens raw, otherwise text

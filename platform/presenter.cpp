@@ -13,10 +13,14 @@ std::chrono::steady_clock::time_point last_frame;
 
 }  // namespace
 
-void install_presenter(Presenter* presenter) {
-  installed = presenter;
+InstalledPresenter::InstalledPresenter(Presenter& presenter) : previous_(installed) {
+  installed = &presenter;
   last_frame = std::chrono::steady_clock::now();
 }
+
+InstalledPresenter::~InstalledPresenter() { installed = previous_; }
+
+bool presenter_installed() { return installed != nullptr; }
 
 Presenter& presenter() {
   if (installed == nullptr) {

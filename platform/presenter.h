@@ -40,8 +40,23 @@ class Presenter {
   virtual int run_command(const char* path, std::span<const char* const> argv) = 0;
 };
 
-void install_presenter(Presenter* presenter);
+// Makes `presenter` the one the services call for as long as it lives, and
+// puts back the one installed before it (none, or a test's own) when it goes:
+// the services never reach a presenter that has been destroyed.
+class InstalledPresenter {
+ public:
+  explicit InstalledPresenter(Presenter& presenter);
+  ~InstalledPresenter();
+  InstalledPresenter(const InstalledPresenter&) = delete;
+  InstalledPresenter& operator=(const InstalledPresenter&) = delete;
+
+ private:
+  Presenter* previous_;
+};
+
+// The installed presenter; aborts when there is none.
 Presenter& presenter();
+bool presenter_installed();
 
 // Called by the services after they change what is shown: presents the
 // machine when a frame's worth of time has passed since the last time, so a

@@ -1,5 +1,7 @@
 #pragma once
-// Starting an external command, as the command interpreter would.
+// Starting an external command, as the command interpreter would. The
+// units include this; presenters start the command through
+// platform/spawn.h.
 
 #include <span>
 #include <string>
@@ -18,14 +20,5 @@ std::string find_on_path(const char* name);
 // given (no shell sees them), and waits for it. Returns the command's exit
 // status, or -1 when it was not found or could not be started.
 int run(const char* name, std::span<const char* const> args);
-
-}  // namespace platform::process
-
-namespace platform::process {
-
-// Starts the program at `path` with `argv` (argv[0] first) and waits for it
-// to end: its exit status, or -1 when it could not be started or was
-// killed. Presenters call this once they have handed over the terminal.
-int spawn_and_wait(const char* path, std::span<const char* const> argv);
 
 }  // namespace platform::process

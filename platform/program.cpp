@@ -1,5 +1,7 @@
 #include "platform/program.h"
 
+#include "platform/run_program.h"
+
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
@@ -21,13 +23,17 @@ struct {
 
 void exit_program(int status) { throw ProgramExit{status}; }
 
-int run_program(Presenter& presenter, void (*entry)()) {
-  install_presenter(&presenter);
+void reset_platform() {
   reset_machine();
   console::reset();
   keyboard::reset();
   dos::reset();
   state = {};
+}
+
+int run_program(Presenter& presenter, void (*start_fresh)(), const std::function<void()>& entry) {
+  const InstalledPresenter installed(presenter);
+  start_fresh();
   // The presenter knows the machine from the start, so that whatever waits
   // before the first frame (a key read, a pause) has a screen to show.
   presenter.present(machine());

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "ansi/ansi.h"
+#include "app/start_fresh.h"
 #include "platform/dos.h"
 #include "platform/png_file.h"
 #include "platform/headless/unattended_presenter.h"
-#include "platform/program.h"
+#include "platform/run_program.h"
 #include "platform/vga_frame.h"
 #include "vga/colour_store.h"
 #include "vga/colour_tables.h"
@@ -54,8 +54,6 @@ bool colour_files_there() { return opens("DASK.PAL", "rb") && opens("DASK.CP", "
 
 // The browser's start-up as far as the view needs it, then the view.
 void draw_input() {
-  ansi::reset();
-  vga::reset_colour_store();
   vga::mark_partition_unblended();
   // Their messages and progress go to the emulated text screen, which is
   // not in the picture.
@@ -106,7 +104,7 @@ int main(int argc, char** argv) {
     taken = true;
   });
   shot.input = input;
-  platform::run_program(presenter, draw_input);
+  platform::run_program(presenter, app::start_fresh, draw_input);
   if (!taken) {
     std::fprintf(stderr, "daskview-shot: the view of %s never finished\n", input);
     return 1;

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "platform/run_program.h"
 #include "platform/terminal/run_on_terminal.h"
 
 namespace {
@@ -89,4 +90,4 @@ void check() {
 
 }  // namespace
 
-int main() { return platform::run_on_terminal(check); }
+int main() { return platform::run_on_terminal(platform::reset_platform, check); }

@@ -1,6 +1,5 @@
 #include "platform/terminal/key_input.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -23,13 +22,14 @@ using std::chrono::steady_clock;
 // second key this fast.
 constexpr int kEscDelayMs = 25;
 
-// Resizes reach the key wait through this pipe.
-int wake_pipe[2] = {-1, -1};
+// Resizes reach the key wait through the write end of the KeyInput's wake
+// pipe, which the handler finds here.
+volatile sig_atomic_t resize_write_fd = -1;
 
 void on_resize(int) {
   const int saved_errno = errno;
   const char byte = 'r';
-  [[maybe_unused]] ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
+  [[maybe_unused]] ssize_t ignored = ::write(resize_write_fd, &byte, 1);
   errno = saved_errno;
 }
 
@@ -40,31 +40,24 @@ int ms_until(steady_clock::time_point end) {
 
 }  // namespace
 
-KeyInput::KeyInput() {
-  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-    throw std::runtime_error("cannot create a pipe");
-  struct sigaction action {};
-  action.sa_handler = on_resize;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(SIGWINCH, &action, nullptr);
+KeyInput::KeyInput()
+    : wake_(WakePipe::open()),
+      resize_signal_(SIGWINCH, on_resize, SA_RESTART, SignalDisposition::WhenIgnored::take_over) {
+  // A resize before this line is lost to the pipe alone: the presenter
+  // reads the terminal's size once everything is set up.
+  resize_write_fd = wake_.write_end.get();
 }
 
-KeyInput::~KeyInput() {
-  ::signal(SIGWINCH, SIG_DFL);
-  ::close(wake_pipe[0]);
-  ::close(wake_pipe[1]);
-  wake_pipe[0] = wake_pipe[1] = -1;
-}
+KeyInput::~KeyInput() { resize_write_fd = -1; }
 
 void KeyInput::drain_resizes() {
   char drain[64];
-  while (::read(wake_pipe[0], drain, sizeof drain) > 0) {
+  while (::read(wake_.read_end.get(), drain, sizeof drain) > 0) {
   }
 }
 
 KeyInput::Ready KeyInput::wait(int timeout_ms) {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_.read_end.get(), POLLIN, 0}};
   if (::poll(fds, 2, timeout_ms) <= 0) return Ready::nothing;
   // A resize first: the screen is redrawn before the keys are acted on.
   if (fds[1].revents & POLLIN) return Ready::resize;

@@ -11,13 +11,16 @@
 
 #include "platform/key.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal/signal_disposition.h"
+#include "platform/terminal/unique_fd.h"
 
 namespace platform::terminal {
 
 class KeyInput {
  public:
   // Sets up the resize signal (before ncurses starts, so that ncurses leaves
-  // resizes to us); throws std::runtime_error when it cannot.
+  // resizes to us); throws std::runtime_error when it cannot. The signal's
+  // earlier disposition comes back when the KeyInput goes.
   KeyInput();
   ~KeyInput();
   KeyInput(const KeyInput&) = delete;
@@ -56,6 +59,8 @@ class KeyInput {
   Ready wait(int timeout_ms);
   void read_bytes();
 
+  WakePipe wake_;  // before the handler that writes to it
+  SignalDisposition resize_signal_;
   KeyDecoder decoder_;
   std::deque<Key> keys_;
   std::chrono::steady_clock::time_point last_byte_{};  // when the last bytes arrived

@@ -2,7 +2,7 @@
 
 #include <curses.h>
 
-#include "platform/process.h"
+#include "platform/spawn.h"
 
 namespace platform::terminal {
 

@@ -63,7 +63,7 @@ void PicturePainter::choose_form() {
   }
   if (*form_ == PictureForm::kitty) {
     // A crash while the picture shows must not leave it over the shell.
-    arm_restore(kKittyDelete + leave_sequence());
+    RestoreOnSignals::set_leave_sequence(kKittyDelete + leave_sequence());
   }
   if (*form_ == PictureForm::mosaic) mosaic_ = std::make_unique<MosaicPicture>(mosaic_colors_);
 }

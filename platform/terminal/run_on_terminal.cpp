@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/program.h"
+#include "platform/run_program.h"
 #include "platform/terminal/terminal_presenter.h"
 #include "platform/terminal/terminfo.h"
 
 namespace platform {
 
-int run_on_terminal(void (*entry)(), const char* program_name) {
+int run_on_terminal(void (*start_fresh)(), const std::function<void()>& entry, const char* program_name) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", program_name);
     return 2;
@@ -24,7 +24,7 @@ int run_on_terminal(void (*entry)(), const char* program_name) {
   int status = 0;
   try {
     TerminalPresenter terminal;
-    status = run_program(terminal, entry);
+    status = run_program(terminal, start_fresh, entry);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s: %s\n", program_name, failure.what());
     return 2;

@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal_presenter.h"
 
 #include "platform/terminal/lend_terminal.h"
-#include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminfo.h"
 
 namespace platform {
@@ -18,12 +17,10 @@ terminal::MosaicColors mosaic_colors(const terminal::TextScreen& text) {
 
 }  // namespace
 
-TerminalPresenter::TerminalPresenter() : picture_(input_, mosaic_colors(text_)) {
-  terminal::arm_restore(terminal::leave_sequence());
+TerminalPresenter::TerminalPresenter()
+    : picture_(input_, mosaic_colors(text_)), restore_on_signals_(terminal::leave_sequence()) {
   follow_resize();
 }
-
-TerminalPresenter::~TerminalPresenter() { terminal::disarm_restore(); }
 
 void TerminalPresenter::present(const Machine& machine) {
   machine_ = &machine;

@@ -7,6 +7,7 @@
 #include "platform/presenter.h"
 #include "platform/terminal/key_input.h"
 #include "platform/terminal/picture_painter.h"
+#include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/text_screen.h"
 
 namespace platform {
@@ -16,7 +17,6 @@ class TerminalPresenter : public Presenter {
   // Takes over the terminal (full screen, raw keys, cursor as the machine
   // says); throws std::runtime_error when it cannot.
   TerminalPresenter();
-  ~TerminalPresenter() override;
   TerminalPresenter(const TerminalPresenter&) = delete;
   TerminalPresenter& operator=(const TerminalPresenter&) = delete;
 
@@ -34,10 +34,13 @@ class TerminalPresenter : public Presenter {
   void follow_resize();
 
   // In this order: the resize signal is set up before ncurses starts, so
-  // that ncurses leaves resizes to us.
+  // that ncurses leaves resizes to us; the ending signals restore the
+  // terminal once it has been taken over. Each member gives back what it
+  // took, so a constructor that fails half-way leaves nothing behind.
   terminal::KeyInput input_;
   terminal::TextScreen text_;
   terminal::PicturePainter picture_;
+  terminal::RestoreOnSignals restore_on_signals_;
   const Machine* machine_ = nullptr;
   uint32_t presented_generation_ = 0;
   // The terminal no longer shows what was painted last: paint all of it.

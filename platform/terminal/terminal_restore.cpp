@@ -5,14 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace platform::terminal {
 namespace {
-
-constexpr std::array kEndingSignals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT,
-                                       SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Fixed storage: the handler must not touch the heap.
 struct {
@@ -35,17 +31,26 @@ void on_ending_signal(int signal_number) {
 
 void save_terminal_modes() { ::tcgetattr(STDIN_FILENO, &state.saved_modes); }
 
-void arm_restore(const std::string& leave_sequence) {
+void RestoreOnSignals::set_leave_sequence(const std::string& leave_sequence) {
+  // Nothing half-copied is written should a signal come meanwhile.
+  const sig_atomic_t was_armed = state.armed;
+  state.armed = 0;
   state.leave_length = std::min(leave_sequence.size(), sizeof state.leave);
   std::memcpy(state.leave, leave_sequence.data(), state.leave_length);
-  state.armed = 1;
-
-  struct sigaction action {};
-  action.sa_handler = on_ending_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  for (int signal_number : kEndingSignals) ::sigaction(signal_number, &action, nullptr);
+  state.armed = was_armed;
 }
+
+RestoreOnSignals::RestoreOnSignals(const std::string& leave_sequence) {
+  set_leave_sequence(leave_sequence);
+  state.armed = 1;
+  for (size_t i = 0; i < kEndingSignals.size(); ++i)
+    handlers_[i].emplace(kEndingSignals[i], on_ending_signal, SA_RESETHAND,
+                         SignalDisposition::WhenIgnored::keep_ignoring);
+}
+
+// The normal way out took care of the terminal; the handlers go (the
+// members put back what was there before) and restores do nothing.
+RestoreOnSignals::~RestoreOnSignals() { state.armed = 0; }
 
 void restore_now() {
   if (!state.armed) return;
@@ -55,11 +60,6 @@ void restore_now() {
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-}
-
-void disarm_restore() {
-  state.armed = 0;
-  for (int signal_number : kEndingSignals) ::signal(signal_number, SIG_DFL);
 }
 
 }  // namespace platform::terminal

@@ -5,7 +5,11 @@
 // modes saved at start and writes the sequence that leaves full-screen
 // mode, both async-signal-safe, then lets the signal take its normal course.
 
+#include <array>
+#include <optional>
 #include <string>
+
+#include "platform/terminal/signal_disposition.h"
 
 namespace platform::terminal {
 
@@ -13,15 +17,30 @@ namespace platform::terminal {
 // program changes them, for every later restore.
 void save_terminal_modes();
 
-// Installs the handlers; restores put the saved modes back and write
-// `leave_sequence` to standard output.
-void arm_restore(const std::string& leave_sequence);
-
 // Puts the saved modes back and writes the leave sequence (safe to call
-// from a signal handler). Does nothing before arm_restore.
+// from a signal handler). Does nothing while no RestoreOnSignals lives.
 void restore_now();
 
-// The normal way out took care of the terminal; the handlers go.
-void disarm_restore();
+// For as long as it lives, the ending signals restore the terminal first.
+// Each signal's earlier disposition comes back when it goes, and a signal
+// the program was started with ignored stays ignored throughout: a
+// program under `nohup` must outlive its terminal's hang-up.
+class RestoreOnSignals {
+ public:
+  // Restores write `leave_sequence` to standard output.
+  explicit RestoreOnSignals(const std::string& leave_sequence);
+  ~RestoreOnSignals();
+  RestoreOnSignals(const RestoreOnSignals&) = delete;
+  RestoreOnSignals& operator=(const RestoreOnSignals&) = delete;
+
+  // What restores write from now on (a kitty picture adds its delete).
+  static void set_leave_sequence(const std::string& leave_sequence);
+
+  static constexpr std::array kEndingSignals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV,
+                                                SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+
+ private:
+  std::array<std::optional<SignalDisposition>, kEndingSignals.size()> handlers_;
+};
 
 }  // namespace platform::terminal

@@ -62,9 +62,8 @@ TextScreen::TextScreen() {
   save_terminal_modes();
   choose_utf8_locale();
   const std::string type = terminal_type();
-  SCREEN* screen = newterm(type.c_str(), stdout, stdin);
-  if (screen == nullptr) throw std::runtime_error("cannot use terminal type " + type);
-  screen_ = screen;
+  screen_.reset(newterm(type.c_str(), stdout, stdin));
+  if (!screen_) throw std::runtime_error("cannot use terminal type " + type);
   raw();
   noecho();
   nonl();
@@ -73,10 +72,11 @@ TextScreen::TextScreen() {
   show_cursor(false);
 }
 
-TextScreen::~TextScreen() {
+void CursesScreenCloser::operator()(screen* started) const {
+  set_term(started);
   curs_set(1);
   endwin();
-  delscreen(static_cast<SCREEN*>(screen_));
+  delscreen(started);
 }
 
 int TextScreen::color_count() const { return COLORS; }

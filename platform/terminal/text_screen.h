@@ -12,10 +12,21 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "platform/machine.h"
 
+struct screen;  // ncurses' SCREEN, kept out of this header with its macros
+
 namespace platform::terminal {
+
+// Owns an ncurses screen: the terminal is given back (cursor shown, full
+// screen left) and the screen freed when it goes, a constructor that fails
+// half-way included.
+struct CursesScreenCloser {
+  void operator()(screen* started) const;
+};
+using CursesScreen = std::unique_ptr<screen, CursesScreenCloser>;
 
 class TextScreen {
  public:
@@ -24,7 +35,6 @@ class TextScreen {
   // Starts ncurses on standard input and output (full screen, raw keys,
   // hidden cursor); throws std::runtime_error when it cannot.
   TextScreen();
-  ~TextScreen();
   TextScreen(const TextScreen&) = delete;
   TextScreen& operator=(const TextScreen&) = delete;
 
@@ -65,7 +75,7 @@ class TextScreen {
   Colors colors_ = Colors::Mono;
   int backgrounds_ = 8;         // background colours with pairs of their own: 8 or 16
   bool shown_blinking_ = true;  // what bit 7 of an attribute meant at the last paint
-  void* screen_ = nullptr;  // ncurses SCREEN
+  CursesScreen screen_;
 };
 
 }  // namespace platform::terminal

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ansi/ansi.h"
+#include "app/start_fresh.h"
 #include "platform/bios_video.h"
 #include "platform/console.h"
 #include "platform/headless/headless_presenter.h"
@@ -54,13 +55,7 @@ constexpr int kMarkCol = 40, kMarkRow = 13;
 
 class Interpreter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::install_presenter(&presenter_);
-    platform::reset_machine();
-    platform::console::reset();
-    ansi::reset();
-  }
-  void TearDown() override { platform::install_presenter(nullptr); }
+  void SetUp() override { app::start_fresh(); }
 
   static void start_view(const Start& s) {
     ansi::view = ansi::View{.pixelx = s.pixelx, .pixely = s.pixely, .xmin = s.xmin, .show = 0,
@@ -92,6 +87,7 @@ class Interpreter : public ::testing::Test {
   }
 
   platform::HeadlessPresenter presenter_;
+  const platform::InstalledPresenter installed_{presenter_};
 };
 
 std::string repeat(std::size_t count, char byte) { return std::string(count, byte); }

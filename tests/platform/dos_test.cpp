@@ -23,6 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "app/start_fresh.h"
+#include "tests/support/as_nobody.h"
+#include "tests/support/in_child.h"
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace dos = platform::dos;
@@ -31,21 +36,9 @@ using namespace std::string_literals;
 // Each test runs in a fresh folder of its own, made the current one.
 class DosFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char folder_template[] = "/tmp/dos_test.XXXXXX";
-    ASSERT_NE(::mkdtemp(folder_template), nullptr);
-    folder_ = folder_template;
-    ASSERT_NE(::getcwd(old_cwd_, sizeof old_cwd_), nullptr);
-    ASSERT_EQ(::chdir(folder_.c_str()), 0);
-    dos::reset();
-  }
-
-  void TearDown() override {
-    dos::reset();
-    ASSERT_EQ(::chdir(old_cwd_), 0);
-    ::chmod(folder_.c_str(), 0700);
-    std::filesystem::remove_all(folder_);
-  }
+  DosFolder() { app::start_fresh(); }
+  // Before the folder goes: a stream left open for writing drops its file.
+  ~DosFolder() override { app::start_fresh(); }
 
   static void write_file(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
@@ -92,18 +85,7 @@ class DosFolder : public ::testing::Test {
     return names;
   }
 
-  // Runs `body` in a child process and gives its exit status, for what must
-  // not touch the test process: resource limits, another user.
-  static int in_child(const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(body());
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
-  std::string folder_;
-  char old_cwd_[PATH_MAX] = {};
+  dask_test::TempFolder folder_;
 };
 
 // ---- Directory search -------------------------------------------------------
@@ -385,7 +367,7 @@ TEST_F(DosFolder, WritingToADosNameReplacesTheFileThatAnswersToIt) {
 
 TEST_F(DosFolder, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   write_file("DASK.PAL", "old palette");
-  const int status = in_child([] {
+  const int status = dask_test::run_in_child([] {
     // The disk fills up after a kilobyte: writes fail with EFBIG.
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit = {1024, 1024};
@@ -404,16 +386,15 @@ TEST_F(DosFolder, AFolderThatCannotBeWrittenOpensNothingForWriting) {
   write_file("OLD.TXT", "old");
   ASSERT_EQ(::chmod("OLD.TXT", 0666), 0);
   ASSERT_EQ(::chmod(".", 0555), 0);
-  const int status = in_child([] {
-    // Root writes anywhere: the child gives up root first.
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) return 9;
+  // Root writes anywhere.
+  const int status = dask_test::run_as_nobody([](std::string&) {
     int opened = 0;
     if (dos::open("OLD.TXT", "wb") != nullptr) opened |= 1;
     if (dos::open("NEW.TXT", "w") != nullptr) opened |= 2;
     if (dos::open("OLD.TXT", "rb") == nullptr) opened |= 4;
     return opened;
-  });
-  EXPECT_EQ(status, 0) << "1: OLD.TXT opened for writing, 2: NEW.TXT, 4: OLD.TXT not for reading";
+  }).status;
+  EXPECT_EQ(status, 0) << "1: OLD.TXT opened for writing, 2: NEW.TXT, 4: OLD.TXT not for reading, 99: not nobody";
   EXPECT_EQ(file_bytes("OLD.TXT"), "old");
   EXPECT_FALSE(std::filesystem::exists("NEW.TXT"));
   EXPECT_TRUE(hidden_entries().empty());
@@ -432,6 +413,51 @@ TEST_F(DosFolder, ResetDropsAnUnclosedWriteAndClosesEveryStream) {
   EXPECT_FALSE(dos::close(writing));
   EXPECT_FALSE(dos::close(reading));
   EXPECT_EQ(dos::read_byte(reading), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A handle kept after its close must not reach the stream that takes its
+// slot next: DOS's own handles were numbers that the next open reused.
+TEST_F(DosFolder, AHandleKeptAfterItsCloseNamesNothingOnceItsSlotIsReused) {
+  write_file("FIRST.TXT", "first");
+  write_file("SECOND.TXT", "second");
+  write_file("DASK.PAL", "old");
+  dos::Stream* stale = dos::open("FIRST.TXT", "rb");
+  ASSERT_NE(stale, nullptr);
+  ASSERT_TRUE(dos::close(stale));
+
+  dos::Stream* reading = dos::open("SECOND.TXT", "rb");
+  ASSERT_NE(reading, nullptr);
+  uint8_t bytes[8];
+  char line[8];
+  EXPECT_EQ(dos::read_byte(stale), -1);
+  EXPECT_EQ(dos::read_bytes(stale, bytes, 8), 0);
+  EXPECT_FALSE(dos::read_line(stale, line, 7));
+  dos::seek_from_end(stale, -1);
+  EXPECT_FALSE(dos::close(stale));
+  EXPECT_EQ(dos::read_byte(reading), 's') << "the new stream kept its place and stayed open";
+  EXPECT_TRUE(dos::close(reading));
+
+  dos::Stream* writing = dos::open("DASK.PAL", "wb");
+  ASSERT_NE(writing, nullptr);
+  dos::print(stale, "through the stale handle");
+  dos::print(writing, "new");
+  EXPECT_FALSE(dos::close(reading)) << "the reading handle is stale now as well";
+  EXPECT_TRUE(dos::close(writing));
+  EXPECT_EQ(file_bytes("DASK.PAL"), "new");
+
+  // Handles from before a reset name nothing after it.
+  dos::Stream* before_reset = dos::open("FIRST.TXT", "rb");
+  ASSERT_NE(before_reset, nullptr);
+  dos::reset();
+  dos::Stream* after_reset = dos::open("SECOND.TXT", "rb");
+  ASSERT_NE(after_reset, nullptr);
+  EXPECT_EQ(dos::read_byte(before_reset), -1);
+  EXPECT_EQ(dos::read_byte(after_reset), 's');
+  EXPECT_TRUE(dos::close(after_reset));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/start_fresh.h"
 #include "platform/key.h"
 #include "tests/sb/viewing.h"
 #include "tests/support/sauce.h"
@@ -77,12 +78,15 @@ TEST_F(Viewer, EscAndEnterStopAndEveryOtherKeyDoesNot) {
   for (const platform::Key stop : {character_key(27), character_key(13)}) {
     ScreenAtEachKey presenter;
     folder.write("ART.ANS", "x");
-    sb::reset_viewer();
     sb::Arguments request;
     request.file = "ART.ANS";
-    sb::set_request(request);
     presenter.press({character_key('q'), extended_key(scan::kF1), character_key(' '), stop});
-    EXPECT_EQ(platform::run_program(presenter, sb::view), 0);
+    EXPECT_EQ(platform::run_program(presenter, app::start_fresh,
+                                    [&request] {
+                                      sb::set_request(request);
+                                      sb::view();
+                                    }),
+              0);
     EXPECT_EQ(presenter.keys_left(), 0u);
     EXPECT_EQ(presenter.screens.size(), 4u);
   }

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "platform/headless/headless_presenter.h"
+#include "app/start_fresh.h"
 #include "platform/machine.h"
-#include "platform/program.h"
+#include "platform/run_program.h"
 #include "sb/text_ansi.h"
 #include "sb/viewer.h"
 #include "tests/support/temp_folder.h"
@@ -30,16 +31,19 @@ inline int view_file(ScreenAtEachKey& presenter, const TempFolder& folder, const
                      std::initializer_list<platform::Key> keys = {}, sb::Mode mode = sb::Mode::Read,
                      int speed = 50) {
   folder.write("ART.ANS", file);
-  sb::reset_viewer();
   sb::Arguments request;
   request.action = sb::Arguments::Action::View;
   request.file = "ART.ANS";
   request.mode = mode;
   request.speed = speed;
-  sb::set_request(request);
   presenter.press(keys);
   presenter.press(platform::character_key(27));
-  return platform::run_program(presenter, sb::view);
+  // The request is given inside the run, as SB's entry gives it: starting
+  // fresh forgets it.
+  return platform::run_program(presenter, app::start_fresh, [&request] {
+    sb::set_request(request);
+    sb::view();
+  });
 }
 
 inline uint8_t cell_char(const std::array<uint8_t, platform::kTextScreenBytes>& screen, int col, int row) {

@@ -4,7 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/program.h"
+#include "app/start_fresh.h"
+#include "platform/run_program.h"
 #include "shell/shell.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/headless_machine.h"
@@ -40,18 +41,13 @@ class ProgressWatcher : public platform::HeadlessPresenter {
 
 class Catalogue : public ::testing::Test {
  protected:
-  Catalogue() {
-    platform::install_presenter(&watcher);
-    platform::reset_machine();
-    console::reset();
-    platform::dos::reset();
-    shell::reset();
-  }
+  Catalogue() { app::start_fresh(); }
   std::string row_text(int row) const { return platform::screen_row_text(platform::machine(), row); }
   const shell::A& entry(int i) const { return shell::catalogue.ANSi[i]; }
 
   TempFolder folder;
   ProgressWatcher watcher;
+  const platform::InstalledPresenter installed{watcher};
 };
 
 TEST_F(Catalogue, ProgressShowsTruncatedPercentagesAndBarEnds) {
@@ -164,7 +160,7 @@ TEST_F(Catalogue, FileThatCannotBeOpenedEndsTheProgram) {
   std::filesystem::permissions(folder.path() / "SECRET.ANS", std::filesystem::perms::none);
   const auto result = dask_test::run_as_nobody([](std::string& output) {
     platform::HeadlessPresenter presenter;
-    const int status = platform::run_program(presenter, shell::load_ansis);
+    const int status = platform::run_program(presenter, app::start_fresh, shell::load_ansis);
     output = platform::standard_output();
     return status;
   });

@@ -37,8 +37,6 @@ class FrameRecorder : public platform::HeadlessPresenter {
 class Intro : public dask_test::HeadlessMachine {
  protected:
   Intro() {
-    platform::install_presenter(&recorder);
-    shell::reset_intro();
     // A screen found at start that no row of HEADER can be mistaken for:
     // every cell on a red ground, which the title never uses.
     for (int row0 = 0; row0 < 25; ++row0)
@@ -49,7 +47,6 @@ class Intro : public dask_test::HeadlessMachine {
       }
     start_screen = platform::machine().text;
   }
-  ~Intro() override { platform::install_presenter(&presenter); }
 
   // What screen row `row` of `frame` holds, in words, so that a wrong frame
   // reads as "HEADER row 24" against "start row 2".
@@ -71,6 +68,7 @@ class Intro : public dask_test::HeadlessMachine {
   }
 
   FrameRecorder recorder;
+  const platform::InstalledPresenter recorder_installed{recorder};
   Image start_screen{};
 };
 

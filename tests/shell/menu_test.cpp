@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/program.h"
+#include "app/start_fresh.h"
+#include "platform/run_program.h"
 #include "shell/catalogue.h"
 #include "shell/screens/screens.h"
 #include "shell/shell.h"
@@ -62,15 +63,14 @@ uint8_t attribute_at(const std::array<uint8_t, platform::kTextScreenBytes>& scre
 
 // The whole program from a fresh start on `keys`, then Esc.
 int run_menu(KeyWatcher& watcher, std::vector<Key> keys) {
-  shell::reset();
   keys.push_back(character_key(27));
   for (const Key& key : keys) watcher.press(key);
-  return platform::run_program(watcher, shell::main);
+  return platform::run_program(watcher, app::start_fresh, shell::main);
 }
 
 class Menu : public ::testing::Test {
  protected:
-  Menu() { shell::reset(); }
+  Menu() { app::start_fresh(); }
 
   // Art files enough for a catalogue of `count` entries: the colour files
   // that start-up creates are two of them.
@@ -218,7 +218,7 @@ TEST_F(Menu, HelpAndNoteScreensStayUntilAKey) {
 TEST_F(Menu, EscOnTheHelpScreenEndsTheProgram) {
   make_files(3);
   watcher.press({extended_key(scan::kF1), character_key(27), character_key('x')});
-  ASSERT_EQ(platform::run_program(watcher, shell::main), 0);
+  ASSERT_EQ(platform::run_program(watcher, app::start_fresh, shell::main), 0);
   EXPECT_EQ(watcher.keys_left(), 1u);  // nothing read after that Esc
   EXPECT_NE(platform::standard_output().find("Dask View"), std::string::npos);
   // The exit sequence cleared the screen and shows the cursor again.
@@ -263,7 +263,7 @@ TEST_F(Viewing, EnterHandsTheFileModeAndSpeedToSb) {
     all.insert(all.end(), keys.begin(), keys.end());
     return all;
   };
-  ASSERT_EQ(platform::run_program(watcher, shell::main), 0);
+  ASSERT_EQ(platform::run_program(watcher, app::start_fresh, shell::main), 0);
   ASSERT_EQ(watcher.commands().size(), 2u);
   EXPECT_EQ(watcher.commands()[0].path, sb_path());
   EXPECT_EQ(watcher.commands()[0].argv, (std::vector<std::string>{"SB", "NIGHT.ANS", "SHOW", "50"}));

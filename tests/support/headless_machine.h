@@ -1,25 +1,20 @@
 #pragma once
-// A fresh emulated PC on the headless presenter, for tests of anything
-// that draws on the console or reads keys.
+// A fresh emulated PC on the headless presenter, every unit as a program
+// just started, for tests of anything that draws on the console or reads
+// keys.
 
 #include <gtest/gtest.h>
 
+#include "app/start_fresh.h"
 #include "platform/console.h"
-#include "platform/dos.h"
 #include "platform/headless/headless_presenter.h"
-#include "platform/keyboard.h"
 #include "platform/machine.h"
 
 namespace dask_test {
 
 class HeadlessMachine : public ::testing::Test {
  protected:
-  HeadlessMachine() {
-    platform::install_presenter(&presenter);
-    platform::reset_machine();
-    platform::console::reset();
-    platform::keyboard::reset();
-  }
+  HeadlessMachine() { app::start_fresh(); }
 
   // Cell of the text screen, 1-based.
   uint8_t char_at(int col, int row) const { return platform::screen_char(platform::machine(), col, row); }
@@ -32,6 +27,9 @@ class HeadlessMachine : public ::testing::Test {
   int screen_row() const { return platform::machine().cursor_row0 + 1; }
 
   platform::HeadlessPresenter presenter;
+
+ private:
+  const platform::InstalledPresenter installed_{presenter};
 };
 
 }  // namespace dask_test

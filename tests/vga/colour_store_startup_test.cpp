@@ -13,10 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
+#include "app/start_fresh.h"
 #include "platform/dos.h"
 #include "platform/headless/headless_presenter.h"
 #include "platform/keyboard.h"
-#include "platform/program.h"
+#include "platform/run_program.h"
 #include "shell/menu.h"
 #include "shell/shell.h"
 #include "tests/support/as_nobody.h"
@@ -86,21 +87,13 @@ const std::string kResetPartitionFile =
 class ColourStoreStartUp : public ::testing::Test {
  protected:
   ColourStoreStartUp() { fresh_start(); }
-  ~ColourStoreStartUp() override {
-    platform::dos::reset();
-    vga::reset_colour_store();
-  }
+  // A stream left open must not outlive the folder.
+  ~ColourStoreStartUp() override { app::start_fresh(); }
 
   // The machine and the program as they are before intro: no title screen
   // on the text screen, every table at its start value.
   void fresh_start() {
-    platform::install_presenter(&recorder);
-    platform::reset_machine();
-    platform::console::reset();
-    platform::keyboard::reset();
-    platform::dos::reset();
-    shell::reset();
-    vga::reset_colour_store();
+    app::start_fresh();
     recorder.frames.clear();
   }
 
@@ -129,6 +122,7 @@ class ColourStoreStartUp : public ::testing::Test {
 
   TempFolder folder;
   WindowRecorder recorder;
+  const platform::InstalledPresenter installed{recorder};
 };
 
 TEST_F(ColourStoreStartUp, FirstStartCreatesBothFilesAndReportsItFromRow16) {
@@ -329,7 +323,7 @@ TEST_F(ColourStoreStartUp, APartitionThatCannotBeCreatedIsReportedAfterThePalett
 TEST_F(ColourStoreStartUp, TheProgramRunsAndLeavesInOrderWhereNothingCanBeSaved) {
   const auto run_to_esc = [this] {
     recorder.press(platform::character_key(27));
-    const int status = platform::run_program(recorder, shell::main);
+    const int status = platform::run_program(recorder, app::start_fresh, shell::main);
     std::string report = "status " + std::to_string(status) + "\n" + platform::standard_output();
     report += dask_test::palette_values() == dask_test::default_palette_values() ? "|default palette" : "|other";
     return report;
@@ -359,7 +353,7 @@ TEST_F(ColourStoreStartUp, BlendsKeepTheirEntriesFromOneRunToTheNext) {
   folder.write("DASK.PAL", earlier.palette_file());
   folder.write("DASK.CP", earlier.partition_file());
   recorder.press(platform::character_key(27));
-  ASSERT_EQ(platform::run_program(recorder, shell::main), 0);
+  ASSERT_EQ(platform::run_program(recorder, app::start_fresh, shell::main), 0);
   EXPECT_EQ(dask_test::palette_values(), earlier.palette);
   EXPECT_EQ(vga::colours.tc, earlier.tc);
   EXPECT_EQ(dask_test::cp_bytes(), earlier.cp);

@@ -2,7 +2,6 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/start_fresh.h"
 #include "tests/support/headless_machine.h"
+#include "tests/support/in_child.h"
 #include "tests/support/temp_folder.h"
 #include "tests/vga/colour_files.h"
 #include "vga/colour_numbers.h"
@@ -42,26 +43,10 @@ std::set<std::string> folder_names(const std::filesystem::path& folder) {
   return names;
 }
 
-// Runs `body` in a child process and gives its exit status (-1 if it did
-// not exit normally).
-int in_child(const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(body());
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class ColourStore : public dask_test::HeadlessMachine {
  protected:
-  ColourStore() {
-    platform::dos::reset();
-    vga::reset_colour_store();
-  }
-  ~ColourStore() override {
-    platform::dos::reset();
-    vga::reset_colour_store();
-  }
+  // A stream left open must not outlive the folder.
+  ~ColourStore() override { app::start_fresh(); }
 
   void write_default_palette_file() const { folder.write("DASK.PAL", numbers_file(default_palette_values())); }
 
@@ -305,7 +290,7 @@ TEST_F(ColourStore, ASaveThatFailsHalfWayLeavesThePreviousFilesWhole) {
   };
   // Files may grow to 1500 bytes: both saves run into the limit part of the
   // way through. Without SIGXFSZ's default action the write just fails.
-  const int status = in_child([&] {
+  const int status = dask_test::run_in_child([&] {
     const rlimit limit{1500, 1500};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     ::signal(SIGXFSZ, SIG_IGN);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ansi/ansi.h"
 #include "tests/vga/xga_view.h"
 
 namespace {

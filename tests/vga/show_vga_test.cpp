@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ansi/ansi.h"
 #include "tests/vga/xga_view.h"
 
 namespace {

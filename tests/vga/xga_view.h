@@ -1,11 +1,9 @@
 #pragma once
 // A headless machine in a folder of its own, with the XGA view's units at
-// program start: the interpreter reset, the default palette and a fresh
-// colour partition.
+// program start: the default palette and a fresh colour partition.
 
 #include <string>
 
-#include "ansi/ansi.h"
 #include "platform/bios_video.h"
 #include "tests/support/headless_machine.h"
 #include "tests/support/temp_folder.h"
@@ -16,12 +14,8 @@ namespace dask_test {
 
 class XgaView : public HeadlessMachine {
  protected:
-  XgaView() {
-    platform::dos::reset();
-    ansi::reset();
-    vga::reset_colour_store();
-    vga::mark_partition_unblended();
-  }
+  // What start-up does when it finds no colour files.
+  XgaView() { vga::mark_partition_unblended(); }
 
   // Views `bytes` as the file ART.ANS; a key pressed once the whole file
   // has been drawn ends the view.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/start_fresh.h"
 #include "platform/terminal/run_on_terminal.h"
 #include "sb/arguments.h"
 #include "sb/viewer.h"
@@ -21,6 +22,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SB: cannot open \"%s\"\n", arguments.file.c_str());
     return 1;
   }
-  sb::set_request(arguments);
-  return platform::run_on_terminal(sb::view, "SB");
+  // The request is given inside the run: starting fresh forgets it.
+  return platform::run_on_terminal(
+      app::start_fresh,
+      [&arguments] {
+        sb::set_request(arguments);
+        sb::view();
+      },
+      "SB");
 }

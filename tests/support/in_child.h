@@ -1,0 +1,59 @@
+#pragma once
+// Runs a piece of a test in a child process of its own: for what would
+// change the test program itself for good (a resource limit, the user it
+// runs as, a signal's disposition) or end it.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+namespace dask_test {
+
+struct ChildResult {
+  int status = -1;     // the exit status, -1 when the child did not exit
+  std::string output;  // what the child sent back
+};
+
+// `body` runs in the child and returns its exit status; what it appends to
+// its string argument comes back as `output`. The child leaves with _exit,
+// so nothing of the test program (its fixtures, gtest's report) runs twice.
+inline ChildResult run_in_child(const std::function<int(std::string&)>& body) {
+  int to_parent[2];
+  if (::pipe(to_parent) != 0) return {};
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(to_parent[0]);
+    ::close(to_parent[1]);
+    return {};
+  }
+  if (child == 0) {
+    ::close(to_parent[0]);
+    std::string output;
+    const int status = body(output);
+    for (size_t done = 0; done < output.size();) {
+      const ssize_t n = ::write(to_parent[1], output.data() + done, output.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::_exit(status);
+  }
+  ::close(to_parent[1]);
+  ChildResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(to_parent[0], buffer, sizeof buffer)) > 0;)
+    result.output.append(buffer, static_cast<size_t>(n));
+  ::close(to_parent[0]);
+  int wait_status = 0;
+  ::waitpid(child, &wait_status, 0);
+  if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+  return result;
+}
+
+// The same, for a body with nothing to send back: its exit status.
+inline int run_in_child(const std::function<int()>& body) {
+  return run_in_child([&body](std::string&) { return body(); }).status;
+}
+
+}  // namespace dask_test
