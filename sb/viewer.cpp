@@ -29,7 +29,9 @@ constexpr int kRowBytes = platform::kTextCols * platform::kTextCellBytes;
 
 struct {
   Arguments request;
-  dos::Stream* text = nullptr;  // the file, read byte by byte into the layout
+  dos::Stream* text = nullptr;  // the file, laid out byte by byte
+  uint8_t chunk[16 * 1024];     // read a chunk at a time
+  int chunk_at = 0, chunk_end = 0;
   int next_byte = -1;           // read ahead, so the last byte is known as the last
   bool all_laid_out = false;    // the file's end, its byte 26 or the row limit reached
   bool playing = false;         // SHOW's bytes still arriving
@@ -57,16 +59,27 @@ void read_sauce() {
   dos::close(file);
 }
 
+// The file's next byte, or -1 at its end.
+int read_text_byte() {
+  if (state.chunk_at == state.chunk_end) {
+    state.chunk_at = 0;
+    state.chunk_end = dos::read_bytes(state.text, state.chunk, static_cast<int>(sizeof state.chunk));
+    if (state.chunk_end == 0) return -1;
+  }
+  return state.chunk[state.chunk_at++];
+}
+
 void start_reading() {
   open_or_end(state.text);
-  state.next_byte = dos::read_byte(state.text);
+  state.chunk_at = state.chunk_end = 0;
+  state.next_byte = read_text_byte();
   state.all_laid_out = state.next_byte < 0;
 }
 
 bool lay_out_next_byte() {
   if (state.all_laid_out) return false;
   text_ansiout(static_cast<uint8_t>(state.next_byte));
-  state.next_byte = dos::read_byte(state.text);
+  state.next_byte = read_text_byte();
   if (state.next_byte < 0 || layout_done()) state.all_laid_out = true;
   return true;
 }
