@@ -36,7 +36,8 @@ test-sanitize: setup
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Every fuzz target for a bounded time (FUZZ_SECONDS each, 60 by default).
+# Every fuzz target for a bounded time (FUZZ_SECONDS each, 60 by default,
+# or FUZZ_TOTAL_SECONDS shared out among them).
 fuzz: setup
 	@WERROR=$(WERROR) scripts/fuzz.sh
 
