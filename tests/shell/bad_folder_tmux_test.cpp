@@ -201,7 +201,6 @@ TEST_F(BadFolderInTmux, ListsThePlainFilesAndShowsControlBytesAsGlyphs) {
   TmuxSession session(pane_command(), folder.path().string());
   const std::string title_before = session.tmux("display -p -t main '#{pane_title}'");
   ASSERT_TRUE(session.wait_for("Total of 200 files loaded.")) << "250 entries, 246 plain files, 200 listed";
-  ASSERT_TRUE(menu_shown(session));
 
   // Page by page, the first 200 plain files of the folder's order, each
   // under its DOS name; the FIFO, the directory, the hidden file and the
@@ -261,10 +260,15 @@ TEST_F(BadFolderInTmux, ListsThePlainFilesAndShowsControlBytesAsGlyphs) {
 TEST_F(BadFolderInTmux, ViewsEachKindInBothResolutionsAndWritesWellFormedColourFiles) {
   TmuxSession session(pane_command(), folder.path().string());
   const std::string title_before = session.tmux("display -p -t main '#{pane_title}'");
-  ASSERT_TRUE(menu_shown(session));
+  const std::vector<std::string> order = listed_order(folder.path());
+  // The menu, once the scan is done, with the first entry selected (the
+  // title screen shows the key help from the start).
+  std::string first = order.at(0);
+  for (const Special& s : kViewed)
+    if (s.real_name == first) first = s.dos_name;
+  ASSERT_TRUE(session.wait_for_at(60, 23, std::string(13 - first.size(), ' ') + first));
   const int browser = session.child_pid("daskview");
   ASSERT_GT(browser, 0);
-  const std::vector<std::string> order = listed_order(folder.path());
 
   // XGA: the view covers the list until a key ends it.
   session.send_keys("F2");
