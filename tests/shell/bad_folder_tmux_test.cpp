@@ -41,6 +41,14 @@ constexpr int kEntriesInAll = 250;
 constexpr int kListCapacity = 200;
 constexpr std::uintmax_t kBigFileBytes = 100u << 20;
 constexpr std::uintmax_t kSpaceNeeded = 1u << 30;
+// AddressSanitizer's shadow memory and quarantine make any bound on the
+// programs' memory meaningless in that build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsBounded = false;
+#else
+constexpr bool kMemoryIsBounded = true;
+#endif
+constexpr long kMemoryBoundKb = 64 * 1024;
 
 // The files viewed, with the DOS names the list gives them.
 struct Special {
@@ -275,7 +283,7 @@ TEST_F(BadFolderInTmux, ViewsEachKindInBothResolutionsAndWritesWellFormedColourF
   ASSERT_TRUE(session.wait_for_at(3, 24, "[F2] Res  :XGA "));
   for (const Special& s : kViewed) {
     select(session, index_of(order, s.real_name), s.dos_name);
-    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(HasFatalFailure());
     const long read_before = bytes_read(browser);
     session.send_keys("Enter");
     ASSERT_TRUE(session.wait_for_absence("[ESC] to exit")) << "no XGA view of " << s.dos_name;
@@ -286,7 +294,9 @@ TEST_F(BadFolderInTmux, ViewsEachKindInBothResolutionsAndWritesWellFormedColourF
       EXPECT_LT(bytes_read(browser) - read_before, static_cast<long>(kBigFileBytes * 9 / 10));
     }
   }
-  EXPECT_LT(peak_kilobytes(browser), 64 * 1024) << "kB at the peak, with the 100 MB file viewed";
+  if (kMemoryIsBounded) {
+    EXPECT_LT(peak_kilobytes(browser), kMemoryBoundKb) << "kB at the peak, with the 100 MB file viewed";
+  }
 
   // ANSi: SB shows the file under its DOS name; a key hurries the show to
   // its end, Esc leaves it.
@@ -294,7 +304,7 @@ TEST_F(BadFolderInTmux, ViewsEachKindInBothResolutionsAndWritesWellFormedColourF
   ASSERT_TRUE(session.wait_for_at(3, 24, "[F2] Res  :ANSi"));
   for (const Special& s : kViewed) {
     select(session, index_of(order, s.real_name), s.dos_name);
-    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(HasFatalFailure());
     session.send_keys("Enter");
     ASSERT_TRUE(session.wait_for_at(1, 25, " " + s.dos_name + " ")) << "SB does not show " << s.dos_name;
     session.send_keys("x");
@@ -302,7 +312,9 @@ TEST_F(BadFolderInTmux, ViewsEachKindInBothResolutionsAndWritesWellFormedColourF
     if (s.real_name == "BIG.BIN") {
       const std::string pid = shell_output("pgrep -P " + std::to_string(browser) + " -x SB");
       ASSERT_FALSE(pid.empty());
-      EXPECT_LT(peak_kilobytes(std::stoi(pid)), 64 * 1024) << "kB at SB's peak over the 100 MB file";
+      if (kMemoryIsBounded) {
+        EXPECT_LT(peak_kilobytes(std::stoi(pid)), kMemoryBoundKb) << "kB at SB's peak over the 100 MB file";
+      }
     }
     session.send_keys("Escape");
     ASSERT_TRUE(menu_shown(session)) << "SB does not end on " << s.dos_name;
