@@ -45,7 +45,8 @@ bench: configure
 	@$(BUILD)/bin/scan_bench
 	@$(BUILD)/bin/terminal_figures $(BUILD)/bin
 
-# Every fuzz target for a bounded time (FUZZ_SECONDS each, 60 by default).
+# Every fuzz target for a bounded time (FUZZ_SECONDS each, 60 by default,
+# or FUZZ_TOTAL_SECONDS shared out among them).
 fuzz: setup
 	@WERROR=$(WERROR) scripts/fuzz.sh
 

@@ -191,6 +191,10 @@ Stream* open_for_writing(Stream& slot, const std::string& path) {
       target = resolved;
       std::free(resolved);
     }
+    // The rename below needs only the folder's permission, so it would
+    // replace a file its owner has made read-only; DOS refused to open such
+    // a file for writing, and so do we.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
   } else if (errno != ENOENT) {
     return nullptr;
   }

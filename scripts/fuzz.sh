@@ -4,6 +4,8 @@
 # left in the build folder's artifacts/) or the build fails.
 #
 #   FUZZ_SECONDS  time per target, 60 unless set
+#   FUZZ_TOTAL_SECONDS  time for all targets together, shared out evenly;
+#                 takes the place of FUZZ_SECONDS when set
 #   FUZZ_BUILD    build folder, build-fuzz unless set
 #   WERROR        ON to treat warnings as errors, as CI does
 set -euo pipefail
@@ -15,6 +17,13 @@ build=${FUZZ_BUILD:-build-fuzz}
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDASK_FUZZ=ON -DDASK_BENCH=OFF -DDASK_WERROR="${WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target fuzz_all
+
+targets="$build/fuzz/fuzz_targets.txt"
+if [ -n "${FUZZ_TOTAL_SECONDS:-}" ]; then
+  count=$(grep -c . "$targets")
+  seconds=$(( FUZZ_TOTAL_SECONDS / count ))
+  [ "$seconds" -ge 1 ] || seconds=1
+fi
 
 failed=()
 while read -r target; do
@@ -31,7 +40,7 @@ while read -r target; do
   if ! "$build/bin/$target" "${args[@]}" "$corpus" "${seeds[@]}"; then
     failed+=("$target")
   fi
-done < "$build/fuzz/fuzz_targets.txt"
+done < "$targets"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: crashes in ${failed[*]}; inputs in $build/artifacts/" >&2

@@ -19,7 +19,8 @@ int32_t decimal_value(const char* text);
 
 // Line-reads one line of `file` and converts it. At the end of the file,
 // with nothing left to read but the carriage return after the last line
-// feed (or blanks), returns false and leaves `number` alone.
+// feed (or blanks), returns false and leaves `number` alone. A full line
+// read of blanks is no end: it converts to 0 like any blank line.
 bool read_number(platform::dos::Stream* file, int32_t& number);
 
 }  // namespace vga

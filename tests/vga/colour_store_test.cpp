@@ -131,14 +131,41 @@ TEST_F(ColourStore, APaletteIndexAbove127IsWrittenSignedAndLoadsBack) {
   EXPECT_EQ(vga::colours.cp[3][5][0][0], 69);
 }
 
+// Blanks of every kind the conversion skips, but no line feed.
+std::string blanks(size_t count) {
+  const std::string kinds = " \t\r\v\f";
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += kinds[i % kinds.size()];
+  return text;
+}
+
 TEST_F(ColourStore, HandEditedPaletteLinesLoadTheirLeadingNumbersLowByte) {
   struct Case {
-    const char* line;  // entry 1's blue, 42 in the default file
-    int loaded;
+    std::string what;
+    std::string line;     // entry 1's blue, 42 in the default file
+    std::vector<int> loaded;  // from entry 1's blue on; the file's later lines follow
   } cases[] = {
-      {"300", 44},         {"-1", 255},       {"", 0},           {"   17", 17},  {"23 and more", 23},
-      {"\t\v\f 12", 12},   {"+9", 9},         {"-56", 200},      {"abc", 0},    {"- 5", 0},
-      {"007", 7},          {"4294967297", 1},  // 2^32 + 1: the sum wraps in 32 bits
+      {"300", "300", {44}},
+      {"-1", "-1", {255}},
+      {"empty", "", {0}},
+      {"leading spaces", "   17", {17}},
+      {"a trailing word", "23 and more", {23}},
+      {"other blanks", "\t\v\f 12", {12}},
+      {"plus", "+9", {9}},
+      {"-56", "-56", {200}},
+      {"no digits", "abc", {0}},
+      {"a sign apart", "- 5", {0}},
+      {"leading zeros", "007", {7}},
+      {"2^32 + 1, the sum wrapping in 32 bits", "4294967297", {1}},
+      // A line read takes 254 bytes, the carriage return ending the line
+      // before among them: the blanks fill it and convert to 0, and what is
+      // left of the line is read as the next number.
+      {"300 spaces then 7", std::string(300, ' ') + "7", {0, 7}},
+      {"254 spaces then 7", std::string(254, ' ') + "7", {0, 7}},
+      {"253 spaces then 7", std::string(253, ' ') + "7", {0, 7}},
+      {"252 spaces then 7", std::string(252, ' ') + "7", {7, 0}},  // the line feed alone is the next line
+      {"254 spaces", std::string(254, ' '), {0, 0}},
+      {"600 mixed blanks then 9", blanks(600) + "9", {0, 0, 9}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines;
@@ -150,9 +177,46 @@ TEST_F(ColourStore, HandEditedPaletteLinesLoadTheirLeadingNumbersLowByte) {
 
     vga::reset_colour_store();
     vga::Load_Palette();
-    std::vector<int> expected = default_palette_values();
-    expected[5] = c.loaded;
-    EXPECT_EQ(dask_test::palette_values(), expected) << '"' << c.line << '"';
+    const std::vector<int> defaults = default_palette_values();
+    std::vector<int> expected(defaults.begin(), defaults.begin() + 5);
+    expected.insert(expected.end(), c.loaded.begin(), c.loaded.end());
+    expected.insert(expected.end(), defaults.begin() + 6, defaults.end());
+    expected.resize(defaults.size());
+    EXPECT_EQ(dask_test::palette_values(), expected) << c.what;
+  }
+}
+
+TEST_F(ColourStore, HandEditedPartitionLinesOfBlanksLongerThanALineReadAreNoEnd) {
+  write_default_palette_file();
+  const std::vector<int> bytes = scattered_cp_bytes();
+  struct Case {
+    std::string what;
+    size_t line;          // 0-based: 0 is tc's
+    std::string text;
+    int16_t tc;
+    std::vector<int> loaded;  // the bytes from cell 0 on; the file's later lines follow
+  } cases[] = {
+      {"300 spaces then 7 as cell 0's red", 1, std::string(300, ' ') + "7", 40, {0, 7}},
+      {"600 blanks then -56 as cell 0's red", 1, blanks(600) + "-56", 40, {0, 0, -56}},
+      // tc reads the blanks as 0, brought up to 16; the number behind them
+      // is the first byte of the partition.
+      {"300 spaces then 40 as tc", 0, std::string(300, ' ') + "40", 16, {40}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    for (int n : dask_test::partition_file_numbers(40, bytes)) lines.push_back(std::to_string(n));
+    lines[c.line] = c.text;
+    std::string file;
+    for (const std::string& line : lines) file += line + "\n\r";
+    folder.write("DASK.CP", file);
+
+    vga::reset_colour_store();
+    vga::Load_Cp();
+    std::vector<int> expected = c.loaded;
+    expected.insert(expected.end(), bytes.begin() + static_cast<long>(c.line), bytes.end());
+    expected.resize(bytes.size());
+    EXPECT_EQ(vga::colours.tc, c.tc) << c.what;
+    EXPECT_EQ(dask_test::cp_bytes(), expected) << c.what;
   }
 }
 
@@ -215,6 +279,12 @@ TEST_F(ColourStore, APaletteFileCutShortKeepsTheDefaultsPastItsEnd) {
       {"in the middle of a number", 100, "12", {12}},
       {"between a line feed and its carriage return", 99, "5\n", {5}},
       {"after all but one", 767, "", {}},
+      // Blanks up to the end, after the carriage return of the last line: a
+      // line read that fills up is a blank line, one that runs into the end
+      // of the file is the end.
+      {"in 252 blanks", 100, blanks(252), {}},
+      {"in 253 blanks", 100, blanks(253), {0}},
+      {"in 300 blanks", 100, blanks(300), {0}},
   };
   for (const Case& c : cases) {
     const std::vector<int> kept(values.begin(), values.begin() + c.numbers_kept);

@@ -1,0 +1,196 @@
+// The terminal given back whatever ends the browser from outside: SIGTERM,
+// SIGHUP and SIGINT while the menu waits, while the XGA view is still
+// drawing a large file and while SB has the terminal, and the scan's
+// "error". The real browser runs in a tmux pane between two saves of the
+// terminal's modes.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using dask_test::shell_output;
+using dask_test::shell_quote;
+using dask_test::TmuxSession;
+
+namespace fs = std::filesystem;
+
+const std::string kBin = DASK_BIN_DIR;
+const std::string kBrowser = kBin + "/daskview";
+constexpr long kBigFileBytes = 100L << 20;
+
+struct Ending {
+  const char* name;
+  int number;
+  const char* status;  // as the shell reports a program ended by it
+};
+constexpr Ending kEndings[] = {
+    {"SIGTERM", SIGTERM, "status=143\n"}, {"SIGHUP", SIGHUP, "status=129\n"}, {"SIGINT", SIGINT, "status=130\n"}};
+
+long bytes_read(int pid) {
+  std::istringstream io(shell_output("cat /proc/" + std::to_string(pid) + "/io"));
+  std::string key;
+  long value = -1;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+class SignalsInTmux : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder = std::make_unique<dask_test::TempFolder>();
+    folder->write("ART.ANS", "\x1b[0;44m" + std::string(400, '\xb1') + "\r\n");
+    // A file the XGA view takes seconds to draw: 100 MB with no byte 26.
+    std::ofstream big(folder->path() / "BIG.ANS", std::ios::binary);
+    const std::string chunk(1 << 20, '\xb2');
+    for (long written = 0; written < kBigFileBytes; written += static_cast<long>(chunk.size()))
+      big.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+  }
+  static void TearDownTestSuite() { folder.reset(); }
+
+  void SetUp() override {
+    struct statvfs space {};
+    ASSERT_EQ(::statvfs("/tmp", &space), 0);
+    if (static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < (1ULL << 30))
+      GTEST_SKIP() << "needs 1 GB free under /tmp";
+    fs::remove(folder->path() / ".status");
+  }
+
+  static std::string pane_command(const std::string& prefix = "") {
+    return dask_test::recorded(prefix + "PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + " " + shell_quote(kBrowser));
+  }
+
+  // The menu, once the scan is done: ART.ANS in the list. (The title
+  // screen that frames everything shows the key help from the start.)
+  static bool menu_shown(TmuxSession& session) {
+    return session.wait_until([&] {
+      const auto rows = session.cells();
+      for (size_t row0 = 10; row0 < 20 && row0 < rows.size(); ++row0)
+        if (dask_test::cells_text(rows[row0], 6, 12) == "     ART.ANS") return true;
+      return false;
+    });
+  }
+
+  // Puts the selection on `name` and returns once the menu shows it.
+  static void select(TmuxSession& session, const std::string& name) {
+    const std::vector<std::string> order = dask_test::lines_of(shell_output("ls -U " + shell_quote(folder->path().string())));
+    std::vector<std::string> listed;
+    for (const std::string& entry : order)
+      if (!entry.starts_with(".")) listed.push_back(entry);
+    const long index = std::find(listed.begin(), listed.end(), name) - listed.begin();
+    std::string keys = "send-keys -t main Home";
+    for (long i = 0; i < index; ++i) keys += " Down";
+    session.tmux(keys);
+    ASSERT_TRUE(session.wait_for_at(60, 23, std::string(13 - name.size(), ' ') + name)) << name;
+  }
+
+  // The browser has ended by `status`, the terminal's modes are those from
+  // before it, the cursor shows, and the browser's screen is gone.
+  static void expect_terminal_given_back(TmuxSession& session, const std::string& status, const std::string& what) {
+    ASSERT_TRUE(session.wait_for("after status")) << what;
+    const dask_test::ProgramRecord record = dask_test::read_record(folder->path().string());
+    EXPECT_EQ(record.status, status) << what;
+    EXPECT_TRUE(record.modes_restored) << what;
+    EXPECT_TRUE(session.cursor_visible()) << what;
+    EXPECT_TRUE(session.wait_for_absence("[ESC] to exit")) << what;
+    EXPECT_EQ(shell_output("pgrep -x -P " + std::to_string(session.pane_pid()) + " daskview"), "") << what;
+  }
+
+  static std::unique_ptr<dask_test::TempFolder> folder;
+};
+std::unique_ptr<dask_test::TempFolder> SignalsInTmux::folder;
+
+TEST_F(SignalsInTmux, WhileTheMenuWaits) {
+  for (const Ending& ending : kEndings) {
+    TmuxSession session(pane_command(), folder->path().string());
+    ASSERT_TRUE(menu_shown(session)) << ending.name;
+    const int browser = session.child_pid("daskview");
+    ASSERT_GT(browser, 0);
+    ::kill(browser, ending.number);
+    expect_terminal_given_back(session, ending.status, std::string("menu, ") + ending.name);
+  }
+}
+
+TEST_F(SignalsInTmux, WhileTheXgaViewDraws) {
+  for (const Ending& ending : kEndings) {
+    TmuxSession session(pane_command(), folder->path().string());
+    ASSERT_TRUE(menu_shown(session)) << ending.name;
+    const int browser = session.child_pid("daskview");
+    ASSERT_GT(browser, 0);
+    select(session, "BIG.ANS");
+    session.send_keys("F2");
+    ASSERT_TRUE(session.wait_for_at(3, 24, "[F2] Res  :XGA "));
+    const long read_before = bytes_read(browser);
+    session.send_keys("Enter");
+    ASSERT_TRUE(session.wait_for_absence("[ESC] to exit")) << ending.name;
+    ASSERT_LT(bytes_read(browser) - read_before, kBigFileBytes) << "the picture was drawn whole before the signal";
+    ::kill(browser, ending.number);
+    expect_terminal_given_back(session, ending.status, std::string("XGA view, ") + ending.name);
+  }
+}
+
+TEST_F(SignalsInTmux, WhileSbHasTheTerminal) {
+  for (const Ending& ending : kEndings) {
+    TmuxSession session(pane_command(), folder->path().string());
+    ASSERT_TRUE(menu_shown(session)) << ending.name;
+    const int browser = session.child_pid("daskview");
+    ASSERT_GT(browser, 0);
+    select(session, "ART.ANS");
+    session.send_keys("Enter");
+    ASSERT_TRUE(session.wait_for_at(1, 25, " ART.ANS ")) << ending.name;
+    const std::string sb = shell_output("pgrep -x -P " + std::to_string(browser) + " SB");
+    ASSERT_FALSE(sb.empty());
+    const std::string what = std::string("SB, ") + ending.name;
+    if (ending.number == SIGINT) {
+      // As with the C library's system(), an interrupt is the command's:
+      // the browser lets it pass, SB ends by it and the menu comes back.
+      ::kill(browser, SIGINT);
+      ::kill(std::stoi(sb), SIGINT);
+      ASSERT_TRUE(menu_shown(session)) << what;
+      session.send_keys("Escape");
+      expect_terminal_given_back(session, "status=0\n", what);
+    } else {
+      // Sent to the browser alone, it reaches SB too: neither is left
+      // drawing on the terminal the shell has taken back.
+      ::kill(browser, ending.number);
+      expect_terminal_given_back(session, ending.status, what);
+      EXPECT_EQ(shell_output("ps -o pid= -p " + sb), "") << what << ": SB is still running";
+    }
+  }
+}
+
+// The scan's one fatal case: a listed file that cannot be opened, met by a
+// user who may not read it.
+TEST_F(SignalsInTmux, AfterTheScansError) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
+  dask_test::TempFolder unreadable;
+  unreadable.write("SECRET.ANS", "art");
+  fs::permissions(unreadable.path() / "SECRET.ANS", fs::perms::none);
+  TmuxSession session(dask_test::recorded("setpriv --reuid=65534 --regid=65534 --clear-groups env PATH=" +
+                                          shell_quote(kBin + ":/usr/bin:/bin") + " " + shell_quote(kBrowser) +
+                                          " 2> .error"),
+                      unreadable.path().string());
+  ASSERT_TRUE(session.wait_for("after status"));
+  const dask_test::ProgramRecord record = dask_test::read_record(unreadable.path().string());
+  EXPECT_EQ(record.status, "status=1\n");
+  EXPECT_TRUE(record.modes_restored);
+  EXPECT_TRUE(session.cursor_visible());
+  EXPECT_TRUE(session.wait_for("error"));
+  EXPECT_NE(unreadable.read(".error").find("SECRET.ANS"), std::string::npos) << unreadable.read(".error");
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// Colour files their owner has made read-only, in a folder that may be
+// written: the whole program runs as that owner, finds blends, leaves with
+// Esc, and the files come out of it byte for byte as they went in.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/start_fresh.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/headless/headless_presenter.h"
+#include "platform/key.h"
+#include "platform/keyboard.h"
+#include "platform/run_program.h"
+#include "platform/program.h"
+#include "shell/catalogue.h"
+#include "shell/menu.h"
+#include "shell/shell.h"
+#include "tests/support/as_nobody.h"
+#include "tests/support/temp_folder.h"
+#include "tests/vga/colour_files.h"
+#include "vga/colour_store.h"
+
+namespace {
+
+using dask_test::numbers_file;
+using platform::character_key;
+using platform::extended_key;
+using platform::Key;
+
+constexpr uid_t kNobody = 65534;
+constexpr int kWindowLeft = 8, kWindowWidth = 66;
+
+// The window's columns of a row, its messages being plain ASCII; the title
+// screen's frame around it is left out.
+std::string window_row(const platform::Machine& machine, int row) {
+  std::string text;
+  for (int col = kWindowLeft; col < kWindowLeft + kWindowWidth; ++col)
+    text += static_cast<char>(platform::screen_char(machine, col, row));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// Keeps init's window as it stood when the colour store was done with it:
+// the last frame that still shows "Starting Initilization..", before the
+// scan clears the window. At the menu's first wait it selects SHADE.ANS
+// and views it in XGA.
+class Run : public platform::HeadlessPresenter {
+ public:
+  void present(const platform::Machine& machine) override {
+    HeadlessPresenter::present(machine);
+    if (window_row(machine, 15) != "Starting Initilization..") return;
+    rows_16_to_20.clear();
+    for (int row = 16; row <= 20; ++row) rows_16_to_20.push_back(window_row(machine, row));
+  }
+  std::optional<Key> next_key(int timeout_ms) override {
+    if (timeout_ms != 0 && !selected) {
+      selected = true;
+      press(extended_key(platform::scan::kF2));
+      for (int i = 0; i < shell::catalogue.ansisindir && std::string(shell::catalogue.ANSi[i].filename) != "SHADE.ANS"; ++i)
+        press(extended_key(platform::scan::kDown));
+      press(character_key(13));
+      // The view drops what was typed ahead of it: these come when waited for.
+      press_after_looks(1 << 30, character_key(' '));
+      press_after_looks(1 << 30, character_key(27));
+    }
+    return HeadlessPresenter::next_key(timeout_ms);
+  }
+  std::vector<std::string> rows_16_to_20;
+  bool selected = false;
+};
+
+std::string run_to_esc() {
+  Run run;
+  const int status = platform::run_program(run, app::start_fresh, shell::main);
+  std::string report = "status " + std::to_string(status) + "\n";
+  for (const std::string& row : run.rows_16_to_20) report += row + "\n";
+  report += "blends found " + std::to_string(vga::colours.tc - 16) + "\n";
+  return report + platform::standard_output();
+}
+
+std::set<std::string> folder_names(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// Written with the line ends in the usual order: they load as the program's
+// own would, but any save would write them the other way round.
+const std::string kPaletteFile = numbers_file(dask_test::default_palette_values(), "\r\n");
+const std::string kPartitionFile =
+    numbers_file(dask_test::partition_file_numbers(16, dask_test::unblended_cp_bytes()), "\r\n");
+
+void give_to_nobody(const std::filesystem::path& path, mode_t mode) {
+  ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
+  if (!std::filesystem::is_symlink(path)) {
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+  }
+}
+
+TEST(WriteProtectedColourFiles, ComeOutOfARunUnchangedAndTheMessagesAreThoseOfTheirCase) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
+  enum class Palette { kMissing, kProtected, kLinkToProtected };
+  struct Case {
+    const char* what;
+    Palette palette;
+    bool partition_there;
+    std::vector<std::string> rows_16_to_20;
+  } cases[] = {
+      {"both protected", Palette::kProtected, true, {"100%]", "", "", "", ""}},
+      {"DASK.PAL a link to a protected file", Palette::kLinkToProtected, true, {"100%]", "", "", "", ""}},
+      {"DASK.PAL protected, DASK.CP missing",
+       Palette::kProtected,
+       false,
+       {"100%]Color Partition Not Found...", "Creating Default Palette...", "Creating Default Color Partition...",
+        "", ""}},
+      {"DASK.CP protected, DASK.PAL missing",
+       Palette::kMissing,
+       true,
+       {"", "Palette File Not Found...", "Creating Default Palette...", "Creating Default Color Partition...",
+        "100%]"}},
+  };
+  for (const Case& c : cases) {
+    dask_test::TempFolder folder;
+    give_to_nobody(folder.path(), 0755);
+    folder.write("SHADE.ANS", "\x1b[1;34;41m\xb0\xb1\xb2\xdd\xde");
+    give_to_nobody(folder.path() / "SHADE.ANS", 0644);
+    std::set<std::string> names_before = {"SHADE.ANS"};
+    std::string protected_palette_name;
+    if (c.palette == Palette::kProtected) protected_palette_name = "DASK.PAL";
+    if (c.palette == Palette::kLinkToProtected) {
+      protected_palette_name = "palette.keep";
+      std::filesystem::create_symlink("palette.keep", folder.path() / "DASK.PAL");
+      give_to_nobody(folder.path() / "DASK.PAL", 0);
+      names_before.insert("DASK.PAL");
+    }
+    if (!protected_palette_name.empty()) {
+      folder.write(protected_palette_name, kPaletteFile);
+      give_to_nobody(folder.path() / protected_palette_name, 0444);
+      names_before.insert(protected_palette_name);
+    }
+    if (c.partition_there) {
+      folder.write("DASK.CP", kPartitionFile);
+      give_to_nobody(folder.path() / "DASK.CP", 0444);
+      names_before.insert("DASK.CP");
+    }
+
+    const dask_test::ChildResult child = dask_test::run_as_nobody([](std::string& out) {
+      out = run_to_esc();
+      return 0;
+    });
+    ASSERT_EQ(child.status, 0) << c.what;
+    std::string expected = "status 0\n";
+    for (const std::string& row : c.rows_16_to_20) expected += row + "\n";
+    // Three blends met, so the save at the exit had something new to write;
+    // a save that fails passes without a word.
+    expected += "blends found 3\nThank you for browsing with Dask View.\n\r";
+    EXPECT_EQ(child.output, expected) << c.what;
+
+    if (!protected_palette_name.empty()) {
+      EXPECT_TRUE(folder.read(protected_palette_name) == kPaletteFile) << c.what << ": DASK.PAL changed";
+    }
+    if (c.partition_there) {
+      EXPECT_TRUE(folder.read("DASK.CP") == kPartitionFile) << c.what << ": DASK.CP changed";
+    }
+    if (c.palette == Palette::kLinkToProtected) {
+      EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "DASK.PAL")) << c.what;
+    }
+    // What was missing has been written, and no temporary file is left.
+    if (c.palette == Palette::kMissing) {
+      EXPECT_EQ(dask_test::number_texts_of(folder.read("DASK.PAL")).size(), 768u) << c.what;
+    }
+    if (!c.partition_there) {
+      EXPECT_EQ(dask_test::number_texts_of(folder.read("DASK.CP")).size(), 1537u) << c.what;
+    }
+    names_before.insert({"DASK.PAL", "DASK.CP"});
+    EXPECT_EQ(folder_names(folder.path()), names_before) << c.what;
+  }
+}
+
+}  // namespace
