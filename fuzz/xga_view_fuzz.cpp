@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "ansi/ansi.h"
+#include "app/start_fresh.h"
+#include "fuzz/fuzz_folder.h"
 #include "platform/bios_video.h"
 #include "platform/dos.h"
 #include "platform/headless/unattended_presenter.h"
@@ -156,11 +158,7 @@ Snapshot snapshot() {
 }
 
 void start_machine() {
-  platform::reset_machine();
-  platform::keyboard::reset();
-  platform::dos::reset();
-  ansi::reset();
-  vga::reset_colour_store();
+  app::start_fresh();
   vga::mark_partition_unblended();
   platform::bios::set_video_mode(platform::VideoMode::Vga320x200);
 }
@@ -176,32 +174,10 @@ std::vector<std::string> split_files(const uint8_t* data, std::size_t size) {
   return files;
 }
 
-// The files are viewed in a folder of their own, made the current one for
-// the view alone: libFuzzer's own paths are relative to where it started.
-class InArtFolder {
- public:
-  InArtFolder() {
-    static const std::string folder = [] {
-      char name[] = "/tmp/xga-view-fuzz-XXXXXX";
-      if (::mkdtemp(name) == nullptr) std::abort();
-      return std::string(name);
-    }();
-    if (::getcwd(previous_, sizeof previous_) == nullptr || ::chdir(folder.c_str()) != 0) std::abort();
-  }
-  ~InArtFolder() {
-    if (::chdir(previous_) != 0) std::abort();
-  }
-  InArtFolder(const InArtFolder&) = delete;
-  InArtFolder& operator=(const InArtFolder&) = delete;
-
- private:
-  char previous_[4096];
-};
-
 void compare_views(const uint8_t* data, std::size_t size) {
   static platform::UnattendedPresenter presenter;
   const platform::InstalledPresenter installed(presenter);
-  const InArtFolder in_art_folder;
+  const dask_fuzz::InFuzzFolder in_art_folder("xga-view-fuzz");
   const std::vector<std::string> files = split_files(data, size);
 
   start_machine();
