@@ -135,12 +135,16 @@ TEST(XtermPicture, SixelShowsTheQuadrantsInTheVgaColoursAndTheTextComesBack) {
   send("V");
   const uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00;
   Screen picture;
+  // xterm draws a sixel image band by band: the picture is whole once its
+  // four quarters are as large as one another.
   ASSERT_TRUE(wait_for([&] {
     picture = Screen::read(screen_file);
-    for (uint32_t colour : {kRed, kGreen, kBlue, kYellow})
-      if (picture.patch(colour).count < 10000) return false;
+    const int quarter = picture.patch(kRed).count;
+    if (quarter < 10000) return false;
+    for (uint32_t colour : {kGreen, kBlue, kYellow})
+      if (picture.patch(colour).count != quarter) return false;
     return true;
-  })) << "no sixel picture in the VGA's colours";
+  })) << "no whole sixel picture in the VGA's colours";
   const auto red = picture.patch(kRed), green = picture.patch(kGreen), blue = picture.patch(kBlue),
              yellow = picture.patch(kYellow);
   // Red at the top left, green to its right, blue below it, yellow below
@@ -150,7 +154,6 @@ TEST(XtermPicture, SixelShowsTheQuadrantsInTheVgaColoursAndTheTextComesBack) {
   EXPECT_EQ(yellow.left, blue.right + 1);
   EXPECT_EQ(yellow.top, green.bottom + 1);
   EXPECT_EQ(red.count, (red.right - red.left + 1) * (red.bottom - red.top + 1)) << "the quarter is not solid";
-  EXPECT_EQ(red.count, yellow.count);
   // The 4:3 shape of the VGA screen, to a pixel or two.
   const int width = yellow.right - red.left + 1, height = yellow.bottom - red.top + 1;
   EXPECT_NEAR(width * 3, height * 4, 8) << width << " x " << height;
