@@ -178,10 +178,13 @@ int show_vga(const char* fname) {
   view.bcolor = 0;
   view.high = 0;
   forget_colour_pairs();
+  // Keys typed before the view began are not meant to stop it. They are
+  // dropped before the screen changes: the PC switched modes in no time,
+  // but a terminal shows the switch while the program goes on, and a key
+  // pressed once the view is seen must count.
+  while (keyboard::key_waiting()) keyboard::take_key();
   SetVideoMode(kMode13h);
   SetupPalette();
-  // Keys typed before the view began are not meant to stop it.
-  while (keyboard::key_waiting()) keyboard::take_key();
   view.color = 7;
   view.bcolor = 0;
 

@@ -47,13 +47,15 @@ bool same_cells(const Screen& a, const Screen& b) {
   return true;
 }
 
-// Cells that show something: a glyph, or a background of their own.
-int drawn_cells(const Screen& screen) {
-  int drawn = 0;
+// Cells that show a colour other than black, as the picture of the shaded
+// art does and a black screen does not (256-colour black is 0 or 16).
+int coloured_cells(const Screen& screen) {
+  const auto colour = [](int index, int rgb) { return rgb > 0 || (index > 0 && index != 16); };
+  int coloured = 0;
   for (const auto& row : screen)
     for (const CapturedCell& cell : row)
-      if ((cell.glyph != " " && !cell.glyph.empty()) || (cell.bg > 0) || (cell.bg_rgb > 0) || cell.reverse) ++drawn;
-  return drawn;
+      if (colour(cell.bg, cell.bg_rgb) || (cell.glyph != " " && colour(cell.fg, cell.fg_rgb))) ++coloured;
+  return coloured;
 }
 
 // The line of DASK.CP that holds `tc`, and how many cells are blended.
@@ -90,7 +92,7 @@ class XgaViewInTmux : public ::testing::Test {
     session.send_keys("Enter");
     ASSERT_TRUE(session.wait_until([&] {
       const Screen now = session.cells();
-      return drawn_cells(now) > 400 && dask_test::cells_text(now.at(23), 14, 4) != "XGA ";
+      return coloured_cells(now) > 100 && dask_test::cells_text(now.at(23), 14, 4) != "XGA ";
     })) << "no picture";
   }
 
