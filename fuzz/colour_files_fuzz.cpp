@@ -119,13 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // A file start-up had to create is laid out as the program writes it.
   if ((present & 1) == 0 || (present & 2) == 0) check_well_formed(read_file(kPaletteFile), read_file(kPartitionFile));
 
+  // The reloads start a fresh machine but keep the tables, as the program
+  // keeps them between its start and its exit.
   const vga::ColourTables loaded = vga::colours;
-  if (platform::run_program(presenter, app::start_fresh, save_and_load_again) != 0) fail("the reload ended the program");
+  if (platform::run_program(presenter, platform::reset_platform, save_and_load_again) != 0) fail("the reload ended the program");
   if (std::memcmp(&loaded, &vga::colours, sizeof loaded) != 0) fail("a save and a load changed the tables");
   const std::string palette_file = read_file(kPaletteFile), partition_file = read_file(kPartitionFile);
   check_well_formed(palette_file, partition_file);
 
-  if (platform::run_program(presenter, app::start_fresh, save_and_load_again) != 0) fail("the reload ended the program");
+  if (platform::run_program(presenter, platform::reset_platform, save_and_load_again) != 0) fail("the reload ended the program");
   if (read_file(kPaletteFile) != palette_file || read_file(kPartitionFile) != partition_file)
     fail("saving the same tables twice wrote other files");
   if (std::distance(std::filesystem::directory_iterator("."), {}) != 2) fail("a file other than the two was left");
