@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/sauce.h"
+#include "tests/support/listed_order.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -71,7 +72,7 @@ TEST(SbInTmux, BrowserEnterShowsListedFilesAndEscBringsTheSameMenuBack) {
   ASSERT_TRUE(session.wait_for_at(14, 25, "SHOW"));
   session.send_keys("F3");  // READ: the whole file at once
   ASSERT_TRUE(session.wait_for_at(14, 25, "READ"));
-  const std::vector<std::string> order = dask_test::lines_of(shell_output("ls -U " + shell_quote(art.path().string())));
+  const std::vector<std::string> order = dask_test::listed_order(art.path());
 
   struct Entry {
     std::string real_name, dos_name;

@@ -22,12 +22,14 @@
 #include <vector>
 
 #include "tests/support/sauce.h"
+#include "tests/support/listed_order.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
 
 using dask_test::cells_text;
+using dask_test::listed_order;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TempFolder;
@@ -89,18 +91,6 @@ std::string shaded_art() {
   std::string art = "\x1b[0;1;33;44m";
   for (int row = 0; row < 30; ++row) art += std::string(30, '\xb0') + std::string(30, '\xb2') + "\r\n";
   return art;
-}
-
-// What the search lists: plain files through links, no hidden ones, in the
-// folder's own order.
-std::vector<std::string> listed_order(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename();
-    std::error_code ignored;
-    if (name[0] != '.' && fs::is_regular_file(entry.path(), ignored)) names.push_back(name);
-  }
-  return names;
 }
 
 long index_of(const std::vector<std::string>& names, const std::string& name) {

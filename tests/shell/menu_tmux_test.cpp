@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/listed_order.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -22,10 +23,6 @@ using dask_test::TmuxSession;
 
 const std::string kBrowser = std::string(DASK_BIN_DIR) + "/daskview";
 
-// The names in the order the folder lists them, which is the catalogue's.
-std::vector<std::string> folder_order(const std::filesystem::path& folder) {
-  return dask_test::lines_of(shell_output("ls -U " + shell_quote(folder.string())));
-}
 
 std::string right_aligned(const std::string& name, size_t width) {
   return std::string(width - name.size(), ' ') + name;
@@ -58,7 +55,7 @@ TEST_F(Browser, MovesThroughTwentyFiveEntries) {
   TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
   ASSERT_TRUE(session.wait_for("Total of 25 files loaded."));
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const std::vector<std::string> order = folder_order(art.path());
+  const std::vector<std::string> order = dask_test::listed_order(art.path());
   ASSERT_EQ(order.size(), 25u);
 
   const auto rows = session.cells();
@@ -109,7 +106,7 @@ TEST_F(Browser, EnterStartsSbFromPathWithTheThreeArguments) {
   TmuxSession session(dask_test::recorded("PATH=" + shell_quote(path) + " " + shell_quote(kBrowser)),
                       art.path().string());
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const std::vector<std::string> order = folder_order(art.path());
+  const std::vector<std::string> order = dask_test::listed_order(art.path());
   const auto night = std::find(order.begin(), order.end(), "NIGHT.ANS") - order.begin();
   for (long i = 0; i < night; ++i) session.send_keys("Down");
   ASSERT_TRUE(session.wait_for_at(60, 23, right_aligned("NIGHT.ANS", 13)));

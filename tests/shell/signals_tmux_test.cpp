@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/listed_order.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -87,10 +88,7 @@ class SignalsInTmux : public ::testing::Test {
 
   // Puts the selection on `name` and returns once the menu shows it.
   static void select(TmuxSession& session, const std::string& name) {
-    const std::vector<std::string> order = dask_test::lines_of(shell_output("ls -U " + shell_quote(folder->path().string())));
-    std::vector<std::string> listed;
-    for (const std::string& entry : order)
-      if (!entry.starts_with(".")) listed.push_back(entry);
+    const std::vector<std::string> listed = dask_test::listed_order(folder->path());
     const long index = std::find(listed.begin(), listed.end(), name) - listed.begin();
     std::string keys = "send-keys -t main Home";
     for (long i = 0; i < index; ++i) keys += " Down";

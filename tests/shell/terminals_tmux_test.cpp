@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/listed_order.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -28,9 +29,6 @@ const std::string kBrowser = std::string(DASK_BIN_DIR) + "/daskview";
 const std::string kViewer = std::string(DASK_BIN_DIR) + "/SB";
 const std::string kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 
-std::vector<std::string> folder_order(const std::filesystem::path& folder) {
-  return dask_test::lines_of(shell_output("ls -U " + shell_quote(folder.string())));
-}
 
 std::string right_aligned(const std::string& name, size_t width) {
   return std::string(width - name.size(), ' ') + name;
@@ -93,7 +91,7 @@ TEST_F(Terminals, At80x24TheMenuLeavesOutTheFirstRowAndWorks) {
   write_art();
   TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string(), 80, 24);
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const auto order = folder_order(art.path());
+  const auto order = dask_test::listed_order(art.path());
   ASSERT_EQ(order.size(), 14u);
   // Screen row 2 on the terminal's first row, row 25 on its last.
   EXPECT_TRUE(wait_for_menu(session, order, 0, 2)) << menu_shown(session, order, 0, 2).message();
@@ -121,7 +119,7 @@ TEST_F(Terminals, ResizesRedrawTheMenuAndTheNoticeComesAndGoes) {
   write_art();
   TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const auto order = folder_order(art.path());
+  const auto order = dask_test::listed_order(art.path());
   session.send_keys("Down");
   ASSERT_TRUE(wait_for_menu(session, order, 1)) << menu_shown(session, order, 1).message();
 
@@ -176,7 +174,7 @@ TEST_F(Terminals, WithoutColoursTheSelectedRowStandsOut) {
   write_art();
   TmuxSession session(dask_test::recorded("TERM=vt100 " + shell_quote(kBrowser)), art.path().string());
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const auto order = folder_order(art.path());
+  const auto order = dask_test::listed_order(art.path());
   ASSERT_TRUE(session.wait_for(right_aligned(order[9], 12)));
   // How a letter of the file name in list row `row` is drawn.
   const auto looks = [&](int row) {
@@ -237,7 +235,7 @@ TEST_F(Terminals, AFolderOnTheCommandLineIsBrowsedAsIfStartedInIt) {
   TmuxSession session(dask_test::recorded(shell_quote(kBrowser) + " " + shell_quote(art.path().string())),
                       elsewhere.path().string());
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const auto order = folder_order(art.path());
+  const auto order = dask_test::listed_order(art.path());
   EXPECT_TRUE(wait_for_menu(session, order, 0)) << menu_shown(session, order, 0).message();
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));

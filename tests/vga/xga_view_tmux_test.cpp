@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/listed_order.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -81,7 +82,7 @@ class XgaViewInTmux : public ::testing::Test {
   // returns once the picture shows, with the menu as it was just before.
   void view_art(TmuxSession& session, Screen& menu_before) {
     ASSERT_TRUE(session.wait_for("SHOW"));
-    const auto order = dask_test::lines_of(shell_output("ls -U " + shell_quote(art.path().string())));
+    const auto order = dask_test::listed_order(art.path());
     const auto index = std::find(order.begin(), order.end(), "ART.ANS") - order.begin();
     for (long i = 0; i < index; ++i) session.send_keys("Down");
     ASSERT_TRUE(session.wait_for_at(60, 23, "      ART.ANS"));
