@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/start_fresh.h"
+#include "bench/typical_art.h"
 #include "platform/headless/headless_presenter.h"
 #include "platform/run_program.h"
 #include "sb/arguments.h"
@@ -21,26 +22,14 @@
 
 namespace {
 
-// A small linear congruential generator, so every run measures the same file.
-class Dice {
- public:
-  uint32_t roll(uint32_t sides) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (state_ >> 8) % sides;
-  }
-
- private:
-  uint32_t state_ = 19960114u;
-};
-
 constexpr std::size_t kMegabyte = 1u << 20;
 
 // Rows of block, shade and letter cells with a colour change every few
 // cells, forward moves over blank stretches and CR LF, as drawing programs
 // wrote them.
-std::string typical_art(std::size_t bytes) {
+std::string viewer_art(std::size_t bytes) {
   static const char kCells[] = "\xdb\xdb\xdb\xdc\xdf\xb0\xb1\xb2\xdd\xde  .,:;oO#@ABCdefg\xc4\xb3\xda\xbf";
-  Dice dice;
+  dask_bench::Dice dice(19960114u);
   std::string art = "\x1b[0m\x1b[2J\x1b[H";
   while (art.size() < bytes) {
     for (int col = 0; col < 79;) {
@@ -66,7 +55,7 @@ std::string typical_art(std::size_t bytes) {
 }
 
 void BM_LayOutAMegabyte(benchmark::State& bench) {
-  static const std::string art = typical_art(kMegabyte);
+  static const std::string art = viewer_art(kMegabyte);
   for (auto _ : bench) {
     sb::reset();
     for (char byte : art) sb::text_ansiout(static_cast<uint8_t>(byte));
@@ -80,7 +69,7 @@ void BM_ViewTenMegabytesInReadMode(benchmark::State& bench) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("dask-sb-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  const std::string art = typical_art(10 * kMegabyte);
+  const std::string art = viewer_art(10 * kMegabyte);
   std::ofstream(folder / "ART.ANS", std::ios::binary) << art;
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);

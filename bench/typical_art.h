@@ -10,13 +10,14 @@ namespace dask_bench {
 // A small linear congruential generator, so every run measures the same file.
 class Dice {
  public:
+  explicit Dice(uint32_t seed = 20240601u) : state_(seed) {}
   uint32_t roll(uint32_t sides) {
     state_ = state_ * 1664525u + 1013904223u;
     return (state_ >> 8) % sides;
   }
 
  private:
-  uint32_t state_ = 20240601u;
+  uint32_t state_;
 };
 
 inline std::string colour_change(Dice& dice) {

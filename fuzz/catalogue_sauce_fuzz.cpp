@@ -15,7 +15,7 @@
 #include "app/start_fresh.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/dos.h"
-#include "platform/presenter.h"
+#include "platform/headless/unattended_presenter.h"
 #include "platform/run_program.h"
 #include "sauce/sauce.h"
 #include "shell/catalogue.h"
@@ -24,15 +24,6 @@ namespace {
 
 constexpr char kArtFile[] = "ART.ANS";
 constexpr std::size_t kRecordBytes = 128;
-
-class NoKeys : public platform::Presenter {
- public:
-  void present(const platform::Machine&) override {}
-  std::optional<platform::Key> next_key(int) override { return std::nullopt; }
-  void pause_ms(int) override {}
-  void bell() override {}
-  int run_command(const char*, std::span<const char* const>) override { return 0; }
-};
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "catalogue_sauce_fuzz: %s\n", what);
@@ -90,7 +81,7 @@ void check_comments() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static NoKeys presenter;
+  static platform::UnattendedPresenter presenter;
   const dask_fuzz::InFuzzFolder in_folder("catalogue-sauce-fuzz");
   std::FILE* out = std::fopen(kArtFile, "wb");
   if (out == nullptr || std::fwrite(data, 1, size, out) != size || std::fclose(out) != 0) std::abort();

@@ -22,7 +22,7 @@
 #include "app/start_fresh.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/dos.h"
-#include "platform/presenter.h"
+#include "platform/headless/unattended_presenter.h"
 #include "platform/run_program.h"
 #include "vga/colour_store.h"
 #include "vga/colour_tables.h"
@@ -31,15 +31,6 @@ namespace {
 
 constexpr char kPaletteFile[] = "DASK.PAL";
 constexpr char kPartitionFile[] = "DASK.CP";
-
-class NoKeys : public platform::Presenter {
- public:
-  void present(const platform::Machine&) override {}
-  std::optional<platform::Key> next_key(int) override { return std::nullopt; }
-  void pause_ms(int) override {}
-  void bell() override {}
-  int run_command(const char*, std::span<const char* const>) override { return 0; }
-};
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "colour_files_fuzz: %s (tc %d)\n", what, vga::colours.tc);
@@ -106,7 +97,7 @@ void save_and_load_again() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  static NoKeys presenter;
+  static platform::UnattendedPresenter presenter;
   const dask_fuzz::InFuzzFolder in_folder("colour-files-fuzz");
   const uint8_t present = data[0];
   const std::size_t rest = size - 3;
