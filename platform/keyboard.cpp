@@ -22,6 +22,12 @@ struct {
   Clock::time_point last_look{};    // the epoch: the next test looks
 } state;
 
+// The next test looks at the terminal, whatever the clock says.
+void look_at_next_test() {
+  detail::tests_before_clock = 0;
+  state.last_look = {};
+}
+
 void look_now() {
   state.last_look = Clock::now();
   if (auto key = presenter().next_key(0)) state.queue.push_back(*key);
@@ -51,11 +57,7 @@ void reset() {
   detail::tests_before_clock = 0;
 }
 
-void time_passed() {
-  if (!state.queue.empty()) return;
-  detail::tests_before_clock = 0;
-  state.last_look = {};
-}
+void time_passed() { look_at_next_test(); }
 
 Key take_key() {
   while (state.queue.empty()) {
@@ -64,8 +66,7 @@ Key take_key() {
   const Key key = state.queue.front();
   state.queue.pop_front();
   // Whatever was typed behind this key counts at the next test.
-  detail::tests_before_clock = 0;
-  state.last_look = {};
+  look_at_next_test();
   return key;
 }
 
