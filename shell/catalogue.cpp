@@ -96,7 +96,7 @@ void load_ansis() {
       platform::write_standard_error(why.c_str());
       platform::exit_program(1);
     }
-    // Title and author by line reads, exactly as the original reader took
+    // Title and author by line reads, as the catalogue has always taken
     // them: a line feed inside one ends it and shifts the next.
     sauce::read_listed_fields(sauce::read_record(file), record.desc, record.name);
     show_progress(catalogue.ansisindir, count, bar);
