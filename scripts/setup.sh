@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   tmux util-linux procps
   xvfb xterm xfonts-base xdotool
+  libsdl2-dev console-data ansilove
 )
 
 missing=()
