@@ -1,0 +1,58 @@
+#pragma once
+// The one way from text cells to pixels: the window's text mode, the
+// pictures daskview-shot makes of text-mode art and of the program's own
+// screens all come from draw_text, so they cannot disagree.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/vga_frame.h"  // Rgb8
+
+namespace platform {
+
+// The VGA drew 9 dots a cell in text mode; converters of the art scene draw
+// 8. In a 9-dot cell the ninth column is blank, except for the line-drawing
+// codes 192 to 223, whose eighth column is repeated so their lines join.
+enum class CellWidth : uint8_t { Eight = 8, Nine = 9 };
+
+// How the cells are to look at this moment.
+struct TextLook {
+  CellWidth cell_width = CellWidth::Nine;
+  // Bit 7 of an attribute: blinks the cell (true), or brightens its
+  // background to colours 8 to 15 (false, iCE colours).
+  bool attribute_blinks = true;
+  // Where the blink is in its cycle: blinking cells show their character
+  // (true) or only their background (false).
+  bool blink_on = true;
+  // The hardware cursor, drawn in the cell's foreground on scan lines 14
+  // and 15 when shown (the VGA's default cursor of a 16-line font).
+  bool cursor_shown = false;
+  int cursor_col0 = 0, cursor_row0 = 0;
+};
+
+// A picture of text: one colour number (0 to 15) a pixel, row after row,
+// top row first. text_palette() gives the colours.
+struct TextPicture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  uint8_t at(int x, int y) const {
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
+};
+
+// The sixteen text colours on the 8-bit scale.
+std::span<const Rgb8, 16> text_palette();
+
+// Draws `rows` rows of `cols` cells, each a character byte then an
+// attribute byte, row after row, into `picture` (resized to cols * cell
+// width by rows * 16 pixels).
+void draw_text(std::span<const uint8_t> cells, int cols, int rows, const TextLook& look, TextPicture& picture);
+
+// The machine's 80 x 25 text screen as the VGA shows it: its own blink
+// setting and cursor, at the given blink phases.
+void draw_text_screen(const Machine& machine, CellWidth cell_width, bool blink_on, bool cursor_on,
+                      TextPicture& picture);
+
+}  // namespace platform
