@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config ninja-build
   libncurses-dev ncurses-term
-  libchafa-dev libglib2.0-dev libsixel-dev libpng-dev
+  libchafa-dev libglib2.0-dev libsixel-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   tmux util-linux procps
