@@ -1,11 +1,21 @@
-// Pictures of text as 4-bit indexed PNG files, through libpng's row by row
-// writer, so a long file's picture is drawn and compressed a band at a time.
+// Pictures of text as 4-bit indexed PNG files, written with zlib alone.
+//
+// Compression is nearly all the cost of such a picture, so the picture is
+// cut into bands of rows that are drawn, packed two pixels a byte and
+// deflated each on a thread of its own, a text row at a time, and joined into one zlib stream as
+// pigz joins its blocks: every band but the last ends with a sync flush,
+// which ends on a byte boundary without marking the end of the stream, and
+// the stream's Adler-32 is combined from the bands'. No more than a text
+// row a thread is ever held as pixels, so a file of 100,000 rows needs no
+// picture of a gigabyte in memory.
 
-#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <atomic>
+#include <functional>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "platform/png_file.h"
@@ -15,152 +25,216 @@
 namespace platform {
 namespace {
 
-constexpr int kBitDepth = 4;  // sixteen colours
-// Text rows drawn at once: a band of 80 columns is 160 KB of pixels in
-// 8-dot cells, which stays in the processor's cache while it is compressed.
-constexpr int kBandRows = 16;
+// Text rows a band: 256 pixel rows, about 80 KB packed at 80 columns,
+// large enough that a fresh deflate window at each band costs little, and
+// small enough that a picture of a hundred rows keeps several threads busy.
+constexpr int kBandTextRows = 16;
+constexpr int kBandLines = kBandTextRows * kGlyphHeight;
+constexpr unsigned kMaxThreads = 8;
 // Pictures of text are long runs of a few colours: the fastest deflate
 // level compresses them nearly as well as the best, at a fraction of the
-// time, and filters gain little on such rows.
+// time, and a filter gains little on such rows.
 constexpr int kCompressionLevel = 1;
+constexpr int kRawDeflateWindowBits = -15;  // no zlib header: the stream has one, written once
+constexpr int kMemoryLevel = 8;
+constexpr size_t kMaxChunkData = 1 << 20;  // bytes of the zlib stream an IDAT chunk carries
 
-// The rows of a picture, asked for in order, top first.
-class PixelRows {
- public:
-  virtual ~PixelRows() = default;
-  virtual const uint8_t* row(int y) = 0;
+constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint8_t kBitDepth = 4;
+constexpr uint8_t kColourTypePalette = 3;
+constexpr uint8_t kFilterNone = 0;
+// CMF 0x78 (deflate, 32 KB window) and FLG 0x01 (fastest, no dictionary),
+// which together are a multiple of 31 as the format wants.
+constexpr uint8_t kZlibHeader[] = {0x78, 0x01};
+
+// The pixels of picture lines [first_line, first_line + count), one colour
+// number a byte, `width` a line: drawn into `scratch`, or found elsewhere.
+// A band asks for a text row's 16 lines at a time, so what it draws stays
+// in the processor's cache until it is compressed.
+using LinePixels = std::function<const uint8_t*(int first_line, int count, TextPicture& scratch)>;
+
+struct Band {
+  std::vector<uint8_t> deflated;
+  uLong adler = 0;
+  size_t raw_bytes = 0;
 };
 
-class WholePicture : public PixelRows {
+// One thread's tools, kept from band to band.
+class BandEncoder {
  public:
-  explicit WholePicture(const TextPicture& picture) : picture_(picture) {}
-  const uint8_t* row(int y) override {
-    return picture_.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(picture_.width);
+  BandEncoder() {
+    ready_ = deflateInit2(&stream_, kCompressionLevel, Z_DEFLATED, kRawDeflateWindowBits, kMemoryLevel,
+                          Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~BandEncoder() {
+    if (ready_) deflateEnd(&stream_);
+  }
+  BandEncoder(const BandEncoder&) = delete;
+  BandEncoder& operator=(const BandEncoder&) = delete;
+
+  bool encode(const LinePixels& pixels, int width, int first_line, int count, bool last, Band& band) {
+    if (!ready_ || deflateReset(&stream_) != Z_OK) return false;
+    band.deflated.clear();
+    band.adler = adler32(0, nullptr, 0);
+    band.raw_bytes = 0;
+    for (int line = first_line; line < first_line + count; line += kGlyphHeight) {
+      const int lines = std::min(kGlyphHeight, first_line + count - line);
+      pack(pixels(line, lines, scratch_), width, lines);
+      band.adler = adler32(band.adler, raw_.data(), static_cast<uInt>(raw_.size()));
+      band.raw_bytes += raw_.size();
+      if (!compress(raw_.data(), raw_.size(), Z_NO_FLUSH, band)) return false;
+    }
+    // Every band but the last ends on a byte boundary and leaves the stream
+    // open for the next.
+    return compress(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH, band);
   }
 
  private:
-  const TextPicture& picture_;
+  // Each line as PNG stores it: its filter byte, then two pixels a byte,
+  // the left one in the high nibble.
+  void pack(const uint8_t* pixels, int width, int count) {
+    const size_t line_bytes = 1 + (static_cast<size_t>(width) + 1) / 2;
+    raw_.resize(line_bytes * static_cast<size_t>(count));
+    uint8_t* out = raw_.data();
+    for (int line = 0; line < count; ++line, pixels += width) {
+      *out++ = kFilterNone;
+      int x = 0;
+      for (; x + 1 < width; x += 2) *out++ = static_cast<uint8_t>(pixels[x] << 4 | pixels[x + 1]);
+      if (x < width) *out++ = static_cast<uint8_t>(pixels[x] << 4);
+    }
+  }
+
+  bool compress(const uint8_t* data, size_t size, int flush, Band& band) {
+    stream_.next_in = const_cast<uint8_t*>(data);  // zlib's interface, which never writes it
+    stream_.avail_in = static_cast<uInt>(size);
+    for (;;) {
+      stream_.next_out = out_;
+      stream_.avail_out = sizeof out_;
+      const int result = deflate(&stream_, flush);
+      if (result == Z_STREAM_ERROR) return false;
+      band.deflated.insert(band.deflated.end(), out_, out_ + (sizeof out_ - stream_.avail_out));
+      // Done when zlib has room to spare: all input taken and, for a flush,
+      // all of it written.
+      if (stream_.avail_out != 0 || result == Z_STREAM_END) return stream_.avail_in == 0;
+    }
+  }
+
+  z_stream stream_{};
+  bool ready_ = false;
+  TextPicture scratch_;
+  std::vector<uint8_t> raw_;
+  uint8_t out_[16 * 1024];
 };
 
-// Draws the next band of text rows whenever the encoder reaches it.
-class BandsOfCells : public PixelRows {
- public:
-  BandsOfCells(std::span<const uint8_t> cells, int cols, int rows, const TextLook& look)
-      : cells_(cells), cols_(cols), rows_(rows), look_(look) {}
-
-  const uint8_t* row(int y) override {
-    const int text_row0 = y / kGlyphHeight;
-    if (band_.pixels.empty() || text_row0 >= band_first_row0_ + kBandRows) draw_band_from(text_row0);
-    return band_.pixels.data() +
-           static_cast<size_t>(y - band_first_row0_ * kGlyphHeight) * static_cast<size_t>(band_.width);
-  }
-
- private:
-  void draw_band_from(int first_row0) {
-    const int count = std::min(kBandRows, rows_ - first_row0);
-    const size_t row_bytes = static_cast<size_t>(cols_) * kTextCellBytes;
-    TextLook look = look_;
-    look.cursor_row0 -= first_row0;
-    draw_text(cells_.subspan(static_cast<size_t>(first_row0) * row_bytes, static_cast<size_t>(count) * row_bytes),
-              cols_, count, look, band_);
-    band_first_row0_ = first_row0;
-  }
-
-  std::span<const uint8_t> cells_;
-  int cols_, rows_;
-  TextLook look_;
-  TextPicture band_;
-  int band_first_row0_ = 0;
-};
-
-// What libpng's error callback leaves for the caller.
-struct EncodeError {
-  char message[128] = "";
-};
-
-void on_error(png_structp png, png_const_charp message) {
-  auto* error = static_cast<EncodeError*>(png_get_error_ptr(png));
-  std::snprintf(error->message, sizeof error->message, "%s", message);
-  png_longjmp(png, 1);
+// Every band, on up to kMaxThreads threads that take the next band due.
+bool encode_bands(const LinePixels& pixels, int width, int height, std::vector<Band>& bands) {
+  const int count = (height + kBandLines - 1) / kBandLines;
+  bands.resize(static_cast<size_t>(count));
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  const auto work = [&] {
+    try {
+      BandEncoder encoder;
+      for (int band = next++; band < count && !failed; band = next++) {
+        const int first_line = band * kBandLines;
+        if (!encoder.encode(pixels, width, first_line, std::min(kBandLines, height - first_line), band == count - 1,
+                            bands[static_cast<size_t>(band)]))
+          failed = true;
+      }
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  };
+  const unsigned helpers =
+      std::min({std::max(std::thread::hardware_concurrency(), 1u), kMaxThreads, static_cast<unsigned>(count)}) - 1;
+  {
+    std::vector<std::jthread> threads;
+    for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+  }  // joined
+  return !failed;
 }
 
-void on_warning(png_structp, png_const_charp) {}
-
-void append(png_structp png, png_bytep data, size_t length) {
-  auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  bool stored = true;
-  try {
-    bytes->insert(bytes->end(), data, data + length);
-  } catch (const std::bad_alloc&) {
-    stored = false;
-  }
-  // Out of the handler first: the error jumps back to encode's setjmp.
-  if (!stored) png_error(png, "out of memory");
+void put_u32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void flush(png_structp) {}
-
-// Everything that lives across the setjmp is set before it and never
-// changed after, and this frame owns nothing: a libpng error jumps back to
-// the setjmp over it. The rows' source is the caller's.
-bool encode(int width, int height, PixelRows& rows, std::vector<uint8_t>& bytes, EncodeError& error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_error, on_warning);
-  if (png == nullptr) {
-    std::snprintf(error.message, sizeof error.message, "out of memory");
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    if (error.message[0] == '\0') std::snprintf(error.message, sizeof error.message, "out of memory");
-    return false;
-  }
-  png_set_write_fn(png, &bytes, append, flush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), kBitDepth,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[16];
-  const auto palette = text_palette();
-  for (size_t i = 0; i < palette.size(); ++i) colours[i] = {palette[i].red, palette[i].green, palette[i].blue};
-  png_set_PLTE(png, info, colours, static_cast<int>(palette.size()));
-  png_set_compression_level(png, kCompressionLevel);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_write_info(png, info);
-  png_set_packing(png);  // one colour number a byte in, two a byte out
-  for (int y = 0; y < height; ++y) png_write_row(png, rows.row(y));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+// Length, type, data, and the CRC of type and data.
+void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t length) {
+  put_u32(out, static_cast<uint32_t>(length));
+  const size_t type_at = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + length);
+  const uLong crc = crc32(0, out.data() + type_at, static_cast<uInt>(4 + length));
+  put_u32(out, static_cast<uint32_t>(crc));
 }
 
-bool write_rows(const std::string& path, int width, int height, PixelRows& rows, std::string& reason) {
+std::vector<uint8_t> png_file(int width, int height, const std::vector<Band>& bands) {
+  std::vector<uint8_t> header;
+  put_u32(header, static_cast<uint32_t>(width));
+  put_u32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {kBitDepth, kColourTypePalette, 0, 0, 0});  // deflate, adaptive filters, no interlace
+
+  std::vector<uint8_t> palette;
+  for (const Rgb8& c : text_palette()) palette.insert(palette.end(), {c.red, c.green, c.blue});
+
+  std::vector<uint8_t> stream(std::begin(kZlibHeader), std::end(kZlibHeader));
+  uLong adler = adler32(0, nullptr, 0);
+  for (const Band& band : bands) {
+    stream.insert(stream.end(), band.deflated.begin(), band.deflated.end());
+    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_bytes));
+  }
+  put_u32(stream, static_cast<uint32_t>(adler));
+
+  std::vector<uint8_t> file(std::begin(kSignature), std::end(kSignature));
+  file.reserve(stream.size() + stream.size() / kMaxChunkData * 12 + 256);
+  put_chunk(file, "IHDR", header.data(), header.size());
+  put_chunk(file, "PLTE", palette.data(), palette.size());
+  for (size_t at = 0; at < stream.size(); at += kMaxChunkData)
+    put_chunk(file, "IDAT", stream.data() + at, std::min(kMaxChunkData, stream.size() - at));
+  put_chunk(file, "IEND", nullptr, 0);
+  return file;
+}
+
+bool write_bands(const std::string& path, int width, int height, const LinePixels& pixels, std::string& reason) {
   if (width <= 0 || height <= 0) {
     reason = "an empty picture";
     return false;
   }
-  std::vector<uint8_t> bytes;
-  EncodeError error;
-  if (!encode(width, height, rows, bytes, error)) {
-    reason = error.message;
+  std::vector<Band> bands;
+  if (!encode_bands(pixels, width, height, bands)) {
+    reason = "out of memory";
     return false;
   }
-  return replace_file(path, bytes, reason);
+  return replace_file(path, png_file(width, height, bands), reason);
 }
 
 }  // namespace
 
 bool write_png(const std::string& path, const TextPicture& picture, std::string& reason) {
-  WholePicture rows(picture);
-  return write_rows(path, picture.width, picture.height, rows, reason);
+  const auto lines = [&picture](int first_line, int, TextPicture&) {
+    return picture.pixels.data() + static_cast<size_t>(first_line) * static_cast<size_t>(picture.width);
+  };
+  return write_bands(path, picture.width, picture.height, lines, reason);
 }
 
 bool write_text_png(const std::string& path, std::span<const uint8_t> cells, int cols, int rows,
                     const TextLook& look, std::string& reason) {
-  if (cols < 0 || rows < 0 || cells.size() < static_cast<size_t>(cols) * static_cast<size_t>(rows) * kTextCellBytes) {
+  const size_t row_bytes = static_cast<size_t>(cols) * kTextCellBytes;
+  if (cols < 0 || rows < 0 || cells.size() < row_bytes * static_cast<size_t>(rows)) {
     reason = "fewer cells than the picture's rows and columns";
     return false;
   }
-  BandsOfCells bands(cells, cols, rows, look);
-  return write_rows(path, cols * static_cast<int>(look.cell_width), rows * kGlyphHeight, bands, reason);
+  // Lines are asked for a text row at a time, from a row's first line.
+  const auto draw_rows = [&](int first_line, int count, TextPicture& scratch) {
+    const int first_row0 = first_line / kGlyphHeight, row_count = count / kGlyphHeight;
+    TextLook rows_look = look;
+    rows_look.cursor_row0 -= first_row0;
+    draw_text(cells.subspan(static_cast<size_t>(first_row0) * row_bytes, static_cast<size_t>(row_count) * row_bytes),
+              cols, row_count, rows_look, scratch);
+    return scratch.pixels.data();
+  };
+  return write_bands(path, cols * static_cast<int>(look.cell_width), rows * kGlyphHeight, draw_rows, reason);
 }
 
 }  // namespace platform
