@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,9 +31,13 @@ namespace fs = std::filesystem;
 const std::string kShot = std::string(DASK_BIN_DIR) + "/daskview-shot";
 const std::string kAnsilove = "/usr/bin/ansilove";
 
-// Generated art of about this many bytes; typical_art's rows are about 100
-// bytes each, so the pictures are about 100, 400 and 1,600 rows high.
-constexpr int kSizes[] = {10'000, 40'000, 160'000};
+// Two kinds of generated art: typical_art of so many bytes, whose cursor
+// now and then goes back to a row of the first hundred, so its pictures
+// stay about 150 to 260 rows high however long the file; and art of so many
+// rows of 80 cells, each row a new one, a colour change every few cells.
+enum Kind { kTypicalBytes = 0, kRows = 1 };
+constexpr int kTypicalSizes[] = {10'000, 160'000};
+constexpr int kRowCounts[] = {25, 383, 2'000};
 
 class Folder {
  public:
@@ -51,9 +56,25 @@ const Folder& folder() {
   return the_folder;
 }
 
-std::string art_file(int bytes) {
-  const std::string path = folder().file("art-" + std::to_string(bytes) + ".ans");
-  if (!fs::exists(path)) std::ofstream(path, std::ios::binary) << dask_bench::typical_art(static_cast<size_t>(bytes));
+std::string rows_of_art(int rows) {
+  static const char kCells[] = "\xdb\xdb\xdc\xdf\xb0\xb1\xb2\xdd\xde  .,:;oO#@ABCdefg\xc4\xb3\xda\xbf";
+  dask_bench::Dice dice;
+  std::string art = "\033[0m";
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < 80; ++col) {
+      if (dice.roll(6) == 0) art += dask_bench::colour_change(dice);
+      art += kCells[dice.roll(sizeof kCells - 1)];
+    }
+    art += "\r\n";
+  }
+  return art;
+}
+
+std::string art_file(int kind, int amount) {
+  const std::string path = folder().file("art-" + std::to_string(kind) + "-" + std::to_string(amount) + ".ans");
+  if (!fs::exists(path))
+    std::ofstream(path, std::ios::binary)
+        << (kind == kTypicalBytes ? dask_bench::typical_art(static_cast<size_t>(amount)) : rows_of_art(amount));
   return path;
 }
 
@@ -84,18 +105,29 @@ void time_program(benchmark::State& state, const std::vector<std::string>& args)
   }
 }
 
+// Text rows of the picture, from the height in its header.
+int picture_rows(const std::string& png) {
+  std::ifstream in(png, std::ios::binary);
+  uint8_t header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  const uint32_t height = uint32_t{header[20]} << 24 | uint32_t{header[21]} << 16 | uint32_t{header[22]} << 8 | header[23];
+  return static_cast<int>(height / 16);
+}
+
 void BM_DaskviewShotText(benchmark::State& state) {
-  const std::string art = art_file(static_cast<int>(state.range(0)));
+  const std::string art = art_file(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   time_program(state, {kShot, "--text", art, folder().file("shot.png")});
+  state.counters["rows"] = picture_rows(folder().file("shot.png"));
 }
 
 void BM_Ansilove(benchmark::State& state) {
-  const std::string art = art_file(static_cast<int>(state.range(0)));
+  const std::string art = art_file(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   time_program(state, {kAnsilove, "-q", "-o", folder().file("ansilove.png"), art});
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
-  for (const int bytes : kSizes) b->Arg(bytes);
+  for (const int bytes : kTypicalSizes) b->Args({kTypicalBytes, bytes});
+  for (const int rows : kRowCounts) b->Args({kRows, rows});
   b->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }
 
@@ -109,26 +141,36 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
+      // "BM_Program/KIND/AMOUNT/min_time:.../real_time"
       const std::string name = run.benchmark_name();
-      const auto slash = name.find('/');
-      const double ms = run.GetAdjustedRealTime();  // in the benchmark's unit
-      times_[std::stoi(name.substr(slash + 1))][name.substr(0, slash)] = ms;
+      const auto first = name.find('/'), second = name.find('/', first + 1);
+      const File file{std::stoi(name.substr(first + 1)), std::stoi(name.substr(second + 1))};
+      times_[file][name.substr(0, first)] = run.GetAdjustedRealTime();  // in the benchmark's unit, ms
+      if (const auto rows = run.counters.find("rows"); rows != run.counters.end())
+        rows_[file] = static_cast<int>(rows->second.value);
     }
   }
 
   void print_ratios() const {
-    std::printf("\n%-10s %16s %14s %10s\n", "file bytes", "daskview-shot", "ansilove", "ratio");
-    for (const auto& [size, by_program] : times_) {
+    std::printf("\n%-28s %6s %16s %14s %8s\n", "file", "rows", "daskview-shot", "ansilove", "ratio");
+    for (const auto& [file, by_program] : times_) {
       const auto shot = by_program.find("BM_DaskviewShotText"), ansilove = by_program.find("BM_Ansilove");
       if (shot == by_program.end() || ansilove == by_program.end()) continue;
-      std::printf("%-10d %13.2f ms %11.2f ms %9.1f%%\n", size, shot->second, ansilove->second,
-                  100.0 * shot->second / ansilove->second);
+      const std::string what = file.kind == kTypicalBytes ? "typical_art, " + std::to_string(file.amount) + " bytes"
+                                                          : std::to_string(file.amount) + " rows of 80 cells";
+      std::printf("%-28s %6d %13.2f ms %11.2f ms %7.1f%%\n", what.c_str(), rows_.count(file) ? rows_.at(file) : 0,
+                  shot->second, ansilove->second, 100.0 * shot->second / ansilove->second);
     }
     std::printf("(the goal: daskview-shot in a tenth of ansilove's time or less, 10%%)\n");
   }
 
  private:
-  std::map<int, std::map<std::string, double>> times_;  // size -> program -> ms
+  struct File {
+    int kind, amount;
+    auto operator<=>(const File&) const = default;
+  };
+  std::map<File, std::map<std::string, double>> times_;  // file -> program -> ms
+  std::map<File, int> rows_;                             // file -> the picture's text rows
 };
 
 }  // namespace

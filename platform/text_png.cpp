@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <thread>
@@ -99,8 +101,24 @@ class BandEncoder {
     for (int line = 0; line < count; ++line, pixels += width) {
       *out++ = kFilterNone;
       int x = 0;
+      for (; x + 8 <= width; x += 8, out += 4) pack_eight(pixels + x, out);
       for (; x + 1 < width; x += 2) *out++ = static_cast<uint8_t>(pixels[x] << 4 | pixels[x + 1]);
       if (x < width) *out++ = static_cast<uint8_t>(pixels[x] << 4);
+    }
+  }
+
+  // Eight colour numbers (each below 16) into four bytes, in one 64-bit
+  // word: each byte joined with its right neighbour, then every other byte.
+  static void pack_eight(const uint8_t* pixels, uint8_t* out) {
+    if constexpr (std::endian::native == std::endian::little) {
+      uint64_t word;
+      std::memcpy(&word, pixels, sizeof word);  // pixel i in byte i
+      word = (word << 4 | word >> 8) & 0x00FF00FF00FF00FFull;
+      word = (word | word >> 8) & 0x0000FFFF0000FFFFull;
+      word = (word | word >> 16) & 0x00000000FFFFFFFFull;
+      std::memcpy(out, &word, 4);
+    } else {
+      for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(pixels[2 * i] << 4 | pixels[2 * i + 1]);
     }
   }
 
