@@ -2,13 +2,14 @@
 //
 // Compression is nearly all the cost of such a picture, so the picture is
 // cut into bands of rows that are drawn, packed two pixels a byte and
-// deflated each on a thread of its own, a text row at a time, and joined into one zlib stream as
-// pigz joins its blocks: every band but the last ends with a sync flush,
-// which ends on a byte boundary without marking the end of the stream, and
-// the stream's Adler-32 is combined from the bands'. No more than a text
-// row a thread is ever held as pixels, so a file of 100,000 rows needs no
-// picture of a gigabyte in memory.
+// deflated each on a thread of its own, a text row at a time, and joined
+// into one zlib stream as pigz joins its blocks: every band but the last
+// ends with a sync flush, which ends on a byte boundary without marking the
+// end of the stream, and the stream's Adler-32 is combined from the bands'.
+// No more than a text row a thread is ever held as pixels, so a file of
+// 100,000 rows needs no picture of a gigabyte in memory.
 
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -39,7 +40,6 @@ constexpr unsigned kMaxThreads = 8;
 constexpr int kCompressionLevel = 1;
 constexpr int kRawDeflateWindowBits = -15;  // no zlib header: the stream has one, written once
 constexpr int kMemoryLevel = 8;
-constexpr size_t kMaxChunkData = 1 << 20;  // bytes of the zlib stream an IDAT chunk carries
 
 constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint8_t kBitDepth = 4;
@@ -55,11 +55,22 @@ constexpr uint8_t kZlibHeader[] = {0x78, 0x01};
 // in the processor's cache until it is compressed.
 using LinePixels = std::function<const uint8_t*(int first_line, int count, TextPicture& scratch)>;
 
+// A band's piece of the stream, in the output of the thread that made it,
+// with the CRC of the IDAT chunk that carries it.
 struct Band {
-  std::vector<uint8_t> deflated;
+  size_t thread = 0, offset = 0, length = 0;
   uLong adler = 0;
   size_t raw_bytes = 0;
+  uLong chunk_crc = 0;
 };
+
+constexpr char kImageData[5] = "IDAT";
+
+uLong chunk_crc(const char (&type)[5], const uint8_t* data, size_t length) {
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+  // zlib takes no data (a null pointer) as a request for the initial value.
+  return length == 0 ? crc : crc32(crc, data, static_cast<uInt>(length));
+}
 
 // One thread's tools, kept from band to band.
 class BandEncoder {
@@ -74,9 +85,11 @@ class BandEncoder {
   BandEncoder(const BandEncoder&) = delete;
   BandEncoder& operator=(const BandEncoder&) = delete;
 
-  bool encode(const LinePixels& pixels, int width, int first_line, int count, bool last, Band& band) {
+  // Appends the band to `output`.
+  bool encode(const LinePixels& pixels, int width, int first_line, int count, bool last,
+              std::vector<uint8_t>& output, Band& band) {
     if (!ready_ || deflateReset(&stream_) != Z_OK) return false;
-    band.deflated.clear();
+    band.offset = output.size();
     band.adler = adler32(0, nullptr, 0);
     band.raw_bytes = 0;
     for (int line = first_line; line < first_line + count; line += kGlyphHeight) {
@@ -84,11 +97,14 @@ class BandEncoder {
       pack(pixels(line, lines, scratch_), width, lines);
       band.adler = adler32(band.adler, raw_.data(), static_cast<uInt>(raw_.size()));
       band.raw_bytes += raw_.size();
-      if (!compress(raw_.data(), raw_.size(), Z_NO_FLUSH, band)) return false;
+      if (!compress(raw_.data(), raw_.size(), Z_NO_FLUSH, output)) return false;
     }
     // Every band but the last ends on a byte boundary and leaves the stream
     // open for the next.
-    return compress(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH, band);
+    if (!compress(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH, output)) return false;
+    band.length = output.size() - band.offset;
+    band.chunk_crc = chunk_crc(kImageData, output.data() + band.offset, band.length);
+    return true;
   }
 
  private:
@@ -122,7 +138,7 @@ class BandEncoder {
     }
   }
 
-  bool compress(const uint8_t* data, size_t size, int flush, Band& band) {
+  bool compress(const uint8_t* data, size_t size, int flush, std::vector<uint8_t>& output) {
     stream_.next_in = const_cast<uint8_t*>(data);  // zlib's interface, which never writes it
     stream_.avail_in = static_cast<uInt>(size);
     for (;;) {
@@ -130,7 +146,7 @@ class BandEncoder {
       stream_.avail_out = sizeof out_;
       const int result = deflate(&stream_, flush);
       if (result == Z_STREAM_ERROR) return false;
-      band.deflated.insert(band.deflated.end(), out_, out_ + (sizeof out_ - stream_.avail_out));
+      output.insert(output.end(), out_, out_ + (sizeof out_ - stream_.avail_out));
       // Done when zlib has room to spare: all input taken and, for a flush,
       // all of it written.
       if (stream_.avail_out != 0 || result == Z_STREAM_END) return stream_.avail_in == 0;
@@ -144,31 +160,51 @@ class BandEncoder {
   uint8_t out_[16 * 1024];
 };
 
+// The processors this process may run on, which a container or taskset
+// may make fewer than the machine has.
+unsigned usable_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
 // Every band, on up to kMaxThreads threads that take the next band due.
-bool encode_bands(const LinePixels& pixels, int width, int height, std::vector<Band>& bands) {
+// Each thread keeps its bands in one output of its own, reserved up front:
+// memory that a thread gets piece by piece costs the others a wait on the
+// process's memory map at every piece.
+bool encode_bands(const LinePixels& pixels, int width, int height, std::vector<Band>& bands,
+                  std::vector<std::vector<uint8_t>>& outputs) {
   const int count = (height + kBandLines - 1) / kBandLines;
   bands.resize(static_cast<size_t>(count));
+  const unsigned threads =
+      std::min({usable_processors(), kMaxThreads, static_cast<unsigned>(count)});
+  outputs.resize(threads);
+  const size_t band_raw_bytes = kBandLines * (1 + (static_cast<size_t>(width) + 1) / 2);
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
-  const auto work = [&] {
+  const auto work = [&](size_t thread) {
     try {
+      std::vector<uint8_t>& output = outputs[thread];
+      // Text art deflates to a quarter of its size or less; more grows it.
+      output.reserve((static_cast<size_t>(count) / threads + 1) * band_raw_bytes / 2);
       BandEncoder encoder;
       for (int band = next++; band < count && !failed; band = next++) {
         const int first_line = band * kBandLines;
+        Band& piece = bands[static_cast<size_t>(band)];
+        piece.thread = thread;
         if (!encoder.encode(pixels, width, first_line, std::min(kBandLines, height - first_line), band == count - 1,
-                            bands[static_cast<size_t>(band)]))
+                            output, piece))
           failed = true;
       }
     } catch (const std::bad_alloc&) {
       failed = true;
     }
   };
-  const unsigned helpers =
-      std::min({std::max(std::thread::hardware_concurrency(), 1u), kMaxThreads, static_cast<unsigned>(count)}) - 1;
   {
-    std::vector<std::jthread> threads;
-    for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
-    work();
+    std::vector<std::jthread> helpers;
+    for (size_t thread = 1; thread < threads; ++thread) helpers.emplace_back(work, thread);
+    work(0);
   }  // joined
   return !failed;
 }
@@ -178,16 +214,23 @@ void put_u32(std::vector<uint8_t>& out, uint32_t value) {
 }
 
 // Length, type, data, and the CRC of type and data.
-void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t length) {
+void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t length, uLong crc) {
   put_u32(out, static_cast<uint32_t>(length));
-  const size_t type_at = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data, data + length);
-  const uLong crc = crc32(0, out.data() + type_at, static_cast<uInt>(4 + length));
   put_u32(out, static_cast<uint32_t>(crc));
 }
 
-std::vector<uint8_t> png_file(int width, int height, const std::vector<Band>& bands) {
+void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t length) {
+  put_chunk(out, type, data, length, chunk_crc(type, data, length));
+}
+
+constexpr size_t kChunkFrameBytes = 12;  // length, type, CRC
+
+// The zlib stream in IDAT chunks of its own pieces, which a PNG may cut
+// anywhere: the header, each band, the Adler-32 of them all.
+std::vector<uint8_t> png_file(int width, int height, const std::vector<Band>& bands,
+                              const std::vector<std::vector<uint8_t>>& outputs) {
   std::vector<uint8_t> header;
   put_u32(header, static_cast<uint32_t>(width));
   put_u32(header, static_cast<uint32_t>(height));
@@ -196,20 +239,22 @@ std::vector<uint8_t> png_file(int width, int height, const std::vector<Band>& ba
   std::vector<uint8_t> palette;
   for (const Rgb8& c : text_palette()) palette.insert(palette.end(), {c.red, c.green, c.blue});
 
-  std::vector<uint8_t> stream(std::begin(kZlibHeader), std::end(kZlibHeader));
-  uLong adler = adler32(0, nullptr, 0);
-  for (const Band& band : bands) {
-    stream.insert(stream.end(), band.deflated.begin(), band.deflated.end());
-    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_bytes));
-  }
-  put_u32(stream, static_cast<uint32_t>(adler));
-
-  std::vector<uint8_t> file(std::begin(kSignature), std::end(kSignature));
-  file.reserve(stream.size() + stream.size() / kMaxChunkData * 12 + 256);
+  size_t size = sizeof kSignature + 5 * kChunkFrameBytes + header.size() + palette.size() + sizeof kZlibHeader + 4;
+  for (const Band& band : bands) size += kChunkFrameBytes + band.length;
+  std::vector<uint8_t> file;
+  file.reserve(size);
+  file.insert(file.end(), std::begin(kSignature), std::end(kSignature));
   put_chunk(file, "IHDR", header.data(), header.size());
   put_chunk(file, "PLTE", palette.data(), palette.size());
-  for (size_t at = 0; at < stream.size(); at += kMaxChunkData)
-    put_chunk(file, "IDAT", stream.data() + at, std::min(kMaxChunkData, stream.size() - at));
+  put_chunk(file, kImageData, kZlibHeader, sizeof kZlibHeader);
+  uLong adler = adler32(0, nullptr, 0);
+  for (const Band& band : bands) {
+    put_chunk(file, kImageData, outputs[band.thread].data() + band.offset, band.length, band.chunk_crc);
+    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_bytes));
+  }
+  std::vector<uint8_t> trailer;
+  put_u32(trailer, static_cast<uint32_t>(adler));
+  put_chunk(file, kImageData, trailer.data(), trailer.size());
   put_chunk(file, "IEND", nullptr, 0);
   return file;
 }
@@ -220,11 +265,12 @@ bool write_bands(const std::string& path, int width, int height, const LinePixel
     return false;
   }
   std::vector<Band> bands;
-  if (!encode_bands(pixels, width, height, bands)) {
+  std::vector<std::vector<uint8_t>> outputs;
+  if (!encode_bands(pixels, width, height, bands, outputs)) {
     reason = "out of memory";
     return false;
   }
-  return replace_file(path, png_file(width, height, bands), reason);
+  return replace_file(path, png_file(width, height, bands, outputs), reason);
 }
 
 }  // namespace

@@ -297,6 +297,19 @@ TEST_P(ScreenShot, DrawsTheScreenCellByCell) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenShot, ::testing::ValuesIn(kScreenCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// The README's picture of the menu is the title screen as it is drawn now:
+// an edit of header.screen that forgets the picture fails here.
+TEST(ScreenShot, TheReadmesPictureOfTheMenuIsUpToDate) {
+  dask_test::TempFolder folder;
+  ASSERT_EQ(run_shot({"--screen", "header", "menu.png"}).status, 0);
+  Png now, committed;
+  ASSERT_TRUE(read_png("menu.png", now));
+  ASSERT_TRUE(read_png(std::string(DASK_SOURCE_DIR) + "/docs/menu.png", committed));
+  EXPECT_TRUE(now.width == committed.width && now.height == committed.height && now.palette == committed.palette &&
+              now.pixels == committed.pixels)
+      << "docs/menu.png is out of date: build/bin/daskview-shot --screen header docs/menu.png";
+}
+
 // An input whose name begins with "--" is given after "--".
 TEST(TextShot, NamesAfterTheDoubleDash) {
   dask_test::TempFolder folder;
