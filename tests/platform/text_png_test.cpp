@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/png_file.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/temp_folder.h"
-#include "tests/tools/shot_process.h"
 
 namespace {
 
