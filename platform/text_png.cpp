@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <exception>
 #include <new>
 #include <thread>
 #include <vector>
@@ -203,7 +204,12 @@ bool encode_bands(const LinePixels& pixels, int width, int height, std::vector<B
   };
   {
     std::vector<std::jthread> helpers;
-    for (size_t thread = 1; thread < threads; ++thread) helpers.emplace_back(work, thread);
+    try {
+      helpers.reserve(threads - 1);
+      for (size_t thread = 1; thread < threads; ++thread) helpers.emplace_back(work, thread);
+    } catch (const std::exception&) {  // std::system_error, or no memory for another
+      // No more threads to be had: those that started share the bands.
+    }
     work(0);
   }  // joined
   return !failed;
