@@ -405,6 +405,15 @@ void seek_from_end(Stream* handle, long offset) {
     stream->past_end_mark = offset >= text_end(::fileno(stream->file), size) - size;
 }
 
+long file_length(Stream* handle) {
+  Stream* const stream = open_slot(handle);
+  if (stream == nullptr) return -1;
+  std::fflush(stream->file);
+  struct stat info {};
+  if (::fstat(::fileno(stream->file), &info) != 0) return -1;
+  return static_cast<long>(info.st_size);
+}
+
 void print(Stream* handle, const char* format, ...) {
   Stream* const stream = open_slot(handle);
   if (stream == nullptr || !stream->writing) return;

@@ -69,6 +69,10 @@ bool read_line(Stream* stream, char* buffer, int limit);
 // be read before a file's first byte.
 void seek_from_end(Stream* stream, long offset);
 
+// The file's length in bytes, as Borland's filelength gave it (-1 for a
+// stream that is not open).
+long file_length(Stream* stream);
+
 // Formatted write ("%d", "%s" and the like); bytes go out untranslated.
 void print(Stream* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -1,5 +1,6 @@
 #include "sb/file_layout.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/dos.h"
@@ -16,6 +17,7 @@ struct {
   dos::Stream* text = nullptr;  // the file, laid out byte by byte
   uint8_t chunk[16 * 1024];     // read a chunk at a time
   int chunk_at = 0, chunk_end = 0;
+  long text_left = 0;           // bytes of text still to be read, up to the SAUCE trailer
   int next_byte = -1;           // read ahead, so the last byte is known as the last
   bool all_laid_out = false;    // the file's end, its byte 26 or the row limit reached
   sauce::Record record;
@@ -30,11 +32,24 @@ void open_or_end(dos::Stream*& stream) {
   platform::exit_program(1);
 }
 
+// The bytes of the file before its SAUCE trailer (the comment block and the
+// record). Most editors put a byte 26 in front of the trailer, which ends
+// the text anyway; some do not, and their record would otherwise be laid
+// out as a line of noise at the foot of the picture.
+long text_length(dos::Stream* file) {
+  const long length = dos::file_length(file);
+  if (!state.record.present) return length;
+  const long comment_block =
+      state.comments.lines > 0 ? 5 + static_cast<long>(sauce::kCommentLineBytes) * state.record.comment_count : 0;
+  return std::max(0L, length - sauce::kRecordBytes - comment_block);
+}
+
 void read_sauce() {
   dos::Stream* file = nullptr;
   open_or_end(file);
   state.record = sauce::read_record(file);
   sauce::read_comments(file, state.record, state.comments);
+  state.text_left = text_length(file);
   dos::close(file);
 }
 
@@ -42,7 +57,9 @@ void read_sauce() {
 int read_text_byte() {
   if (state.chunk_at == state.chunk_end) {
     state.chunk_at = 0;
-    state.chunk_end = dos::read_bytes(state.text, state.chunk, static_cast<int>(sizeof state.chunk));
+    const long wanted = std::min(state.text_left, static_cast<long>(sizeof state.chunk));
+    state.chunk_end = wanted > 0 ? dos::read_bytes(state.text, state.chunk, static_cast<int>(wanted)) : 0;
+    state.text_left -= state.chunk_end;
     if (state.chunk_end == 0) return -1;
   }
   return state.chunk[state.chunk_at++];

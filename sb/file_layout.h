@@ -1,9 +1,10 @@
 #pragma once
 // An art file onto SB's page: its SAUCE record and comments first, then its
 // text a chunk at a time through the interpreter, until the file's end, its
-// first byte 26 or the row limit. The viewer lays it out as it shows it
-// (all at once for READ, a tick at a time for SHOW); daskview-shot's
-// picture of the text takes the same page, laid out by the same reading.
+// first byte 26, the start of its SAUCE trailer or the row limit. The
+// viewer lays it out as it shows it (all at once for READ, a tick at a time
+// for SHOW); daskview-shot's picture of the text takes the same page, laid
+// out by the same reading.
 
 #include "sauce/sauce.h"
 

@@ -118,6 +118,33 @@ TEST_F(Viewer, SauceBoxShowsTheWholeRecordWithItsCommentLines) {
   EXPECT_EQ(presenter.screens[3], presenter.screens[1]);
 }
 
+// The text ends where the SAUCE trailer begins, whether or not a byte 26
+// stands in front of it.
+TEST_F(Viewer, TheSauceTrailerIsNeverLaidOut) {
+  const std::string record = dask_test::sauce_record("Title", "Author");
+  std::string counted = record;
+  counted[104] = 1;  // one comment line
+  const std::string comment = "COMNT" + dask_test::padded("a comment", 64);
+  const struct {
+    const char* what;
+    std::string file;
+    const char* last_row;  // the page's last text, row 1 unless "\n" moves on
+  } cases[] = {
+      {"end mark, then the record", "art\x1a" + record, "art"},
+      {"the record right after the text", "art" + record, "art"},
+      {"a comment block and the record right after the text", "art" + comment + counted, "art"},
+      {"a comment count with no block: the bytes before the record are text", "art COMNT" + counted, "art COMNT"},
+      {"nothing but a record", record, ""},
+  };
+  for (const auto& c : cases) {
+    ScreenAtEachKey presenter;
+    dask_test::view_file(presenter, folder, c.file);
+    ASSERT_FALSE(presenter.screens.empty()) << c.what;
+    EXPECT_EQ(row_text(presenter.screens[0], 1), c.last_row) << c.what;
+    EXPECT_EQ(row_text(presenter.screens[0], 2), "") << c.what;
+  }
+}
+
 TEST_F(Viewer, SauceBoxOfAFileWithoutARecordSaysSo) {
   ScreenAtEachKey presenter;
   dask_test::view_file(presenter, folder, "plain text\r\n", {character_key('i'), character_key(27)});
