@@ -20,8 +20,10 @@ bool init_video(const char* driver) {
 SdlVideo::SdlVideo() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (asked != nullptr && *asked != '\0') {
-    if (!init_video(nullptr)) throw NoDisplay(SDL_GetError());
-    return;
+    if (init_video(nullptr)) return;
+    const std::string reason = SDL_GetError();
+    SDL_Quit();
+    throw NoDisplay(reason);
   }
   std::string first_reason;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
@@ -34,6 +36,8 @@ SdlVideo::SdlVideo() {
     if (first_reason.empty()) first_reason = SDL_GetError();
   }
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  // What the failed attempts started goes with them.
+  SDL_Quit();
   throw NoDisplay(first_reason.empty() ? "no video driver of SDL's works here" : first_reason);
 }
 

@@ -60,6 +60,11 @@ SDL_Texture* streaming_texture(SDL_Renderer* renderer, int width, int height) {
 WindowPresenter::WindowPresenter(Options options) : options_(options) {
   // Nearest neighbour: every emulated pixel stays a sharp block.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The picture is small and scaled by whole numbers: SDL's own renderer
+  // into the window's memory does it in a few milliseconds, with no GL
+  // driver to load (none works on many remote displays) and the same
+  // pixels on every machine.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A program that waits for a key is no film: the screen saver may come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   const int height = options.aspect ? window::kTextPictureWidth * 3 / 4 : window::kTextPictureHeight;
@@ -67,8 +72,7 @@ WindowPresenter::WindowPresenter(Options options) : options_(options) {
   window_.reset(SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  window::kTextPictureWidth, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
   if (!window_) throw window::NoDisplay(SDL_GetError());
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   text_texture_.reset(streaming_texture(renderer_.get(), window::kTextPictureWidth, window::kTextPictureHeight));
   vga_texture_.reset(streaming_texture(renderer_.get(), kVgaWidth, kVgaHeight));

@@ -42,6 +42,8 @@ constexpr Rgb8 kBlack{0, 0, 0};
 WindowPresenter open_window(bool aspect = false) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   ::setenv("SDL_RENDER_DRIVER", "software", 1);
+  // The window surface in plain memory, with no GL driver under it.
+  ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   return WindowPresenter(WindowPresenter::Options{.aspect = aspect});
 }
 

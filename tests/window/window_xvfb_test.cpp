@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,11 @@ using dask_test::XScreen;
 using platform::Machine;
 
 const std::string kBin = DASK_BIN_DIR;
+
+std::string text_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 void copy_examples(const fs::path& to) {
   fs::create_directories(to);
@@ -100,9 +107,8 @@ HeadlessRun run_headless(const fs::path& folder) {
     run.viewer = run_viewer(run.command);
   }
   fs::current_path(previous);
-  std::ifstream pal(folder / "DASK.PAL", std::ios::binary), cp(folder / "DASK.CP", std::ios::binary);
-  run.palette.assign(std::istreambuf_iterator<char>(pal), {});
-  run.partition.assign(std::istreambuf_iterator<char>(cp), {});
+  run.palette = text_of(folder / "DASK.PAL");
+  run.partition = text_of(folder / "DASK.CP");
   return run;
 }
 
@@ -205,14 +211,11 @@ TEST(WindowXvfb, KeysActAsOnTheTerminalAndClosingSavesTheColours) {
   const auto written_before = fs::last_write_time(art / "DASK.PAL");
   shell_output("timeout 10 " + shell_quote(kBin + "/close_x_window") + " " + window);
   ASSERT_TRUE(browser.ended_within(std::chrono::seconds(20))) << "closing the window does not end the program";
-  EXPECT_EQ(browser.exit_status(), 0);
+  EXPECT_EQ(browser.exit_status(), 0) << text_of(folder.path() / "err");
   EXPECT_GT(fs::last_write_time(art / "DASK.PAL"), written_before) << "the palette is not saved at the close";
-  std::ifstream pal(art / "DASK.PAL", std::ios::binary), cp(art / "DASK.CP", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(pal), {}), expected.palette);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(cp), {}), expected.partition);
-  std::ifstream out(folder.path() / "out");
-  EXPECT_NE(std::string(std::istreambuf_iterator<char>(out), {}).find("Thank you for browsing with Dask View."),
-            std::string::npos);
+  EXPECT_EQ(text_of(art / "DASK.PAL"), expected.palette);
+  EXPECT_EQ(text_of(art / "DASK.CP"), expected.partition);
+  EXPECT_NE(text_of(folder.path() / "out").find("Thank you for browsing with Dask View."), std::string::npos);
 }
 
 }  // namespace
