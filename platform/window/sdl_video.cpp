@@ -18,6 +18,9 @@ bool init_video(const char* driver) {
 }  // namespace
 
 SdlVideo::SdlVideo() {
+  // Read as video starts. SDL keeps the screen saver away as a game would;
+  // a program that waits for a key has no reason to.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if (asked != nullptr && *asked != '\0') {
     if (init_video(nullptr)) return;

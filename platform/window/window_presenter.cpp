@@ -20,8 +20,10 @@ constexpr Key kEscKey = character_key(27);
 constexpr uint8_t kBlinkBit = 0x80;
 
 // A hang-up (the terminal the program was started from went away) ends
-// it in order, as closing the window does; SDL itself turns SIGINT and
-// SIGTERM into a quit event the same way.
+// it in order, as closing the window does. SDL turns SIGINT and SIGTERM
+// into its quit event and wakes its wait for them, which it does for no
+// other signal: the hang-up is passed on as SIGTERM. Where SIGTERM is
+// ignored, the flag ends the program at the next event.
 volatile sig_atomic_t hung_up = 0;
 void on_hang_up(int) {
   hung_up = 1;
@@ -65,8 +67,6 @@ WindowPresenter::WindowPresenter(Options options) : options_(options) {
   // driver to load (none works on many remote displays) and the same
   // pixels on every machine.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // A program that waits for a key is no film: the screen saver may come.
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   const int height = options.aspect ? window::kTextPictureWidth * 3 / 4 : window::kTextPictureHeight;
   // Hidden until there is something to show.
   window_.reset(SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

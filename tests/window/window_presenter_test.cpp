@@ -25,6 +25,7 @@
 #include "app/start_fresh.h"
 #include "platform/text_picture.h"
 #include "platform/vga_font.h"
+#include "tests/support/temp_folder.h"
 #include "tests/vga/xga_view.h"
 
 namespace {
@@ -331,6 +332,24 @@ TEST(WindowPresenter, ClosingTheWindowMakesEveryKeyEsc) {
   const auto start = std::chrono::steady_clock::now();
   window.pause_ms(5000);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+TEST(WindowPresenter, TheViewerStartedIsToldToOpenAWindowOfTheSameShape) {
+  dask_test::TempFolder folder;
+  // Stands in for SB: writes down its arguments, one a line.
+  folder.write("viewer", "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > arguments\nexit 3\n");
+  std::filesystem::permissions(folder.path() / "viewer", std::filesystem::perms::owner_all);
+  const std::string viewer = (folder.path() / "viewer").string();
+  const char* argv[] = {"SB", "NIGHT.ANS", "SHOW", "50"};
+  for (const bool aspect : {false, true}) {
+    WindowPresenter window = open_window(aspect);
+    window.present(text_screen());
+    EXPECT_EQ(window.run_command(viewer.c_str(), argv), 3);
+    EXPECT_EQ(folder.read("arguments"), aspect ? viewer + "\n--window\n--aspect\nNIGHT.ANS\nSHOW\n50\n"
+                                               : viewer + "\n--window\nNIGHT.ANS\nSHOW\n50\n");
+    // Shown again once the viewer has ended.
+    EXPECT_TRUE(SDL_GetWindowFlags(window.sdl_window()) & SDL_WINDOW_SHOWN);
+  }
 }
 
 TEST(WindowPresenter, QuittingIsClosing) {
