@@ -341,9 +341,10 @@ TEST(WindowPresenter, TheViewerStartedIsToldToOpenAWindowOfTheSameShape) {
   std::filesystem::permissions(folder.path() / "viewer", std::filesystem::perms::owner_all);
   const std::string viewer = (folder.path() / "viewer").string();
   const char* argv[] = {"SB", "NIGHT.ANS", "SHOW", "50"};
+  const Machine machine = text_screen();
   for (const bool aspect : {false, true}) {
     WindowPresenter window = open_window(aspect);
-    window.present(text_screen());
+    window.present(machine);
     EXPECT_EQ(window.run_command(viewer.c_str(), argv), 3);
     EXPECT_EQ(folder.read("arguments"), aspect ? viewer + "\n--window\n--aspect\nNIGHT.ANS\nSHOW\n50\n"
                                                : viewer + "\n--window\nNIGHT.ANS\nSHOW\n50\n");
@@ -354,7 +355,8 @@ TEST(WindowPresenter, TheViewerStartedIsToldToOpenAWindowOfTheSameShape) {
 
 TEST(WindowPresenter, QuittingIsClosing) {
   WindowPresenter window = open_window();
-  window.present(text_screen());
+  const Machine machine = text_screen();
+  window.present(machine);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
