@@ -37,13 +37,15 @@ test-sanitize: setup
 	@cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The figures of the README's performance section, measured here: the
-# benchmarks' throughput, then the real programs on a pseudo terminal.
+# benchmarks' throughput, the real programs on a pseudo terminal, then
+# daskview-shot --text against ansilove.
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench terminal_figures
+	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench terminal_figures text_shot_bench
 	@$(BUILD)/bin/xga_view_bench
 	@$(BUILD)/bin/sb_bench
 	@$(BUILD)/bin/scan_bench
 	@$(BUILD)/bin/terminal_figures $(BUILD)/bin
+	@$(BUILD)/bin/text_shot_bench
 
 # Every fuzz target for a bounded time (FUZZ_SECONDS each, 60 by default,
 # or FUZZ_TOTAL_SECONDS shared out among them).

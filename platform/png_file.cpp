@@ -1,24 +1,15 @@
 #include "platform/png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <vector>
+
+#include "platform/whole_file.h"
 
 namespace platform {
 namespace {
 
 constexpr int kColourBytes = 3;  // red, green, blue
-constexpr int kMaxTempAttempts = 100;
-
-std::string folder_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // libpng's own writer builds the file in memory: an 8-bit indexed PNG,
 // as the colour map has more than 16 entries, whose PLTE is the colour map
@@ -50,98 +41,11 @@ bool encode(const VgaFrame& frame, std::vector<uint8_t>& bytes, std::string& rea
   return false;
 }
 
-// The new file while it is written: a hidden name in the target's folder,
-// removed again unless it was renamed over the target.
-class PendingFile {
- public:
-  PendingFile() = default;
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-  ~PendingFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-  }
-
-  // A new file gets the mode any new file gets (0666 and the umask); one
-  // that replaces a file keeps that file's mode.
-  bool create(const std::string& target, bool replacing, mode_t replaced_mode) {
-    static unsigned serial = 0;
-    const std::string folder = folder_of(target);
-    for (int attempt = 0; attempt < kMaxTempAttempts && fd_ < 0; ++attempt) {
-      temp_ = folder + ".daskview-shot-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
-      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
-    if (fd_ < 0) {
-      temp_.clear();
-      return false;
-    }
-    return !replacing || ::fchmod(fd_, replaced_mode) == 0;
-  }
-
-  bool write_all(const std::vector<uint8_t>& bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
-  // On the disk first, then in the target's place.
-  bool commit(const std::string& target) {
-    if (::fsync(fd_) != 0) return false;
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return false;
-    if (::rename(temp_.c_str(), target.c_str()) != 0) return false;
-    temp_.clear();
-    const std::string folder = folder_of(target);
-    const int folder_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_fd >= 0) {
-      ::fsync(folder_fd);
-      ::close(folder_fd);
-    }
-    return true;
-  }
-
- private:
-  int fd_ = -1;
-  std::string temp_;
-};
-
 }  // namespace
 
 bool write_png(const std::string& path, const VgaFrame& frame, std::string& reason) {
   std::vector<uint8_t> bytes;
-  if (!encode(frame, bytes, reason)) return false;
-
-  // Only a plain file is replaced: renaming over a device or a FIFO would
-  // put the picture where the device was.
-  struct stat info {};
-  bool replacing = false;
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      reason = std::strerror(EISDIR);
-      return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-      reason = "not a plain file";
-      return false;
-    }
-    replacing = true;
-  } else if (errno != ENOENT) {
-    reason = std::strerror(errno);
-    return false;
-  }
-
-  PendingFile file;
-  if (!file.create(path, replacing, info.st_mode & 07777) || !file.write_all(bytes) || !file.commit(path)) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  return true;
+  return encode(frame, bytes, reason) && replace_file(path, bytes, reason);
 }
 
 }  // namespace platform

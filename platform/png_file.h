@@ -1,19 +1,33 @@
 #pragma once
-// A mode 13h frame as a PNG file: 320 x 200 pixels of 8-bit palette
-// indexes, exactly those of video memory, and a palette of the 256 colour
-// registers on the 8-bit scale. An indexed PNG holds the frame as it is;
-// nothing is quantised or converted on the way.
+// Pictures as PNG files, indexed, so they hold the machine's colours as
+// they are: nothing is quantised or converted on the way.
+//
+// A mode 13h frame: 320 x 200 pixels of 8-bit palette indexes, exactly
+// those of video memory, and a palette of the 256 colour registers on the
+// 8-bit scale. A picture of text: 4-bit colour numbers and the sixteen text
+// colours of text_palette().
+//
+// Each file is replaced whole or not at all (see whole_file.h). The writers
+// return false and say why in `reason` (as strerror would, "Permission
+// denied") when they cannot.
 
+#include <cstdint>
+#include <span>
 #include <string>
 
+#include "platform/text_picture.h"
 #include "platform/vga_frame.h"
 
 namespace platform {
 
-// Writes `frame` to the file `path`, replacing it whole or not at all: the
-// image is written beside it under a hidden name and renamed into place
-// only when every byte is on the disk. Returns false and says why in
-// `reason` (as strerror would, "Permission denied") when it cannot.
 bool write_png(const std::string& path, const VgaFrame& frame, std::string& reason);
+
+bool write_png(const std::string& path, const TextPicture& picture, std::string& reason);
+
+// The picture that draw_text makes of `rows` rows of `cols` cells, drawn
+// and compressed a band of rows at a time: a file of 100,000 rows needs no
+// picture of a gigabyte in memory.
+bool write_text_png(const std::string& path, std::span<const uint8_t> cells, int cols, int rows,
+                    const TextLook& look, std::string& reason);
 
 }  // namespace platform

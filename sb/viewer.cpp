@@ -12,6 +12,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "sauce/sauce.h"
+#include "sb/file_layout.h"
 #include "sb/sauce_box.h"
 #include "sb/text_ansi.h"
 
@@ -29,66 +30,10 @@ constexpr int kRowBytes = platform::kTextCols * platform::kTextCellBytes;
 
 struct {
   Arguments request;
-  dos::Stream* text = nullptr;  // the file, laid out byte by byte
-  uint8_t chunk[16 * 1024];     // read a chunk at a time
-  int chunk_at = 0, chunk_end = 0;
-  int next_byte = -1;           // read ahead, so the last byte is known as the last
-  bool all_laid_out = false;    // the file's end, its byte 26 or the row limit reached
   bool playing = false;         // SHOW's bytes still arriving
   bool box_shown = false;
   int top_row0 = 0;
-  sauce::Record record;
-  sauce::Comments comments;
 } state = {};
-
-// --- Reading the file --------------------------------------------------------
-
-void open_or_end(dos::Stream*& stream) {
-  stream = dos::open(state.request.file.c_str(), "rb");
-  if (stream != nullptr) return;
-  // main() made sure the file opened; it has gone since.
-  platform::write_standard_output(("SB: cannot open " + state.request.file).c_str());
-  platform::exit_program(1);
-}
-
-void read_sauce() {
-  dos::Stream* file = nullptr;
-  open_or_end(file);
-  state.record = sauce::read_record(file);
-  sauce::read_comments(file, state.record, state.comments);
-  dos::close(file);
-}
-
-// The file's next byte, or -1 at its end.
-int read_text_byte() {
-  if (state.chunk_at == state.chunk_end) {
-    state.chunk_at = 0;
-    state.chunk_end = dos::read_bytes(state.text, state.chunk, static_cast<int>(sizeof state.chunk));
-    if (state.chunk_end == 0) return -1;
-  }
-  return state.chunk[state.chunk_at++];
-}
-
-void start_reading() {
-  open_or_end(state.text);
-  state.chunk_at = state.chunk_end = 0;
-  state.next_byte = read_text_byte();
-  state.all_laid_out = state.next_byte < 0;
-}
-
-bool lay_out_next_byte() {
-  if (state.all_laid_out) return false;
-  text_ansiout(static_cast<uint8_t>(state.next_byte));
-  state.next_byte = read_text_byte();
-  if (state.next_byte < 0 || layout_done()) state.all_laid_out = true;
-  return true;
-}
-
-void lay_out_rest() {
-  while (lay_out_next_byte()) {
-  }
-}
-
 
 // --- The window ----------------------------------------------------------------
 
@@ -143,7 +88,7 @@ void draw_status() {
 void draw() {
   draw_art();
   draw_status();
-  if (state.box_shown) draw_sauce_box(state.request.file.c_str(), state.record, state.comments);
+  if (state.box_shown) draw_sauce_box(state.request.file.c_str(), file_record(), file_comments());
 }
 
 // --- SHOW ---------------------------------------------------------------------
@@ -154,13 +99,13 @@ void play() {
   const double bytes_per_ms = bits_per_second(state.request.speed) / kBitsPerByte / 1000;
   state.playing = true;
   long long laid_out = 0;
-  for (long long played_ms = 0; !state.all_laid_out; played_ms += kTickMs) {
+  for (long long played_ms = 0; !file_laid_out(); played_ms += kTickMs) {
     const auto due = static_cast<long long>(static_cast<double>(played_ms) * bytes_per_ms);
     for (; laid_out < due && lay_out_next_byte(); ++laid_out) {
     }
     follow_cursor();
     draw();
-    if (state.all_laid_out) break;
+    if (file_laid_out()) break;
     if (keyboard::key_waiting()) {
       keyboard::take_key();  // it only hurries the rest along
       lay_out_rest();
@@ -224,27 +169,22 @@ bool file_opens(const char* file) {
 }
 
 void view() {
-  reset();
-  state.all_laid_out = false;
   state.top_row0 = 0;
   state.box_shown = false;
-  read_sauce();
-  console::set_blink_enabled(!sauce::ice_colours(state.record));
+  start_file(state.request.file.c_str());
+  console::set_blink_enabled(!sauce::ice_colours(file_record()));
   console::set_cursor_shape(console::CursorShape::Hidden);
-  start_reading();
   if (state.request.mode == Mode::Show) play();
   else lay_out_rest();
-  dos::close(state.text);
-  state.text = nullptr;
+  close_file();
   browse();
 }
 
 int window_top_row0() { return state.top_row0; }
 
 void reset_viewer() {
-  if (state.text != nullptr) dos::close(state.text);
   state = {};
-  reset();
+  reset_file_layout();  // the interpreter's page with it
 }
 
 }  // namespace sb

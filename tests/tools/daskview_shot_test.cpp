@@ -2,12 +2,8 @@
 // libpng and compared, every pixel and every palette entry, with a picture
 // worked out here from the miniature's rules alone.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -20,115 +16,17 @@
 
 #include "tests/support/as_nobody.h"
 #include "tests/support/temp_folder.h"
+#include "tests/tools/shot_process.h"
 #include "tests/vga/colour_files.h"
 
 namespace {
 
-const std::string kShot = std::string(DASK_BIN_DIR) + "/daskview-shot";
-
-// ---- Running the program -----------------------------------------------------
-
-struct ShotRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string read_all(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  ::close(fd);
-  return text;
-}
-
-// In the current folder, as a user would type it there.
-ShotRun run_shot(const std::vector<std::string>& args) {
-  int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    ::close(out[0]);
-    ::close(err[0]);
-    std::vector<char*> argv{const_cast<char*>(kShot.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(kShot.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  ShotRun run;
-  // The program writes a few lines at most: one pipe cannot fill while
-  // the other is read.
-  run.out = read_all(out[0]);
-  run.err = read_all(err[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  return run;
-}
-
-std::set<std::string> names_in(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    names.insert(std::filesystem::relative(entry.path(), folder).string());
-  return names;
-}
-
-// ---- Reading the PNG back ------------------------------------------------------
-
-struct Rgb {
-  int red, green, blue;
-  bool operator==(const Rgb&) const = default;
-};
-
-struct Png {
-  png_uint_32 width = 0, height = 0;
-  int bit_depth = 0, colour_type = -1, interlace = -1;
-  std::vector<Rgb> palette;
-  std::vector<uint8_t> pixels;
-};
-
-// Every local that lives across the setjmp is set before it and never
-// changed after, and nothing here owns memory: a libpng error jumps back
-// to the setjmp over these frames.
-bool read_png_from(FILE* file, Png& png_out) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  png_get_IHDR(png, info, &png_out.width, &png_out.height, &png_out.bit_depth, &png_out.colour_type,
-               &png_out.interlace, nullptr, nullptr);
-  png_colorp entries = nullptr;
-  int count = 0;
-  if (png_get_PLTE(png, info, &entries, &count) == PNG_INFO_PLTE)
-    for (int i = 0; i < count; ++i) png_out.palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
-  const bool one_byte_a_pixel = png_out.bit_depth == 8 && png_out.colour_type == PNG_COLOR_TYPE_PALETTE &&
-                                png_out.interlace == PNG_INTERLACE_NONE && png_out.width == 320 &&
-                                png_out.height == 200;
-  if (one_byte_a_pixel) {
-    png_out.pixels.resize(320 * 200);
-    for (int y = 0; y < 200; ++y) png_read_row(png, png_out.pixels.data() + y * 320, nullptr);
-    png_read_end(png, nullptr);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
-bool read_png(const std::string& path, Png& png) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  const bool read = read_png_from(file, png);
-  std::fclose(file);
-  return read;
-}
+using dask_test::names_in;
+using dask_test::Png;
+using dask_test::read_png;
+using dask_test::PngColour;
+using dask_test::run_shot;
+using dask_test::ShotRun;
 
 // ---- The picture as the rules make it --------------------------------------------
 
@@ -181,7 +79,7 @@ class Miniature {
   uint8_t pixel(int x, int y) const { return window_[static_cast<size_t>(y * 320 + x)]; }
   // What the colour registers show on an 8-bit scale; the DAC keeps the
   // low six bits of a value.
-  Rgb shown(int entry) const {
+  PngColour shown(int entry) const {
     auto scale = [](int v) { return ((v & 63) * 255 + 31) / 63; };
     return {scale(store_.palette[3 * entry]), scale(store_.palette[3 * entry + 1]),
             scale(store_.palette[3 * entry + 2])};
@@ -374,7 +272,10 @@ TEST(ShotOutput, ReplacesAnEarlierPicture) {
 
 // ---- Failures and help --------------------------------------------------------
 
-const std::string kUsage = "usage: daskview-shot INPUT OUTPUT.png (daskview-shot --help tells more)\n";
+const std::string kUsage =
+    "usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
+    "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
+    "(daskview-shot --help tells more)\n";
 
 struct FailureCase {
   const char* name;
@@ -394,6 +295,20 @@ const FailureCase kFailureCases[] = {
      "daskview-shot: cannot write nowhere/out.png: No such file or directory\n"},
     {"OutputIsAFolder", {"art.ans", "sub"}, 1, "daskview-shot: cannot write sub: Is a directory\n"},
     {"OutputIsADevice", {"art.ans", "/dev/null"}, 1, "daskview-shot: cannot write /dev/null: not a plain file\n"},
+    {"UnknownOption", {"--txt", "art.ans", "out.png"}, 2, kUsage},
+    {"NineAlone", {"--nine", "art.ans", "out.png"}, 2, kUsage},
+    {"TextAndScreen", {"--text", "--screen", "art.ans", "out.png"}, 2, kUsage},
+    {"TextWithOneName", {"--text", "art.ans"}, 2, kUsage},
+    {"TextWithThreeNames", {"--text", "art.ans", "a.png", "b.png"}, 2, kUsage},
+    {"HelpWithMore", {"--help", "art.ans"}, 2, kUsage},
+    {"NoSuchScreen", {"--screen", "menu", "out.png"}, 2, kUsage},
+    {"ScreenWithoutOutput", {"--screen", "header"}, 2, kUsage},
+    {"TextOfMissingInput", {"--text", "NOPE.ANS", "out.png"}, 1,
+     "daskview-shot: cannot read NOPE.ANS: No such file or directory\n"},
+    {"TextOfAFolder", {"--text", "--nine", "sub", "out.png"}, 1, "daskview-shot: cannot read sub: not a plain file\n"},
+    {"TextIntoAFolder", {"art.ans", "--text", "sub"}, 1, "daskview-shot: cannot write sub: Is a directory\n"},
+    {"ScreenIntoAMissingFolder", {"--screen", "note", "nowhere/out.png"}, 1,
+     "daskview-shot: cannot write nowhere/out.png: No such file or directory\n"},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -450,7 +365,8 @@ TEST(ShotHelp, TellsUsageInAFewShortLines) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind("Usage: daskview-shot INPUT OUTPUT.png\n", 0), 0u) << run.out;
-  for (const std::string word : {"PNG", "DASK.PAL", "DASK.CP", "never written"})
+  for (const std::string word : {"PNG", "DASK.PAL", "DASK.CP", "never written", "--text [--nine] INPUT",
+                                 "--screen", "header", "help", "note", "iCE"})
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   size_t start = 0;
   for (size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)

@@ -1,0 +1,310 @@
+// Pictures of text as 4-bit indexed PNG files, written with zlib alone.
+//
+// Compression is nearly all the cost of such a picture, so the picture is
+// cut into bands of rows that are drawn, packed two pixels a byte and
+// deflated each on a thread of its own, a text row at a time, and joined
+// into one zlib stream as pigz joins its blocks: every band but the last
+// ends with a sync flush, which ends on a byte boundary without marking the
+// end of the stream, and the stream's Adler-32 is combined from the bands'.
+// No more than a text row a thread is ever held as pixels, so a file of
+// 100,000 rows needs no picture of a gigabyte in memory.
+
+#include <sched.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <exception>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "platform/png_file.h"
+#include "platform/vga_font.h"
+#include "platform/whole_file.h"
+
+namespace platform {
+namespace {
+
+// Text rows a band: 256 pixel rows, about 80 KB packed at 80 columns,
+// large enough that a fresh deflate window at each band costs little, and
+// small enough that a picture of a hundred rows keeps several threads busy.
+constexpr int kBandTextRows = 16;
+constexpr int kBandLines = kBandTextRows * kGlyphHeight;
+constexpr unsigned kMaxThreads = 8;
+// Pictures of text are long runs of a few colours: the fastest deflate
+// level compresses them nearly as well as the best, at a fraction of the
+// time, and a filter gains little on such rows.
+constexpr int kCompressionLevel = 1;
+constexpr int kRawDeflateWindowBits = -15;  // no zlib header: the stream has one, written once
+constexpr int kMemoryLevel = 8;
+
+constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint8_t kBitDepth = 4;
+constexpr uint8_t kColourTypePalette = 3;
+constexpr uint8_t kFilterNone = 0;
+// CMF 0x78 (deflate, 32 KB window) and FLG 0x01 (fastest, no dictionary),
+// which together are a multiple of 31 as the format wants.
+constexpr uint8_t kZlibHeader[] = {0x78, 0x01};
+
+// The pixels of picture lines [first_line, first_line + count), one colour
+// number a byte, `width` a line: drawn into `scratch`, or found elsewhere.
+// A band asks for a text row's 16 lines at a time, so what it draws stays
+// in the processor's cache until it is compressed.
+using LinePixels = std::function<const uint8_t*(int first_line, int count, TextPicture& scratch)>;
+
+// A band's piece of the stream, in the output of the thread that made it,
+// with the CRC of the IDAT chunk that carries it.
+struct Band {
+  size_t thread = 0, offset = 0, length = 0;
+  uLong adler = 0;
+  size_t raw_bytes = 0;
+  uLong chunk_crc = 0;
+};
+
+constexpr char kImageData[5] = "IDAT";
+
+uLong chunk_crc(const char (&type)[5], const uint8_t* data, size_t length) {
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+  // zlib takes no data (a null pointer) as a request for the initial value.
+  return length == 0 ? crc : crc32(crc, data, static_cast<uInt>(length));
+}
+
+// One thread's tools, kept from band to band.
+class BandEncoder {
+ public:
+  BandEncoder() {
+    ready_ = deflateInit2(&stream_, kCompressionLevel, Z_DEFLATED, kRawDeflateWindowBits, kMemoryLevel,
+                          Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~BandEncoder() {
+    if (ready_) deflateEnd(&stream_);
+  }
+  BandEncoder(const BandEncoder&) = delete;
+  BandEncoder& operator=(const BandEncoder&) = delete;
+
+  // Appends the band to `output`.
+  bool encode(const LinePixels& pixels, int width, int first_line, int count, bool last,
+              std::vector<uint8_t>& output, Band& band) {
+    if (!ready_ || deflateReset(&stream_) != Z_OK) return false;
+    band.offset = output.size();
+    band.adler = adler32(0, nullptr, 0);
+    band.raw_bytes = 0;
+    for (int line = first_line; line < first_line + count; line += kGlyphHeight) {
+      const int lines = std::min(kGlyphHeight, first_line + count - line);
+      pack(pixels(line, lines, scratch_), width, lines);
+      band.adler = adler32(band.adler, raw_.data(), static_cast<uInt>(raw_.size()));
+      band.raw_bytes += raw_.size();
+      if (!compress(raw_.data(), raw_.size(), Z_NO_FLUSH, output)) return false;
+    }
+    // Every band but the last ends on a byte boundary and leaves the stream
+    // open for the next.
+    if (!compress(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH, output)) return false;
+    band.length = output.size() - band.offset;
+    band.chunk_crc = chunk_crc(kImageData, output.data() + band.offset, band.length);
+    return true;
+  }
+
+ private:
+  // Each line as PNG stores it: its filter byte, then two pixels a byte,
+  // the left one in the high nibble.
+  void pack(const uint8_t* pixels, int width, int count) {
+    const size_t line_bytes = 1 + (static_cast<size_t>(width) + 1) / 2;
+    raw_.resize(line_bytes * static_cast<size_t>(count));
+    uint8_t* out = raw_.data();
+    for (int line = 0; line < count; ++line, pixels += width) {
+      *out++ = kFilterNone;
+      int x = 0;
+      for (; x + 8 <= width; x += 8, out += 4) pack_eight(pixels + x, out);
+      for (; x + 1 < width; x += 2) *out++ = static_cast<uint8_t>(pixels[x] << 4 | pixels[x + 1]);
+      if (x < width) *out++ = static_cast<uint8_t>(pixels[x] << 4);
+    }
+  }
+
+  // Eight colour numbers (each below 16) into four bytes, in one 64-bit
+  // word: each byte joined with its right neighbour, then every other byte.
+  static void pack_eight(const uint8_t* pixels, uint8_t* out) {
+    if constexpr (std::endian::native == std::endian::little) {
+      uint64_t word;
+      std::memcpy(&word, pixels, sizeof word);  // pixel i in byte i
+      word = (word << 4 | word >> 8) & 0x00FF00FF00FF00FFull;
+      word = (word | word >> 8) & 0x0000FFFF0000FFFFull;
+      word = (word | word >> 16) & 0x00000000FFFFFFFFull;
+      std::memcpy(out, &word, 4);
+    } else {
+      for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(pixels[2 * i] << 4 | pixels[2 * i + 1]);
+    }
+  }
+
+  bool compress(const uint8_t* data, size_t size, int flush, std::vector<uint8_t>& output) {
+    stream_.next_in = const_cast<uint8_t*>(data);  // zlib's interface, which never writes it
+    stream_.avail_in = static_cast<uInt>(size);
+    for (;;) {
+      stream_.next_out = out_;
+      stream_.avail_out = sizeof out_;
+      const int result = deflate(&stream_, flush);
+      if (result == Z_STREAM_ERROR) return false;
+      output.insert(output.end(), out_, out_ + (sizeof out_ - stream_.avail_out));
+      // Done when zlib has room to spare: all input taken and, for a flush,
+      // all of it written.
+      if (stream_.avail_out != 0 || result == Z_STREAM_END) return stream_.avail_in == 0;
+    }
+  }
+
+  z_stream stream_{};
+  bool ready_ = false;
+  TextPicture scratch_;
+  std::vector<uint8_t> raw_;
+  uint8_t out_[16 * 1024];
+};
+
+// The processors this process may run on, which a container or taskset
+// may make fewer than the machine has.
+unsigned usable_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+// Every band, on up to kMaxThreads threads that take the next band due.
+// Each thread keeps its bands in one output of its own, reserved up front:
+// memory that a thread gets piece by piece costs the others a wait on the
+// process's memory map at every piece.
+bool encode_bands(const LinePixels& pixels, int width, int height, std::vector<Band>& bands,
+                  std::vector<std::vector<uint8_t>>& outputs) {
+  const int count = (height + kBandLines - 1) / kBandLines;
+  bands.resize(static_cast<size_t>(count));
+  const unsigned threads =
+      std::min({usable_processors(), kMaxThreads, static_cast<unsigned>(count)});
+  outputs.resize(threads);
+  const size_t band_raw_bytes = kBandLines * (1 + (static_cast<size_t>(width) + 1) / 2);
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  const auto work = [&](size_t thread) {
+    try {
+      std::vector<uint8_t>& output = outputs[thread];
+      // Text art deflates to a quarter of its size or less; more grows it.
+      output.reserve((static_cast<size_t>(count) / threads + 1) * band_raw_bytes / 2);
+      BandEncoder encoder;
+      for (int band = next++; band < count && !failed; band = next++) {
+        const int first_line = band * kBandLines;
+        Band& piece = bands[static_cast<size_t>(band)];
+        piece.thread = thread;
+        if (!encoder.encode(pixels, width, first_line, std::min(kBandLines, height - first_line), band == count - 1,
+                            output, piece))
+          failed = true;
+      }
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    try {
+      helpers.reserve(threads - 1);
+      for (size_t thread = 1; thread < threads; ++thread) helpers.emplace_back(work, thread);
+    } catch (const std::exception&) {  // std::system_error, or no memory for another
+      // No more threads to be had: those that started share the bands.
+    }
+    work(0);
+  }  // joined
+  return !failed;
+}
+
+void put_u32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// Length, type, data, and the CRC of type and data.
+void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t length, uLong crc) {
+  put_u32(out, static_cast<uint32_t>(length));
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + length);
+  put_u32(out, static_cast<uint32_t>(crc));
+}
+
+void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t length) {
+  put_chunk(out, type, data, length, chunk_crc(type, data, length));
+}
+
+constexpr size_t kChunkFrameBytes = 12;  // length, type, CRC
+
+// The zlib stream in IDAT chunks of its own pieces, which a PNG may cut
+// anywhere: the header, each band, the Adler-32 of them all.
+std::vector<uint8_t> png_file(int width, int height, const std::vector<Band>& bands,
+                              const std::vector<std::vector<uint8_t>>& outputs) {
+  std::vector<uint8_t> header;
+  put_u32(header, static_cast<uint32_t>(width));
+  put_u32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {kBitDepth, kColourTypePalette, 0, 0, 0});  // deflate, adaptive filters, no interlace
+
+  std::vector<uint8_t> palette;
+  for (const Rgb8& c : text_palette()) palette.insert(palette.end(), {c.red, c.green, c.blue});
+
+  size_t size = sizeof kSignature + 5 * kChunkFrameBytes + header.size() + palette.size() + sizeof kZlibHeader + 4;
+  for (const Band& band : bands) size += kChunkFrameBytes + band.length;
+  std::vector<uint8_t> file;
+  file.reserve(size);
+  file.insert(file.end(), std::begin(kSignature), std::end(kSignature));
+  put_chunk(file, "IHDR", header.data(), header.size());
+  put_chunk(file, "PLTE", palette.data(), palette.size());
+  put_chunk(file, kImageData, kZlibHeader, sizeof kZlibHeader);
+  uLong adler = adler32(0, nullptr, 0);
+  for (const Band& band : bands) {
+    put_chunk(file, kImageData, outputs[band.thread].data() + band.offset, band.length, band.chunk_crc);
+    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_bytes));
+  }
+  std::vector<uint8_t> trailer;
+  put_u32(trailer, static_cast<uint32_t>(adler));
+  put_chunk(file, kImageData, trailer.data(), trailer.size());
+  put_chunk(file, "IEND", nullptr, 0);
+  return file;
+}
+
+bool write_bands(const std::string& path, int width, int height, const LinePixels& pixels, std::string& reason) {
+  if (width <= 0 || height <= 0) {
+    reason = "an empty picture";
+    return false;
+  }
+  std::vector<Band> bands;
+  std::vector<std::vector<uint8_t>> outputs;
+  if (!encode_bands(pixels, width, height, bands, outputs)) {
+    reason = "out of memory";
+    return false;
+  }
+  return replace_file(path, png_file(width, height, bands, outputs), reason);
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, const TextPicture& picture, std::string& reason) {
+  const auto lines = [&picture](int first_line, int, TextPicture&) {
+    return picture.pixels.data() + static_cast<size_t>(first_line) * static_cast<size_t>(picture.width);
+  };
+  return write_bands(path, picture.width, picture.height, lines, reason);
+}
+
+bool write_text_png(const std::string& path, std::span<const uint8_t> cells, int cols, int rows,
+                    const TextLook& look, std::string& reason) {
+  const size_t row_bytes = static_cast<size_t>(cols) * kTextCellBytes;
+  if (cols < 0 || rows < 0 || cells.size() < row_bytes * static_cast<size_t>(rows)) {
+    reason = "fewer cells than the picture's rows and columns";
+    return false;
+  }
+  // Lines are asked for a text row at a time, from a row's first line.
+  const auto draw_rows = [&](int first_line, int count, TextPicture& scratch) {
+    const int first_row0 = first_line / kGlyphHeight, row_count = count / kGlyphHeight;
+    TextLook rows_look = look;
+    rows_look.cursor_row0 -= first_row0;
+    draw_text(cells.subspan(static_cast<size_t>(first_row0) * row_bytes, static_cast<size_t>(row_count) * row_bytes),
+              cols, row_count, rows_look, scratch);
+    return scratch.pixels.data();
+  };
+  return write_bands(path, cols * static_cast<int>(look.cell_width), rows * kGlyphHeight, draw_rows, reason);
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// An art file onto SB's page: its SAUCE record and comments first, then its
+// text a chunk at a time through the interpreter, until the file's end, its
+// first byte 26 or the row limit. The viewer lays it out as it shows it
+// (all at once for READ, a tick at a time for SHOW); daskview-shot's
+// picture of the text takes the same page, laid out by the same reading.
+
+#include "sauce/sauce.h"
+
+namespace sb {
+
+// Opens `file` (a DOS name or a real name), reads its SAUCE record and
+// comments, and starts on its text on an empty page. A file that cannot be
+// opened ends the program with status 1, having said so on its standard
+// output.
+void start_file(const char* file);
+
+// Lays out the file's next byte; false once everything is laid out.
+bool lay_out_next_byte();
+void lay_out_rest();
+bool file_laid_out();
+
+// Done with reading; the page, the record and the comments stay.
+void close_file();
+
+// The whole of `file`, as READ lays it out: start_file, lay_out_rest and
+// close_file.
+void lay_out_file(const char* file);
+
+// The record and comments of the file last started.
+const sauce::Record& file_record();
+const sauce::Comments& file_comments();
+
+// No file open, no record, an empty page.
+void reset_file_layout();
+
+}  // namespace sb

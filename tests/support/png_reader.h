@@ -1,0 +1,65 @@
+#pragma once
+// PNG files read back with libpng: the size, the palette and one palette
+// index a pixel, whatever bit depth the file packs them in.
+
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace dask_test {
+
+struct PngColour {
+  int red, green, blue;
+  bool operator==(const PngColour&) const = default;
+};
+
+struct Png {
+  png_uint_32 width = 0, height = 0;
+  int bit_depth = 0, colour_type = -1, interlace = -1;
+  std::vector<PngColour> palette;
+  std::vector<uint8_t> pixels;  // one palette index a pixel, row after row
+  int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)]; }
+};
+
+// Every local that lives across the setjmp is set before it and never
+// changed after, and nothing here owns memory: a libpng error jumps back
+// to the setjmp over these frames. The pixels of an indexed picture, not
+// interlaced, are read; of others only the header and palette.
+inline bool read_png_from(FILE* file, Png& png_out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  png_get_IHDR(png, info, &png_out.width, &png_out.height, &png_out.bit_depth, &png_out.colour_type,
+               &png_out.interlace, nullptr, nullptr);
+  png_colorp entries = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &entries, &count) == PNG_INFO_PLTE)
+    for (int i = 0; i < count; ++i) png_out.palette.push_back({entries[i].red, entries[i].green, entries[i].blue});
+  if (png_out.colour_type == PNG_COLOR_TYPE_PALETTE && png_out.interlace == PNG_INTERLACE_NONE) {
+    if (png_out.bit_depth < 8) png_set_packing(png);  // one index a byte
+    png_out.pixels.resize(static_cast<size_t>(png_out.width) * png_out.height);
+    for (png_uint_32 y = 0; y < png_out.height; ++y)
+      png_read_row(png, png_out.pixels.data() + static_cast<size_t>(y) * png_out.width, nullptr);
+    png_read_end(png, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+inline bool read_png(const std::string& path, Png& png) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  const bool read = read_png_from(file, png);
+  std::fclose(file);
+  return read;
+}
+
+}  // namespace dask_test

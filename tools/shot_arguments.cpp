@@ -1,0 +1,68 @@
+#include "tools/shot_arguments.h"
+
+#include <string_view>
+#include <vector>
+
+namespace shot {
+
+const char* const kHelp =
+    "Usage: daskview-shot INPUT OUTPUT.png\n"
+    "       daskview-shot --text [--nine] INPUT OUTPUT.png\n"
+    "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
+    "\n"
+    "Draws INPUT, an ANSI or ASCII art file, as Dask View's XGA view does, and\n"
+    "writes the 320 x 200 picture to OUTPUT.png as an 8-bit indexed PNG: each\n"
+    "pixel is its VGA palette index, the PNG's palette the 256 colour registers.\n"
+    "INPUT is a DOS name (NIGHT.ANS, AVENGE~1.ANS), a real name or a path.\n"
+    "Colours come from DASK.PAL and DASK.CP of the current folder when both are\n"
+    "there, else from the default palette with no blends yet. The two files are\n"
+    "never written.\n"
+    "\n"
+    "--text lays INPUT out as SB does (80 columns, as many rows as the file\n"
+    "has, iCE colours when its SAUCE record asks for them) and draws it with\n"
+    "the VGA's font: 8 x 16 pixels a cell, 640 pixels a row, in a 4-bit PNG\n"
+    "of the 16 text colours. --nine draws the VGA's 9-dot cells (720 a row).\n"
+    "--screen draws one of the program's own screens the same way: header\n"
+    "(the title screen behind the menu), help, or note.\n";
+
+const char* const kUsage =
+    "usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
+    "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
+    "(daskview-shot --help tells more)\n";
+
+Request parse_arguments(int argc, const char* const* argv) {
+  Request request;
+  bool text = false, screen = false, nine = false, help = false, names_only = false;
+  std::vector<std::string> operands;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (names_only || argument.substr(0, 2) != "--") {
+      operands.emplace_back(argument);
+    } else if (argument == "--") {
+      names_only = true;
+    } else if (argument == "--text") {
+      text = true;
+    } else if (argument == "--screen") {
+      screen = true;
+    } else if (argument == "--nine") {
+      nine = true;
+    } else if (argument == "--help") {
+      help = true;
+    } else {
+      return request;  // an option we do not have
+    }
+  }
+  if (help) {
+    if (argc == 2) request.action = Request::Action::Help;
+    return request;
+  }
+  if ((text && screen) || (nine && !text && !screen) || operands.size() != 2) return request;
+  if (screen && operands[0] != "header" && operands[0] != "help" && operands[0] != "note") return request;
+  request.action = text ? Request::Action::Text : screen ? Request::Action::Screen : Request::Action::Xga;
+  request.input = operands[0];
+  request.output = operands[1];
+  request.cell_width = nine ? platform::CellWidth::Nine : platform::CellWidth::Eight;
+  return request;
+}
+
+}  // namespace shot

@@ -1,0 +1,31 @@
+#pragma once
+// daskview-shot's command line:
+//
+//   daskview-shot INPUT OUTPUT.png                          the XGA view
+//   daskview-shot --text [--nine] INPUT OUTPUT.png          the text, as SB lays it out
+//   daskview-shot --screen [--nine] header|help|note OUTPUT.png
+//   daskview-shot --help
+//
+// Options may stand anywhere before a "--", after which every argument is
+// a name (an INPUT beginning with "--").
+
+#include <string>
+
+#include "platform/text_picture.h"
+
+namespace shot {
+
+struct Request {
+  enum class Action { Help, Wrong, Xga, Text, Screen };
+  Action action = Action::Wrong;
+  std::string input;   // the art file, or the screen's name
+  std::string output;  // the PNG file
+  platform::CellWidth cell_width = platform::CellWidth::Eight;
+};
+
+Request parse_arguments(int argc, const char* const* argv);
+
+extern const char* const kHelp;
+extern const char* const kUsage;
+
+}  // namespace shot

@@ -1,0 +1,71 @@
+#include "tools/text_shot.h"
+
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/start_fresh.h"
+#include "platform/headless/unattended_presenter.h"
+#include "platform/machine.h"
+#include "platform/png_file.h"
+#include "platform/run_program.h"
+#include "sauce/sauce.h"
+#include "sb/file_layout.h"
+#include "sb/text_ansi.h"
+#include "shell/screens/screens.h"
+#include "tools/shot_input.h"
+
+namespace shot {
+namespace {
+
+constexpr size_t kRowBytes = sb::kPageCols * platform::kTextCellBytes;
+
+int write_picture(const Request& request, std::span<const uint8_t> cells, int rows, const platform::TextLook& look) {
+  std::string reason;
+  if (!platform::write_text_png(request.output, cells, sb::kPageCols, rows, look, reason)) {
+    std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", request.output.c_str(), reason.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int text_shot(const Request& request) {
+  const char* input = request.input.c_str();
+  if (!opens(input, "rb")) return cannot_read(input);
+
+  // SB's own reading and layout, on a machine nobody looks at; the page is
+  // taken as SB would show it.
+  std::vector<uint8_t> cells;
+  int rows = 0;
+  bool ice_colours = false;
+  platform::UnattendedPresenter presenter;
+  const int status = platform::run_program(presenter, app::start_fresh, [&] {
+    sb::lay_out_file(input);
+    rows = sb::page_rows();
+    cells.resize(static_cast<size_t>(rows) * kRowBytes);
+    for (int row0 = 0; row0 < rows; ++row0)
+      std::memcpy(cells.data() + static_cast<size_t>(row0) * kRowBytes, sb::page_row(row0), kRowBytes);
+    ice_colours = sauce::ice_colours(sb::file_record());
+  });
+  if (status != 0) return cannot_read(input);  // it went between the two opens
+
+  platform::TextLook look;
+  look.cell_width = request.cell_width;
+  look.attribute_blinks = !ice_colours;  // blinking cells are shown in their on phase
+  return write_picture(request, cells, rows, look);
+}
+
+int screen_shot(const Request& request) {
+  const uint8_t* screen = request.input == "header" ? shell::HEADER
+                          : request.input == "help" ? shell::HELP
+                                                    : shell::HIDDEN;
+  platform::TextLook look;
+  look.cell_width = request.cell_width;
+  return write_picture(request, std::span(screen, platform::kTextScreenBytes), platform::kTextRows, look);
+}
+
+}  // namespace shot
