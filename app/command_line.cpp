@@ -5,7 +5,7 @@
 namespace app {
 namespace {
 
-constexpr const char* kUsage = "usage: daskview [FOLDER], daskview --help, daskview --version";
+constexpr const char* kUsage = "usage: daskview [--window [--aspect]] [FOLDER], daskview --help, daskview --version";
 
 CommandLine failure(const std::string& problem) {
   CommandLine line;
@@ -37,6 +37,14 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     if (!options_ended && word.starts_with('-')) {
       if (word == "--help" && argc == 2) return answer(CommandLine::Action::Help);
       if (word == "--version" && argc == 2) return answer(CommandLine::Action::Version);
+      if (word == "--window") {
+        line.window = true;
+        continue;
+      }
+      if (word == "--aspect") {
+        line.aspect = true;
+        continue;
+      }
       if (word == "--help" || word == "--version")
         return failure(std::string(word) + " takes nothing else");
       return failure("unknown option \"" + std::string(word) + "\"");
@@ -46,11 +54,13 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     line.folder = word;
     folder_given = true;
   }
+  // The terminal's picture already keeps the 4:3 of the monitor.
+  if (line.aspect && !line.window) return failure("--aspect goes with --window");
   return line;
 }
 
 const char* help_text() {
-  return "Usage: daskview [FOLDER]\n"
+  return "Usage: daskview [--window [--aspect]] [FOLDER]\n"
          "Dask View browses a folder of ANSI and ASCII art (the current folder, or\n"
          "FOLDER): it lists every plain file with the title and author of its SAUCE\n"
          "record and shows the chosen one through the viewer SB or as a 320 x 200\n"
@@ -63,6 +73,11 @@ const char* help_text() {
          "      folder browsed, created at the first start, rewritten at every exit.\n"
          "SB is looked up along PATH only, never in the folder browsed.\n"
          "The terminal must be at least 80 x 24 (80 x 25 shows the whole screen).\n"
+         "  --window   in a window of its own (SB too) rather than on the terminal:\n"
+         "             the VGA's 720 x 400 text and 320 x 200 pictures at the largest\n"
+         "             whole-number scale that fits, in square pixels; closing the\n"
+         "             window is Esc at every level. Needs a display.\n"
+         "  --aspect   with --window: the monitor's 4:3 shape instead\n"
          "  --help     this text\n"
          "  --version  the version\n";
 }

@@ -1,4 +1,4 @@
-// Dask View on the terminal it is started in.
+// Dask View on the terminal it is started in, or in a window of its own.
 
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/start_fresh.h"
 #include "platform/terminal/run_on_terminal.h"
+#include "platform/window/run_in_window.h"
 #include "shell/menu.h"
 
 int main(int argc, char** argv) {
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "daskview: cannot browse \"%s\": %s\n", line.folder.c_str(), std::strerror(errno));
     return 2;
   }
+  if (line.window) return platform::run_in_window(app::start_fresh, shell::main, line.aspect, "daskview", "Dask View");
   return platform::run_on_terminal(app::start_fresh, shell::main);
 }

@@ -5,6 +5,7 @@
 
 #include "app/start_fresh.h"
 #include "platform/terminal/run_on_terminal.h"
+#include "platform/window/run_in_window.h"
 #include "sb/arguments.h"
 #include "sb/viewer.h"
 
@@ -23,11 +24,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The request is given inside the run: starting fresh forgets it.
-  return platform::run_on_terminal(
-      app::start_fresh,
-      [&arguments] {
-        sb::set_request(arguments);
-        sb::view();
-      },
-      "SB");
+  const auto view = [&arguments] {
+    sb::set_request(arguments);
+    sb::view();
+  };
+  if (arguments.window) return platform::run_in_window(app::start_fresh, view, arguments.aspect, "SB", "SB");
+  return platform::run_on_terminal(app::start_fresh, view, "SB");
 }

@@ -1,9 +1,9 @@
 #include "platform/key_decoder.h"
 
-#include <array>
 #include <optional>
 #include <span>
 
+#include "platform/alt_scan.h"
 #include "platform/cp437.h"
 
 namespace platform {
@@ -86,41 +86,6 @@ constexpr NumberedKey kNumberedKeys[] = {
     {20, scan::kF9},   {21, scan::kF10},  {23, scan::kF11},  {24, scan::kF12},
 };
 
-// The scan code the enhanced keyboard BIOS reports for Alt held with the
-// key that types a character on a US keyboard; Shift does not change it,
-// so Alt+x and Alt+X are the same. 0 where the BIOS reports nothing.
-constexpr std::array<uint8_t, 128> kAltScans = [] {
-  std::array<uint8_t, 128> scans{};
-  auto row = [&scans](const char* chars, int first_scan) {
-    for (int i = 0; chars[i] != '\0'; ++i)
-      scans[static_cast<uint8_t>(chars[i])] = static_cast<uint8_t>(first_scan + i);
-  };
-  row("qwertyuiop", 16);
-  row("QWERTYUIOP", 16);
-  row("asdfghjkl", 30);
-  row("ASDFGHJKL", 30);
-  row("zxcvbnm", 44);
-  row("ZXCVBNM", 44);
-  // The BIOS reports Alt with the digit row, - and = as 120 to 131, not as
-  // those keys' own scan codes 2 to 13.
-  row("1234567890-=", 120);
-  row("!@#$%^&*()_+", 120);
-  row("[{", 26);
-  row("]}", 27);
-  row(";:", 39);
-  row("'\"", 40);
-  row("`~", 41);
-  row("\\|", 43);
-  row(",<", 51);
-  row(".>", 52);
-  row("/?", 53);
-  scans[8] = 14;  // Alt+Backspace, whichever byte the terminal sends for it
-  scans[127] = 14;
-  scans[9] = 165;  // Alt+Tab
-  scans[13] = 28;  // Alt+Enter
-  return scans;
-}();
-
 std::optional<Key> find_final(std::span<const FinalKey> table, uint8_t final_byte) {
   for (const FinalKey& entry : table)
     if (entry.final_byte == final_byte) return entry.key;
@@ -144,7 +109,7 @@ void push_alt(uint8_t byte, std::vector<Key>& keys) {
     keys.push_back(character_key(' '));  // the BIOS gives Alt+Space as a plain space
     return;
   }
-  if (byte < kAltScans.size() && kAltScans[byte] != 0) keys.push_back(extended_key(kAltScans[byte]));
+  if (const uint8_t scan = alt_scan(byte); scan != 0) keys.push_back(extended_key(scan));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace sb {
 namespace {
@@ -35,9 +37,8 @@ Arguments answer(Arguments::Action action) {
   return arguments;
 }
 
-}  // namespace
-
-Arguments parse_arguments(int argc, const char* const* argv) {
+// The words of the PC's command line: FILE [MODE [SPEED]], --help, --version.
+Arguments parse_words(int argc, const char* const* argv) {
   if (argc == 2 && std::string(argv[1]) == "--help") return answer(Arguments::Action::Help);
   if (argc == 2 && std::string(argv[1]) == "--version") return answer(Arguments::Action::Version);
   if (argc < 2) return failure("no file named (SB FILE [SHOW|READ [0-99]]; SB --help tells more)");
@@ -57,6 +58,28 @@ Arguments parse_arguments(int argc, const char* const* argv) {
   return arguments;
 }
 
+}  // namespace
+
+Arguments parse_arguments(int argc, const char* const* argv) {
+  // The window's options stand before FILE, where the browser in a window
+  // puts them, so the words after them keep their places.
+  bool window = false, aspect = false;
+  std::vector<const char*> words;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (i > 0 && words.size() == 1 && (word == "--window" || word == "--aspect")) {
+      (word == "--window" ? window : aspect) = true;
+      continue;
+    }
+    words.push_back(argv[i]);
+  }
+  if (aspect && !window) return failure("--aspect goes with --window");
+  Arguments arguments = parse_words(static_cast<int>(words.size()), words.data());
+  arguments.window = window;
+  arguments.aspect = aspect;
+  return arguments;
+}
+
 double bits_per_second(int speed) {
   return kSlowestBitsPerSecond * std::exp2(speed / kStepsPerDoubling);
 }
@@ -73,7 +96,9 @@ const char* help_text() {
          "Keys: Up/Down one line, PgUp/PgDn one page, Home/End top/bottom,\n"
          "      Tab or i the SAUCE record, Esc or Enter (or Ctrl+C) stop viewing;\n"
          "      during SHOW any key first shows the rest at once.\n"
-         "At most 100000 rows are laid out; the rest of a longer file is cut.\n";
+         "At most 100000 rows are laid out; the rest of a longer file is cut.\n"
+         "  --window  before FILE: in a window of its own rather than on the terminal\n"
+         "  --aspect  with --window: the monitor's 4:3 instead of square pixels\n";
 }
 
 }  // namespace sb

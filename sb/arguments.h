@@ -1,7 +1,8 @@
 #pragma once
 // SB's command line: SB FILE [MODE [SPEED]], as the browser hands a file
 // over (its DOS name, "SHOW" or "READ", the speed 0 to 99) and as a person
-// types it.
+// types it. --window (and --aspect) before the file show it in a window of
+// its own, as the browser in a window starts it.
 
 #include <string>
 
@@ -18,6 +19,8 @@ struct Arguments {
   std::string file;
   Mode mode = Mode::Read;
   int speed = kDefaultSpeed;
+  bool window = false;  // in a window, not on the terminal
+  bool aspect = false;  // in a window: 4:3, not square pixels
 };
 
 // argv[0] first. The mode word is taken in any case, as the browser

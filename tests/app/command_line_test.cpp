@@ -9,12 +9,13 @@ namespace {
 using Action = app::CommandLine::Action;
 
 TEST(CommandLine, NothingAFolderOrOneQuestion) {
-  const std::string usage = " (usage: daskview [FOLDER], daskview --help, daskview --version)";
+  const std::string usage = " (usage: daskview [--window [--aspect]] [FOLDER], daskview --help, daskview --version)";
   struct Case {
     std::vector<const char*> argv;
     Action action;
     const char* folder;
     std::string message;
+    bool window = false, aspect = false;
   } cases[] = {
       {{"daskview"}, Action::Browse, "", ""},
       {{"daskview", "art"}, Action::Browse, "art", ""},
@@ -32,6 +33,13 @@ TEST(CommandLine, NothingAFolderOrOneQuestion) {
       {{"daskview", "art", "--help"}, Action::Fail, "", "--help takes nothing else" + usage},
       {{"daskview", "--version", "art"}, Action::Fail, "", "--version takes nothing else" + usage},
       {{"daskview", ""}, Action::Fail, "", "the folder name is empty" + usage},
+      {{"daskview", "--window"}, Action::Browse, "", "", true, false},
+      {{"daskview", "--window", "art"}, Action::Browse, "art", "", true, false},
+      {{"daskview", "art", "--window", "--aspect"}, Action::Browse, "art", "", true, true},
+      {{"daskview", "--aspect", "--window"}, Action::Browse, "", "", true, true},
+      {{"daskview", "--", "--window"}, Action::Browse, "--window", "", false, false},
+      {{"daskview", "--aspect"}, Action::Fail, "", "--aspect goes with --window" + usage},
+      {{"daskview", "--window", "--help"}, Action::Fail, "", "--help takes nothing else" + usage},
   };
   for (const Case& c : cases) {
     const app::CommandLine line = app::parse_command_line(static_cast<int>(c.argv.size()), c.argv.data());
@@ -40,6 +48,8 @@ TEST(CommandLine, NothingAFolderOrOneQuestion) {
     EXPECT_EQ(line.action, c.action) << words;
     EXPECT_EQ(line.folder, c.folder) << words;
     EXPECT_EQ(line.message, c.message) << words;
+    EXPECT_EQ(line.window, c.window) << words;
+    EXPECT_EQ(line.aspect, c.aspect) << words;
   }
 }
 

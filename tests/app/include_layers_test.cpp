@@ -33,7 +33,7 @@ constexpr int kEntries = 4;
 // their interface, and the runner's and spawner's headers.
 bool is_presenter_side(const std::string& included) {
   return included.starts_with("platform/terminal/") || included.starts_with("platform/headless/") ||
-         included == "platform/presenter.h" || included == "platform/run_program.h" ||
+         included.starts_with("platform/window/") || included == "platform/presenter.h" || included == "platform/run_program.h" ||
          included == "platform/spawn.h";
 }
 
@@ -48,9 +48,11 @@ std::optional<std::string> fault_of(const std::string& file, const std::string& 
   if (own_folder != "platform" && own->second < kEntries && is_presenter_side(included))
     return "a unit includes a presenter's header";
   // The platform's services know the presenter only by its interface.
-  if (own_folder == "platform" && !file.starts_with("platform/terminal/") &&
-      !file.starts_with("platform/headless/") &&
-      (included.starts_with("platform/terminal/") || included.starts_with("platform/headless/")))
+  const auto in_a_presenter = [](const std::string& path) {
+    return path.starts_with("platform/terminal/") || path.starts_with("platform/headless/") ||
+           path.starts_with("platform/window/");
+  };
+  if (own_folder == "platform" && !in_a_presenter(file) && in_a_presenter(included))
     return "a platform service includes a presenter";
   const auto other = kLayer.find(top_folder(included));
   if (other == kLayer.end() || other->first == own_folder) return std::nullopt;
@@ -125,6 +127,10 @@ TEST(IncludeLayers, EachKindOfFaultIsFound) {
       {"platform/process.cpp", "platform/presenter.h", false},
       {"platform/terminal/lend_terminal.cpp", "platform/spawn.h", false},
       {"app/sb.cpp", "platform/terminal/run_on_terminal.h", false},
+      {"app/sb.cpp", "platform/window/run_in_window.h", false},
+      {"platform/window/window_presenter.cpp", "platform/spawn.h", false},
+      {"sb/viewer.cpp", "platform/window/window_presenter.h", true},
+      {"platform/keyboard.cpp", "platform/window/window_keys.h", true},
       {"tests/shell/menu_test.cpp", "platform/run_program.h", false},
       {"sb/viewer.cpp", "platform/terminal/run_on_terminal.h", true},
       {"shell/menu.cpp", "platform/headless/headless_presenter.h", true},

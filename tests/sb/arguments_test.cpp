@@ -45,6 +45,39 @@ TEST(Arguments, FileModeAndSpeedAsTheBrowserAndAPersonGiveThem) {
   }
 }
 
+TEST(Arguments, TheWindowsOptionsStandBeforeTheFile) {
+  struct Case {
+    std::vector<const char*> argv;
+    Action action;
+    bool window, aspect;
+    const char* file;
+    sb::Mode mode;
+    const char* message;
+  } cases[] = {
+      // As the browser in a window starts SB: its options after argv[0].
+      {{"SB", "--window", "NIGHT.ANS", "SHOW", "50"}, Action::View, true, false, "NIGHT.ANS", sb::Mode::Show, ""},
+      {{"SB", "--window", "--aspect", "NIGHT.ANS", "READ", "9"}, Action::View, true, true, "NIGHT.ANS", sb::Mode::Read, ""},
+      {{"SB", "--aspect", "--window", "NIGHT.ANS"}, Action::View, true, true, "NIGHT.ANS", sb::Mode::Read, ""},
+      {{"SB", "NIGHT.ANS"}, Action::View, false, false, "NIGHT.ANS", sb::Mode::Read, ""},
+      // After the file they are words of the PC's command line.
+      {{"SB", "NIGHT.ANS", "--window"}, Action::Fail, false, false, "", sb::Mode::Read, "unknown mode \"--window\" (SHOW or READ)"},
+      {{"SB", "--aspect", "NIGHT.ANS"}, Action::Fail, false, false, "", sb::Mode::Read, "--aspect goes with --window"},
+      {{"SB", "--window"}, Action::Fail, false, false, "", sb::Mode::Read, "no file named (SB FILE [SHOW|READ [0-99]]; SB --help tells more)"},
+  };
+  for (const Case& c : cases) {
+    const sb::Arguments parsed = sb::parse_arguments(static_cast<int>(c.argv.size()), c.argv.data());
+    std::string words;
+    for (const char* word : c.argv) words += std::string(" [") + word + "]";
+    EXPECT_EQ(parsed.action, c.action) << words;
+    EXPECT_EQ(parsed.message, c.message) << words;
+    if (c.action != Action::View) continue;
+    EXPECT_EQ(parsed.window, c.window) << words;
+    EXPECT_EQ(parsed.aspect, c.aspect) << words;
+    EXPECT_EQ(parsed.file, c.file) << words;
+    EXPECT_EQ(parsed.mode, c.mode) << words;
+  }
+}
+
 TEST(Arguments, SpeedScaleDoublesEveryEightStepsFrom300) {
   struct Case {
     int speed;

@@ -1,0 +1,40 @@
+#include "platform/window/run_in_window.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "platform/run_program.h"
+#include "platform/window/window_presenter.h"
+
+namespace platform {
+
+int run_in_window(void (*start_fresh)(), const std::function<void()>& entry, bool aspect, const char* program_name,
+                  const char* title) {
+  int status = 0;
+  try {
+    std::optional<WindowPresenter> window;
+    try {
+      window.emplace(WindowPresenter::Options{.aspect = aspect, .title = title});
+    } catch (const window::NoDisplay& no_display) {
+      std::fprintf(stderr, "%s: --window needs a display: %s\n", program_name, no_display.what());
+      return 2;
+    }
+    status = run_program(*window, start_fresh, entry);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "%s: %s\n", program_name, failure.what());
+    return 2;
+  }
+  const std::string written = text_left_on_terminal();
+  if (!written.empty()) {
+    std::fwrite(written.data(), 1, written.size(), stdout);
+    if (written.back() != '\n') std::fputc('\n', stdout);
+  }
+  std::fflush(stdout);
+  const std::string& errors = standard_error();
+  std::fwrite(errors.data(), 1, errors.size(), stderr);
+  return status;
+}
+
+}  // namespace platform

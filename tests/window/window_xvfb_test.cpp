@@ -1,0 +1,249 @@
+// The browser in its window on a virtual X screen, typed into with xdotool
+// as a person types: after each key the screen shows exactly what the same
+// keys give on the headless presenter (the text screen through
+// draw_text_screen), SB in a window of its own included, and closing the
+// window ends the program in order, the colour files saved.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/start_fresh.h"
+#include "platform/headless/headless_presenter.h"
+#include "platform/run_program.h"
+#include "platform/text_picture.h"
+#include "platform/vga_frame.h"
+#include "sb/arguments.h"
+#include "sb/viewer.h"
+#include "shell/menu.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dask_test::Background;
+using dask_test::shell_output;
+using dask_test::shell_quote;
+using dask_test::wait_for;
+using dask_test::XScreen;
+using platform::Machine;
+
+const std::string kBin = DASK_BIN_DIR;
+
+std::string text_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void copy_examples(const fs::path& to) {
+  fs::create_directories(to);
+  for (const auto& entry : fs::directory_iterator(fs::path(DASK_SOURCE_DIR) / "examples"))
+    fs::copy_file(entry.path(), to / entry.path().filename());
+}
+
+// The keys of the test, as xdotool names them and as the PC codes them.
+struct Step {
+  const char* xdotool_key;
+  platform::Key key;
+};
+const Step kSteps[] = {
+    {"Down", platform::extended_key(platform::scan::kDown)},
+    {"End", platform::extended_key(platform::scan::kEnd)},
+    {"F1", platform::extended_key(platform::scan::kF1)},  // the help screen
+    {"F2", platform::extended_key(platform::scan::kF2)},  // closes it, and only that
+    {"Return", platform::character_key(13)},              // SB shows the last file
+    {"Escape", platform::character_key(27)},              // SB ends: back to the menu
+};
+constexpr size_t kViewStep = 4;  // Return: SB has the screen until Escape
+
+// The same keys on the headless presenter in a folder of the same files:
+// the machine at each wait for a key (the first before any key), SB's
+// screen for the command the browser started, and the colour files as the
+// run leaves them. The window's close is its last Esc.
+struct HeadlessRun {
+  std::vector<Machine> at_waits;
+  std::vector<std::string> command;
+  Machine viewer;
+  std::string palette, partition;
+};
+
+// SB with the browser's arguments, shown until the Escape that ends it.
+Machine run_viewer(const std::vector<std::string>& argv) {
+  std::vector<const char*> args;
+  for (const std::string& arg : argv) args.push_back(arg.c_str());
+  const sb::Arguments request = sb::parse_arguments(static_cast<int>(args.size()), args.data());
+  platform::HeadlessPresenter presenter;
+  presenter.press_after_looks(1 << 30, platform::character_key(27));
+  Machine seen;
+  presenter.set_key_wait_action([&seen] { seen = platform::machine(); });
+  platform::run_program(presenter, app::start_fresh, [&request] {
+    sb::set_request(request);
+    sb::view();
+  });
+  return seen;
+}
+
+HeadlessRun run_headless(const fs::path& folder) {
+  HeadlessRun run;
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  platform::HeadlessPresenter presenter;
+  // Each key is typed once the screen before it shows, as the test types
+  // into the window: no look at the keyboard finds it, only a wait.
+  constexpr int kNever = 1 << 30;
+  for (const Step& step : kSteps) presenter.press_after_looks(kNever, step.key);
+  presenter.press_after_looks(kNever, platform::character_key(27));
+  presenter.set_key_wait_action([&run] { run.at_waits.push_back(platform::machine()); });
+  platform::run_program(presenter, app::start_fresh, shell::main);
+  if (presenter.commands().size() == 1) {
+    run.command = presenter.commands()[0].argv;
+    run.viewer = run_viewer(run.command);
+  }
+  fs::current_path(previous);
+  run.palette = text_of(folder / "DASK.PAL");
+  run.partition = text_of(folder / "DASK.CP");
+  return run;
+}
+
+uint32_t packed(platform::Rgb8 c) { return uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue; }
+
+// The window's 720 x 400 pixels as the machine shows them: text at scale 1
+// (either phase of each blink), mode 13h doubled and centred.
+std::vector<std::vector<uint32_t>> expected_pictures(const Machine& machine) {
+  std::vector<std::vector<uint32_t>> pictures;
+  if (machine.mode == platform::VideoMode::Vga320x200) {
+    platform::VgaFrame frame;
+    platform::vga_frame(machine, frame);
+    std::vector<uint32_t> picture(720 * 400, 0);
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 640; ++x) picture[static_cast<size_t>(y * 720 + 40 + x)] = packed(frame.pixel(x / 2, y / 2));
+    pictures.push_back(std::move(picture));
+    return pictures;
+  }
+  for (const bool blink_on : {true, false})
+    for (const bool cursor_on : {true, false}) {
+      platform::TextPicture text;
+      platform::draw_text_screen(machine, platform::CellWidth::Nine, blink_on, cursor_on, text);
+      std::vector<uint32_t> picture;
+      for (const uint8_t colour : text.pixels) picture.push_back(packed(platform::text_palette()[colour]));
+      pictures.push_back(std::move(picture));
+    }
+  return pictures;
+}
+
+bool window_shows(const XScreen& screen, int left, int top, const std::vector<std::vector<uint32_t>>& pictures) {
+  if (screen.width < left + 720 || screen.height < top + 400) return false;
+  for (const auto& picture : pictures) {
+    bool same = true;
+    for (int y = 0; y < 400 && same; ++y)
+      for (int x = 0; x < 720 && same; ++x) same = screen.at(left + x, top + y) == picture[static_cast<size_t>(y * 720 + x)];
+    if (same) return true;
+  }
+  return false;
+}
+
+TEST(WindowXvfb, KeysActAsOnTheTerminalAndClosingSavesTheColours) {
+  for (const char* program : {"Xvfb", "xdotool"})
+    if (!dask_test::on_path(program)) GTEST_SKIP() << program << " is not installed (scripts/setup.sh installs it)";
+  dask_test::TempFolder folder;
+  copy_examples(folder.path() / "headless");
+  copy_examples(folder.path() / "window");
+  // The browser looks SB up along PATH, here as in the window.
+  ::setenv("PATH", (kBin + ":" + std::getenv("PATH")).c_str(), 1);
+  const HeadlessRun expected = run_headless(folder.path() / "headless");
+  // SB's wait is its own: the browser waits once before each key but Escape.
+  ASSERT_EQ(expected.at_waits.size(), std::size(kSteps));
+  ASSERT_EQ(expected.command.size(), 4u) << "the browser started no SB";
+  EXPECT_EQ(expected.command[0], "SB");
+
+  const std::string display = ":" + std::to_string(300 + ::getpid() % 200);
+  fs::create_directories(folder.path() / "screen");
+  Background server("Xvfb " + display + " -screen 0 1024x768x24 -fbdir " +
+                    shell_quote((folder.path() / "screen").string()) + " -nolisten tcp");
+  const auto screen_file = folder.path() / "screen" / "Xvfb_screen0";
+  ASSERT_TRUE(wait_for([&] { return fs::exists(screen_file); })) << "no X screen";
+  ::setenv("DISPLAY", display.c_str(), 1);
+  const fs::path art = folder.path() / "window";
+  Background browser("env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER sh -c " + shell_quote("cd " + shell_quote(art.string()) + " && exec " + shell_quote(kBin + "/daskview") +
+                                 " --window >" + shell_quote((folder.path() / "out").string()) + " 2>" +
+                                 shell_quote((folder.path() / "err").string())));
+  std::string window;
+  ASSERT_TRUE(wait_for([&] {
+    window = shell_output("timeout 10 xdotool search --name '^Dask View$' 2>/dev/null | head -1");
+    return !window.empty();
+  })) << "no window";
+  window = dask_test::lines_of(window).at(0);
+  // No window manager places it: SDL centres it on the screen itself.
+  int left = 0, top = 0;
+  ASSERT_TRUE(wait_for([&] {
+    const std::string geometry = shell_output("timeout 10 xdotool getwindowgeometry " + window);
+    return std::sscanf(geometry.c_str(), "Window %*s Position: %d,%d", &left, &top) == 2 && left > 0;
+  }));
+  // Without a window manager the keyboard goes where the pointer is.
+  shell_output("timeout 10 xdotool mousemove " + std::to_string(left + 360) + " " + std::to_string(top + 200));
+
+  const auto shows = [&](const Machine& machine) {
+    const auto pictures = expected_pictures(machine);
+    return wait_for([&] { return window_shows(XScreen::read(screen_file), left, top, pictures); });
+  };
+  ASSERT_TRUE(shows(expected.at_waits[0])) << "the menu as it starts";
+  for (size_t i = 0; i < std::size(kSteps); ++i) {
+    shell_output(std::string("timeout 10 xdotool key ") + kSteps[i].xdotool_key);
+    if (i == kViewStep) {
+      // SB's own window, started with --window by the browser, in the
+      // browser's place; the browser's is hidden meanwhile.
+      ASSERT_TRUE(wait_for([] { return !shell_output("timeout 10 xdotool search --onlyvisible --name '^SB$' 2>/dev/null").empty(); }))
+          << "no window of SB's";
+      EXPECT_TRUE(shell_output("timeout 10 xdotool search --onlyvisible --name '^Dask View$' 2>/dev/null").empty());
+      ASSERT_TRUE(shows(expected.viewer)) << "SB's screen";
+      continue;
+    }
+    ASSERT_TRUE(shows(expected.at_waits[i < kViewStep ? i + 1 : i])) << "after " << kSteps[i].xdotool_key;
+  }
+
+  const auto written_before = fs::last_write_time(art / "DASK.PAL");
+  shell_output("timeout 10 " + shell_quote(kBin + "/close_x_window") + " " + window);
+  ASSERT_TRUE(browser.ended_within(std::chrono::seconds(20))) << "closing the window does not end the program";
+  EXPECT_EQ(browser.exit_status(), 0) << text_of(folder.path() / "err");
+  EXPECT_GT(fs::last_write_time(art / "DASK.PAL"), written_before) << "the palette is not saved at the close";
+  EXPECT_EQ(text_of(art / "DASK.PAL"), expected.palette);
+  EXPECT_EQ(text_of(art / "DASK.CP"), expected.partition);
+  EXPECT_NE(text_of(folder.path() / "out").find("Thank you for browsing with Dask View."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowWithoutDisplay, OneLineAndStatusTwoBeforeAnythingHappens) {
+  dask_test::TempFolder folder;
+  folder.write("NIGHT.ANS", "art");
+  struct Case {
+    const char* command;
+    const char* line_starts;
+  } cases[] = {
+      {"daskview --window", "daskview: --window needs a display: "},
+      {"daskview --window --aspect", "daskview: --window needs a display: "},
+      {"SB --window NIGHT.ANS", "SB: --window needs a display: "},
+  };
+  for (const Case& c : cases) {
+    const std::string output = shell_output("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kBin + "/" +
+                                            c.command + " 2>&1 </dev/null; echo \"status $?\"");
+    const auto lines = dask_test::lines_of(output);
+    ASSERT_EQ(lines.size(), 2u) << output;
+    EXPECT_TRUE(lines[0].starts_with(c.line_starts)) << lines[0];
+    EXPECT_GT(lines[0].size(), std::string(c.line_starts).size()) << "no reason given";
+    EXPECT_EQ(lines[1], "status 2");
+    // Not started: no colour file was made.
+    EXPECT_FALSE(fs::exists(folder.path() / "DASK.PAL")) << c.command;
+  }
+}
+
+}  // namespace
