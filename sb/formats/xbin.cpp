@@ -30,7 +30,8 @@
 // The picture has the header's width and as many of the header's rows as
 // the data fills: a header that promises more rows than the data holds
 // gives the rows that are there (the last one finished in blanks) and says
-// so, rather than a long blank picture.
+// so, rather than a long blank picture. The 16-bit height is always
+// within kMaxRows; the width may be beyond kMaxWidth, and is cut there.
 
 #include <algorithm>
 #include <iterator>
@@ -180,8 +181,6 @@ bool decode_xbin(std::span<const uint8_t> data, const sauce::Record&, ArtPicture
   if (!whole || (!grid.full() && layout.height > 0)) {
     say_cut_short(picture, "the XBin header promises " + std::to_string(layout.height) +
                                " rows; the data holds " + std::to_string(grid.rows_begun()));
-  } else if (layout.height > kMaxRows) {
-    say_cut_short(picture, "more than " + std::to_string(kMaxRows) + " rows: the rest is not shown");
   } else if (layout.width > kMaxWidth) {
     say_cut_short(picture, "wider than " + std::to_string(kMaxWidth) + " columns: the rest of each row is not shown");
   }
