@@ -3,6 +3,7 @@
 iCE Draw), one function per format, into the folder given:
 
     tools/make_format_samples.py FOLDER
+    tools/make_format_samples.py --fuzz-seeds    # into fuzz/corpus/
 
 The files hold known patterns, the same ones tests/sb/formats/format_bytes.h
 builds: cell i has glyph (i * 37 + 11) % 256 and attribute (i * 53 + 7) % 256,
@@ -11,7 +12,8 @@ line l of glyph g of a font is (g * 7 + l * 29 + 3) % 256, colour k of a
 ArtWorx's 64 is (e, 63 - e, 5e % 64). formats_samples_test runs this script
 and decodes what it writes, so the files and the decoders are checked
 against each other; other viewers (ansilove) can be run over the same files
-to compare. The fuzz targets' seeds in fuzz/corpus/ were written by it too.
+to compare. With --fuzz-seeds it writes the same files as the seeds of the
+fuzz targets of these formats, in fuzz/corpus/<target>/.
 """
 
 import os
@@ -168,15 +170,38 @@ def icedraw_samples():
     yield "ICEDRAW.IDF", header + icedraw_cells(cells) + pattern_font(256, 16) + pattern_palette()
 
 
+SAMPLES = (bin_samples, xbin_samples, artworx_samples, icedraw_samples)
+
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data)
+
+
+def write_fuzz_seeds():
+    """Each sample as its decoder's target reads it: bin_fuzz takes the
+    record's file type, its flags and whether there is one first;
+    art_formats_fuzz a byte that picks the name (12 is one it does not know)."""
+    corpus = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
+    targets = {bin_samples: "bin_fuzz", xbin_samples: "xbin_fuzz", artworx_samples: "artworx_fuzz",
+               icedraw_samples: "icedraw_fuzz"}
+    for samples in SAMPLES:
+        for name, data in samples():
+            seed = bytes([20, 1, 1]) + data if samples is bin_samples else data
+            write(os.path.join(corpus, targets[samples]), name.lower(), seed)
+            write(os.path.join(corpus, "art_formats_fuzz"), name.lower(), bytes([12]) + data)
+
+
 def main():
     if len(sys.argv) != 2:
-        sys.exit("usage: make_format_samples.py FOLDER")
-    folder = sys.argv[1]
-    os.makedirs(folder, exist_ok=True)
-    for samples in (bin_samples, xbin_samples, artworx_samples, icedraw_samples):
+        sys.exit("usage: make_format_samples.py FOLDER | --fuzz-seeds")
+    if sys.argv[1] == "--fuzz-seeds":
+        write_fuzz_seeds()
+        return
+    for samples in SAMPLES:
         for name, data in samples():
-            with open(os.path.join(folder, name), "wb") as out:
-                out.write(data)
+            write(sys.argv[1], name, data)
 
 
 if __name__ == "__main__":
