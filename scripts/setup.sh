@@ -13,7 +13,7 @@ packages=(
   tmux util-linux procps
   xvfb xterm xfonts-base xdotool
   libsdl2-dev console-data ansilove
-  python3  # writes the stream formats' sample files for their tests
+  python3
 )
 
 missing=()
