@@ -11,14 +11,9 @@ constexpr uint8_t kEndOfText = 26;  // Ctrl+Z: DOS's end of a text file
 constexpr int kLastCol0 = kPageWidth - 1;
 constexpr int kTabStride = 8;
 
-// Rows are made when a cell of theirs is written or erased.
 Cell* row_cells(TextPage& page, int row0) {
-  ArtPicture& picture = page.picture;
-  if (row0 >= picture.rows) {
-    picture.rows = row0 + 1;
-    picture.cells.resize(static_cast<size_t>(picture.rows) * kPageWidth, page.blank);
-  }
-  return picture.cells.data() + static_cast<size_t>(row0) * kPageWidth;
+  if (row0 < page.picture.rows) return page.picture.cells.data() + static_cast<size_t>(row0) * kPageWidth;
+  return detail::grown_row(page, row0);
 }
 
 void erase_cells(TextPage& page, int row0, int from_col0, int to_col0) {
@@ -52,25 +47,31 @@ TextPage begin_page(ArtPicture& picture, const sauce::Record& record) {
   picture.problem.clear();
   TextPage page{picture};
   page.pen.attribute = kLightGreyOnBlack;
-  page.blank.attribute = kLightGreyOnBlack;
+  set_blank(page, Cell{' ', kLightGreyOnBlack});
   return page;
 }
+
+void set_blank(TextPage& page, const Cell& blank) { page.blank_row.fill(blank); }
 
 void end_page(TextPage& page) {
   if (page.picture.rows == 0) row_cells(page, 0);
 }
 
-void put_glyph(TextPage& page, uint8_t glyph) {
-  if (page.wrap_due) {
-    next_row(page);
-    if (page.done) return;
+namespace detail {
+
+// Rows are made when a cell of theirs is written or erased.
+Cell* grown_row(TextPage& page, int row0) {
+  ArtPicture& picture = page.picture;
+  while (row0 >= picture.rows) {
+    picture.cells.insert(picture.cells.end(), page.blank_row.begin(), page.blank_row.end());
+    ++picture.rows;
   }
-  Cell& cell = row_cells(page, page.row0)[page.col0];
-  cell = page.pen;
-  cell.glyph = glyph;
-  if (page.col0 == kLastCol0) page.wrap_due = true;
-  else ++page.col0;
+  return picture.cells.data() + static_cast<size_t>(row0) * kPageWidth;
 }
+
+void wrap(TextPage& page) { next_row(page); }
+
+}  // namespace detail
 
 void put_text(TextPage& page, uint8_t c) {
   switch (c) {

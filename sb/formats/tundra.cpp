@@ -63,9 +63,8 @@ bool decode_tundra(std::span<const uint8_t> data, const sauce::Record& record, A
   if (header_bytes == 0 || std::memcmp(data.data(), kHeader.data(), header_bytes) != 0) return false;
 
   TextPage page = begin_page(picture, record);
-  page.pen.true_colour = page.blank.true_colour = true;
-  page.pen.foreground = page.blank.foreground = kLightGrey;
-  page.pen.background = page.blank.background = kBlack;
+  page.pen = Cell{' ', kLightGreyOnBlack, true, kLightGrey, kBlack};
+  set_blank(page, page.pen);
   if (data.size() < kHeader.size()) stop_cut_short(page, "the file ends inside the TundraDraw header");
 
   size_t at = kHeader.size();
