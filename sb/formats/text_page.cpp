@@ -23,12 +23,6 @@ void erase_cells(TextPage& page, int row0, int from_col0, int to_col0) {
   std::fill(cells + from_col0, cells + to_col0 + 1, erased);
 }
 
-void next_row(TextPage& page) {
-  page.wrap_due = false;
-  page.col0 = 0;
-  move_to(page, page.row0 + 1, 0);
-}
-
 void tab(TextPage& page) {
   page.wrap_due = false;
   page.col0 = std::min(kLastCol0, (page.col0 / kTabStride + 1) * kTabStride);
@@ -69,7 +63,7 @@ Cell* grown_row(TextPage& page, int row0) {
   return picture.cells.data() + static_cast<size_t>(row0) * kPageWidth;
 }
 
-void wrap(TextPage& page) { next_row(page); }
+void next_row(TextPage& page) { move_to(page, page.row0 + 1, 0); }
 
 }  // namespace detail
 
@@ -81,7 +75,7 @@ void put_text(TextPage& page, uint8_t c) {
       page.col0 = std::max(0, page.col0 - 1);
       break;
     case 9: tab(page); break;
-    case 10: next_row(page); break;  // DOS ends lines with CR LF; a lone LF does both
+    case 10: detail::next_row(page); break;  // DOS ends lines with CR LF; a lone LF does both
     case 13:
       page.wrap_due = false;
       page.col0 = 0;

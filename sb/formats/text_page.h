@@ -72,13 +72,13 @@ void stop_cut_short(TextPage& page, std::string problem);
 namespace detail {
 // The row `row0`, made (with the rows above it) if it is not there yet.
 Cell* grown_row(TextPage& page, int row0);
-// A wrap is due: the cursor to the next row's start, or the layout done.
-void wrap(TextPage& page);
+// The cursor to the next row's start, or the layout done at the row limit.
+void next_row(TextPage& page);
 }  // namespace detail
 
 inline void put_glyph(TextPage& page, uint8_t glyph) {
   if (page.wrap_due) {
-    detail::wrap(page);
+    detail::next_row(page);
     if (page.done) return;
   }
   // Everything is read before the cell is written: a byte store may alias
