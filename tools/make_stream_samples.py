@@ -5,8 +5,10 @@ stream formats' tests decode (tests/sb/formats/), into the folder given:
     tools/make_stream_samples.py FOLDER
 
 Each file shows one behaviour; the tests name it and say what its cells
-must be. The files carry no SAUCE record: a decoder gets the bytes without
-one, and the tests give it the record they need. The same files can be fed
+must be. The files in lower case carry no SAUCE record, as a decoder gets
+the bytes without one; those in upper case are whole files as a pack holds
+them, some with a record, some named for another format, for the test that
+reads them as SB will (told, stripped, decoded). The same files can be fed
 to other viewers to compare their pictures with SB's."""
 
 import os
@@ -47,6 +49,15 @@ def tnd_background(glyph, rgb):
 
 def tnd_both(glyph, front, back):
     return b"\x06" + glyph + tnd_colour(*front) + tnd_colour(*back)
+
+
+def sauce_tail(data_type, file_type, flags=0):
+    """The end-of-file byte and a SAUCE record of the given types."""
+    record = (b"SAUCE00" + b"Stream sample".ljust(35) + b"Dask View".ljust(20) + b"".ljust(20)
+              + b"19960114" + struct.pack("<I", 0) + bytes([data_type, file_type])
+              + struct.pack("<HHHH", 80, 0, 0, 0) + bytes([0, flags]) + b"\0" * 22)
+    assert len(record) == 128
+    return b"\x1a" + record
 
 
 EIGHTY = b"A" * 80
@@ -136,12 +147,30 @@ def tundra_samples():
     return samples
 
 
+def whole_files():
+    """Whole files: the format from the identifier, the record, the name or
+    the bytes, in that order; the record never shown."""
+    tundra = TUNDRA_HEADER + tnd_both(b"A", (0x11, 0x22, 0x33), (0x44, 0x55, 0x66))
+    return {
+        "SHOW.PCB": b"@X1FHi" + sauce_tail(1, 4, flags=1),
+        "MENU.AVT": avt_colours(0x1E) + b"Hi" + sauce_tail(1, 5),
+        "PICTURE.TND": tundra + sauce_tail(1, 8),
+        "RELEASE.NFO": b"Hi\r\n" + sauce_tail(1, 0),
+        "FILE_ID.DIZ": b"Hi\r\n",
+        "TUNDRA.ANS": tundra,
+        "AVATAR.PCB": avt_colours(0x1E) + b"Hi" + sauce_tail(1, 5),
+        "COLOURS": b"@X1FHi",
+        "CODES": avt_colours(0x1E) + b"Hi",
+        "NOTES": b"Hi\r\n",
+    }
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_stream_samples.py FOLDER")
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
-    for samples in (ascii_samples(), pcboard_samples(), avatar_samples(), tundra_samples()):
+    for samples in (ascii_samples(), pcboard_samples(), avatar_samples(), tundra_samples(), whole_files()):
         for name, data in samples.items():
             with open(os.path.join(folder, name), "wb") as out:
                 out.write(data)

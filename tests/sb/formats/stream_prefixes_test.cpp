@@ -14,13 +14,13 @@
 
 namespace {
 
-using dask_test::Decoder;
+using dask_test::StreamDecoder;
 using dask_test::StreamSamples;
 using sb::formats::ArtPicture;
 
 struct Named {
   const char* name;
-  Decoder decode;
+  StreamDecoder decode;
 };
 
 constexpr Named kDecoders[] = {
@@ -68,8 +68,9 @@ TEST(StreamFormatPrefixes, OnlyTundraDrawRefusesBytes) {
     EXPECT_TRUE(sb::formats::decode_pcboard(file, {}, picture)) << name;
     EXPECT_TRUE(sb::formats::decode_avatar(file, {}, picture)) << name;
     EXPECT_TRUE(sb::formats::decode_ascii(file, {}, picture)) << name;
-    const bool tundra = name.starts_with("tundra_") && name.find("wrong") == std::string::npos &&
-                        name.find("no_version") == std::string::npos;
+    const bool tundra = (name.starts_with("tundra_") && name.find("wrong") == std::string::npos &&
+                         name.find("no_version") == std::string::npos) ||
+                        name == "PICTURE.TND" || name == "TUNDRA.ANS";
     EXPECT_EQ(sb::formats::decode_tundra(file, {}, picture), tundra) << name;
   }
 }

@@ -65,7 +65,9 @@ class StreamSamples {
     return std::vector<uint8_t>(read.begin(), read.end());  // exactly the file's size
   }
 
-  // The files whose names start with `prefix`, smallest first.
+  std::filesystem::path path(const std::string& name) const { return folder_.path() / name; }
+
+  // The files whose names start with `prefix`, in the order of their names.
   std::vector<std::string> names(const std::string& prefix) const {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
@@ -86,9 +88,7 @@ class StreamSamples {
   TempFolder folder_;
 };
 
-using Decoder = bool (*)(std::span<const uint8_t>, const sauce::Record&, ArtPicture&);
-
-inline sauce::Record no_record() { return {}; }
+using StreamDecoder = bool (*)(std::span<const uint8_t>, const sauce::Record&, ArtPicture&);
 
 // A record whose flags ask for iCE colours.
 inline sauce::Record ice_record() {
