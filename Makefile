@@ -38,11 +38,15 @@ test-sanitize: setup
 
 # The figures of the README's performance section, measured here: the
 # benchmarks' throughput, then the real programs on a pseudo terminal.
+# The stream formats' benchmark is run once its source is in the tree.
+STREAM_BENCH := $(if $(wildcard bench/stream_formats_bench.cpp),stream_formats_bench)
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench terminal_figures
+	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench formats_bench $(STREAM_BENCH) terminal_figures
 	@$(BUILD)/bin/xga_view_bench
 	@$(BUILD)/bin/sb_bench
 	@$(BUILD)/bin/scan_bench
+	@$(BUILD)/bin/formats_bench
+	@$(if $(STREAM_BENCH),$(BUILD)/bin/stream_formats_bench)
 	@$(BUILD)/bin/terminal_figures $(BUILD)/bin
 
 # Every fuzz target for a bounded time (FUZZ_SECONDS each, 60 by default,

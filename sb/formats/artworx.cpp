@@ -35,9 +35,10 @@ constexpr std::array<uint8_t, 16> kTextColourEntries = {0, 1, 2, 3, 4, 5, 20, 7,
 }  // namespace
 
 bool decode_artworx(std::span<const uint8_t> data, const sauce::Record&, ArtPicture& picture) {
-  picture = ArtPicture{};
+  clear_picture(picture);
   picture.ice_colours = true;
-  CellGrid grid(picture, kWidth, kMaxRows);
+  const size_t header_bytes = kVersionBytes + kPaletteBytes + kFontBytes;
+  CellGrid grid(picture, kWidth, kMaxRows, data.size() > header_bytes ? (data.size() - header_bytes) / 2 : 0);
   if (data.size() < kVersionBytes + kPaletteBytes) {
     say_cut_short(picture, "the file ends inside the ArtWorx palette");
     return true;

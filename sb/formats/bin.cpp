@@ -28,9 +28,9 @@ int bin_width(const sauce::Record& record) {
 }  // namespace
 
 bool decode_bin(std::span<const uint8_t> data, const sauce::Record& record, ArtPicture& picture) {
-  picture = ArtPicture{};
+  clear_picture(picture);
   picture.ice_colours = record.present && record.data_type == kBinaryTextDataType && sauce::ice_colours(record);
-  CellGrid grid(picture, bin_width(record), kMaxRows);
+  CellGrid grid(picture, bin_width(record), kMaxRows, data.size() / 2);
   size_t at = 0;
   for (; at + 1 < data.size(); at += 2) {
     if (!grid.put(data[at], data[at + 1])) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace sb::formats {
 
@@ -25,17 +26,28 @@ std::array<Colour, 16> palette_from_6bit(std::span<const uint8_t, 48> bytes) {
   return palette;
 }
 
+void clear_picture(ArtPicture& picture) {
+  std::vector<Cell> cells = std::move(picture.cells);
+  cells.clear();
+  picture = ArtPicture{};
+  picture.cells = std::move(cells);
+}
+
 void say_cut_short(ArtPicture& picture, std::string problem) {
   if (picture.cut_short) return;
   picture.cut_short = true;
   picture.problem = std::move(problem);
 }
 
-CellGrid::CellGrid(ArtPicture& picture, int file_width, int row_limit)
-    : picture_(picture), file_width_(file_width), row_limit_(std::min(row_limit, kMaxRows)) {
+CellGrid::CellGrid(ArtPicture& picture, int file_width, int row_limit, size_t expected_cells)
+    : picture_(picture), file_width_(file_width), row_limit_(std::clamp(row_limit, 0, kMaxRows)) {
   picture_.width = std::clamp(file_width, 0, kMaxWidth);
   picture_.rows = 0;
   picture_.cells.clear();
+  if (file_width_ <= 0) return;
+  const size_t width = static_cast<size_t>(file_width_);
+  const size_t rows = std::min((expected_cells + width - 1) / width, static_cast<size_t>(row_limit_));
+  picture_.cells.reserve(rows * static_cast<size_t>(picture_.width));
 }
 
 void CellGrid::start_row() {

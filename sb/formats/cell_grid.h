@@ -17,6 +17,11 @@ Colour colour_from_6bit(uint8_t red, uint8_t green, uint8_t blue);
 // The 16 colours of a 48-byte palette (red, green, blue a colour).
 std::array<Colour, 16> palette_from_6bit(std::span<const uint8_t, 48> bytes);
 
+// Empties the picture for a new decode, keeping the memory of its cells:
+// a viewer that decodes file after file into one picture does not fault
+// in megabytes of fresh pages for each.
+void clear_picture(ArtPicture& picture);
+
 // Marks the picture as ended early. The first problem met is the one
 // told: later ones follow from it.
 void say_cut_short(ArtPicture& picture, std::string problem);
@@ -25,10 +30,11 @@ void say_cut_short(ArtPicture& picture, std::string problem);
 // out; the picture keeps the first kMaxWidth columns of a wider file and
 // at most `row_limit` rows (itself at most kMaxRows). A row is added whole
 // when its first cell arrives, so a row the file leaves unfinished is
-// blank at its end.
+// blank at its end. `expected_cells` is how many cells the file seems to
+// hold, room made for them at once rather than row by row.
 class CellGrid {
  public:
-  CellGrid(ArtPicture& picture, int file_width, int row_limit);
+  CellGrid(ArtPicture& picture, int file_width, int row_limit, size_t expected_cells);
 
   // False once every row allowed is full (the cell is not placed), and
   // always when the file's rows are 0 columns wide.

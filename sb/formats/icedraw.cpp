@@ -44,7 +44,7 @@ bool starts_with(std::span<const uint8_t> data, std::span<const uint8_t> id) {
 
 bool decode_icedraw(std::span<const uint8_t> data, const sauce::Record&, ArtPicture& picture) {
   if (!starts_with(data, kId14) && !starts_with(data, kId13)) return false;
-  picture = ArtPicture{};
+  clear_picture(picture);
   picture.width = 0;
   picture.ice_colours = true;
   if (data.size() < kHeaderBytes) {
@@ -52,7 +52,8 @@ bool decode_icedraw(std::span<const uint8_t> data, const sauce::Record&, ArtPict
     return true;
   }
   const int right_col0 = data[8] | (data[9] << 8);
-  CellGrid grid(picture, right_col0 + 1, kMaxRows);
+  const size_t cell_bytes = data.size() > kHeaderBytes ? data.size() - kHeaderBytes : 0;
+  CellGrid grid(picture, right_col0 + 1, kMaxRows, cell_bytes / 2);
   if (data.size() < kHeaderBytes + kFontBytes + kPaletteBytes) {
     say_cut_short(picture, "the file ends before the iCE Draw font and palette");
     return true;

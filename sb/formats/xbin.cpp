@@ -133,7 +133,7 @@ bool read_compressed(Reader& in, CellGrid& grid, const Layout& layout) {
 
 bool decode_xbin(std::span<const uint8_t> data, const sauce::Record&, ArtPicture& picture) {
   if (data.size() < sizeof kId || !std::equal(std::begin(kId), std::end(kId), data.begin())) return false;
-  picture = ArtPicture{};
+  clear_picture(picture);
   picture.width = 0;
   if (data.size() < kHeaderBytes) {
     say_cut_short(picture, "the file ends inside the XBin header");
@@ -176,8 +176,12 @@ bool decode_xbin(std::span<const uint8_t> data, const sauce::Record&, ArtPicture
     in.at += font_bytes;
   }
 
-  CellGrid grid(picture, layout.width, layout.height);
-  const bool whole = (flags & kCompressed) != 0 ? read_compressed(in, grid, layout) : read_raw(in, grid, layout);
+  // Raw cells are two bytes each; compressed ones come at least one to
+  // each byte in any file worth compressing.
+  const size_t data_bytes = data.size() - in.at;
+  const bool compressed = (flags & kCompressed) != 0;
+  CellGrid grid(picture, layout.width, layout.height, compressed ? data_bytes : data_bytes / 2);
+  const bool whole = compressed ? read_compressed(in, grid, layout) : read_raw(in, grid, layout);
   if (!whole || (!grid.full() && layout.height > 0)) {
     say_cut_short(picture, "the XBin header promises " + std::to_string(layout.height) +
                                " rows; the data holds " + std::to_string(grid.rows_begun()));

@@ -103,4 +103,28 @@ TEST(Bin, RowsBeyondTheLimitAreCutAndSaidToBe) {
   EXPECT_FALSE(exactly.picture.cut_short) << "a file of exactly the limit is whole";
 }
 
+TEST(Bin, APictureUsedBeforeIsFilledFromScratch) {
+  // An XBin with its own palette and font, iCE colours, cut short.
+  Bytes xbin = xbin_header(300, 9, 16, 0x01 | 0x02 | 0x08);
+  append(xbin, pattern_palette());
+  append(xbin, pattern_font(256, 16));
+  append(xbin, pattern_pairs(301));
+  ArtPicture picture;
+  const Bytes exact_xbin = xbin;
+  ASSERT_TRUE(sb::formats::decode_xbin(exact_xbin, no_record(), picture));
+  ASSERT_TRUE(picture.cut_short && picture.palette && picture.font && picture.ice_colours);
+
+  const Bytes bin = pattern_pairs(170);
+  ASSERT_TRUE(decode_bin(bin, no_record(), picture));
+  const ArtPicture fresh = decode_with(decode_bin, bin).picture;
+  EXPECT_EQ(picture.width, fresh.width);
+  EXPECT_EQ(picture.rows, fresh.rows);
+  EXPECT_EQ(picture.cells, fresh.cells);
+  EXPECT_FALSE(picture.palette.has_value());
+  EXPECT_FALSE(picture.font.has_value());
+  EXPECT_FALSE(picture.ice_colours);
+  EXPECT_FALSE(picture.cut_short);
+  EXPECT_EQ(picture.problem, "");
+}
+
 }  // namespace
