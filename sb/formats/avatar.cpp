@@ -14,8 +14,9 @@
 //     ^E (5)           left a column, stopping at the first
 //     ^F (6)           right a column, stopping at the last
 //     ^G (7)           clears from the cursor to the end of its row
-//     ^H (8) r c       the cursor to row r, column c (1-based; 0 is taken as
-//                      1, columns past 80 as 80), rows counted from the page's top
+//     ^H (8) r c       the cursor to row r, column c, 1-based, the rows
+//                      counted from the page's top (0 is taken as 1, a
+//                      column past 80 as 80)
 //   any other byte after ^V is a command of a later Avatar level and is
 //   dropped with the ^V.
 //
