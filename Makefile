@@ -40,10 +40,12 @@ test-sanitize: setup
 # benchmarks' throughput, the real programs on a pseudo terminal, then
 # daskview-shot --text against ansilove.
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench terminal_figures text_shot_bench
+	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench
 	@$(BUILD)/bin/xga_view_bench
 	@$(BUILD)/bin/sb_bench
 	@$(BUILD)/bin/scan_bench
+	@$(BUILD)/bin/formats_bench
+	@$(BUILD)/bin/stream_formats_bench
 	@$(BUILD)/bin/terminal_figures $(BUILD)/bin
 	@$(BUILD)/bin/text_shot_bench
 

@@ -13,6 +13,7 @@ packages=(
   tmux util-linux procps
   xvfb xterm xfonts-base xdotool
   libsdl2-dev libx11-dev console-data ansilove
+  python3
 )
 
 missing=()
