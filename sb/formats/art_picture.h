@@ -17,6 +17,13 @@ namespace sb::formats {
 // otherwise take gigabytes of cells.
 inline constexpr int kMaxWidth = 4096;
 inline constexpr int kMaxRows = 100000;
+// And the most cells, as many as the ANSI page holds at its longest: a
+// small compressed file whose header claims 4,096 columns would otherwise
+// unfold into gigabytes.
+inline constexpr int kMaxCells = 80 * kMaxRows;
+
+// The rows a picture of `width` columns may have.
+constexpr int max_rows(int width) { return width <= kMaxCells / kMaxRows ? kMaxRows : kMaxCells / width; }
 
 // A colour on the 8-bit scale (a 6-bit palette value v is (v * 255 + 31) / 63).
 struct Colour {

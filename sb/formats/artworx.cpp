@@ -65,7 +65,7 @@ bool decode_artworx(std::span<const uint8_t> data, const sauce::Record&, ArtPict
   size_t at = 0;
   for (; at + 1 < cells.size(); at += 2) {
     if (!grid.put(cells[at], cells[at + 1])) {
-      say_cut_short(picture, "more than " + std::to_string(kMaxRows) + " rows: the rest is not shown");
+      say_cut_short(picture, "more than " + std::to_string(grid.row_limit()) + " rows: the rest is not shown");
       return true;
     }
   }

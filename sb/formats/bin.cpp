@@ -34,7 +34,7 @@ bool decode_bin(std::span<const uint8_t> data, const sauce::Record& record, ArtP
   size_t at = 0;
   for (; at + 1 < data.size(); at += 2) {
     if (!grid.put(data[at], data[at + 1])) {
-      say_cut_short(picture, "more than " + std::to_string(kMaxRows) + " rows: the rest is not shown");
+      say_cut_short(picture, "more than " + std::to_string(grid.row_limit()) + " rows: the rest is not shown");
       return true;
     }
   }

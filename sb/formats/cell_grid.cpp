@@ -40,8 +40,10 @@ void say_cut_short(ArtPicture& picture, std::string problem) {
 }
 
 CellGrid::CellGrid(ArtPicture& picture, int file_width, int row_limit, size_t expected_cells)
-    : picture_(picture), file_width_(file_width), row_limit_(std::clamp(row_limit, 0, kMaxRows)) {
+    : picture_(picture), file_width_(file_width) {
   picture_.width = std::clamp(file_width, 0, kMaxWidth);
+  row_limit_ = std::clamp(row_limit, 0, max_rows(picture_.width));
+  cut_by_cells_ = row_limit_ < row_limit && row_limit_ < kMaxRows;
   picture_.rows = 0;
   picture_.cells.clear();
   if (file_width_ <= 0) return;

@@ -28,7 +28,7 @@ void say_cut_short(ArtPicture& picture, std::string problem);
 
 // Places cells left to right, `file_width` to a row as the file lays them
 // out; the picture keeps the first kMaxWidth columns of a wider file and
-// at most `row_limit` rows (itself at most kMaxRows). A row is added whole
+// at most `row_limit` rows (itself at most max_rows of the width). A row is added whole
 // when its first cell arrives, so a row the file leaves unfinished is
 // blank at its end. `expected_cells` is how many cells the file seems to
 // hold, room made for them at once rather than row by row.
@@ -54,6 +54,11 @@ class CellGrid {
   }
 
   bool full() const { return file_width_ <= 0 || rows_done_ >= row_limit_; }
+  // The most rows this picture may have: the limit asked for, or fewer
+  // when a wide picture would pass kMaxCells.
+  int row_limit() const { return row_limit_; }
+  // Whether kMaxCells, rather than the limit asked for, set row_limit().
+  bool cut_by_cells() const { return cut_by_cells_; }
   // Rows that hold at least one cell.
   int rows_begun() const { return picture_.rows; }
 
@@ -62,7 +67,8 @@ class CellGrid {
 
   ArtPicture& picture_;
   int file_width_;
-  int row_limit_;
+  int row_limit_ = 0;
+  bool cut_by_cells_ = false;
   int col0_ = 0;
   int rows_done_ = 0;
   size_t row_start_ = 0;

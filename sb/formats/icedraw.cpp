@@ -70,7 +70,7 @@ bool decode_icedraw(std::span<const uint8_t> data, const sauce::Record&, ArtPict
   const std::span<const uint8_t> cells = data.subspan(kHeaderBytes, cells_end - kHeaderBytes);
   const auto put = [&](uint8_t character, uint8_t attribute) {
     if (grid.put(character, attribute)) return true;
-    say_cut_short(picture, "more than " + std::to_string(kMaxRows) + " rows: the rest is not shown");
+    say_cut_short(picture, "more than " + std::to_string(grid.row_limit()) + " rows: the rest is not shown");
     return false;
   };
   size_t at = 0;

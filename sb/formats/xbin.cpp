@@ -182,7 +182,10 @@ bool decode_xbin(std::span<const uint8_t> data, const sauce::Record&, ArtPicture
   const bool compressed = (flags & kCompressed) != 0;
   CellGrid grid(picture, layout.width, layout.height, compressed ? data_bytes : data_bytes / 2);
   const bool whole = compressed ? read_compressed(in, grid, layout) : read_raw(in, grid, layout);
-  if (!whole || (!grid.full() && layout.height > 0)) {
+  if (grid.cut_by_cells() && grid.full()) {
+    say_cut_short(picture, "more than " + std::to_string(grid.row_limit()) + " rows of " +
+                               std::to_string(picture.width) + " columns: the rest is not shown");
+  } else if (!whole || (!grid.full() && layout.height > 0)) {
     say_cut_short(picture, "the XBin header promises " + std::to_string(layout.height) +
                                " rows; the data holds " + std::to_string(grid.rows_begun()));
   } else if (layout.width > kMaxWidth) {

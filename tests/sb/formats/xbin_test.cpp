@@ -227,4 +227,19 @@ TEST(XBin, BytesWithoutTheIdentifierAreNoXBin) {
   }
 }
 
+// A small compressed file may claim the widest picture and fill it: it
+// unfolds to no more than kMaxCells cells, and says where it stopped.
+TEST(XBin, AFileThatUnfoldsPastTheMostCellsStopsThere) {
+  Bytes file = xbin_header(kMaxWidth, 65535, 16, kCompressed);
+  const int runs = 2 * sb::formats::kMaxCells / 64;  // twice the most cells, 64 to a run
+  for (int i = 0; i < runs; ++i) append(file, Bytes{0xFF, 'W', 7});
+  const ArtPicture picture = decode_with(decode_xbin, file).picture;
+  expect_well_formed(picture, "widest");
+  EXPECT_EQ(picture.width, kMaxWidth);
+  EXPECT_EQ(picture.rows, sb::formats::kMaxCells / kMaxWidth);
+  EXPECT_LE(picture.cells.size(), static_cast<size_t>(sb::formats::kMaxCells));
+  EXPECT_TRUE(picture.cut_short);
+  EXPECT_NE(picture.problem.find("the rest is not shown"), std::string::npos) << picture.problem;
+}
+
 }  // namespace
