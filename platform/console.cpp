@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 
 #include "platform/keyboard.h"
@@ -42,9 +43,20 @@ void set_cell(int col, int row, uint8_t code, uint8_t attribute) {
   ++machine().generation;
 }
 
+// An art file may clear the screen every few hundred bytes (ESC [ 2 J), so
+// a clear must cost little: the row is filled through a local pointer and
+// the machine marked changed once. A byte stored cell by cell through the
+// machine could be the window or the attribute, and both would be read
+// back at every cell.
 void blank_row(int row) {
-  for (int col = state.window.left; col <= state.window.right; ++col)
-    set_cell(col, row, ' ', state.attribute);
+  uint8_t* cell = &machine().text[static_cast<std::size_t>(text_offset(state.window.left - 1, row - 1))];
+  uint8_t* const end = cell + (state.window.right - state.window.left + 1) * kTextCellBytes;
+  const uint8_t attribute = state.attribute;
+  for (; cell != end; cell += kTextCellBytes) {
+    cell[0] = ' ';
+    cell[1] = attribute;
+  }
+  ++machine().generation;
 }
 
 void scroll_window_up() {
