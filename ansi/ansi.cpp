@@ -135,13 +135,15 @@ const uint8_t* short_parameter(const uint8_t* s, int16_t* n) {
 void select_graphic_rendition() {
   const uint8_t* bufptr = &state.vgabuffer[kFirstParameter];
   const uint8_t* const last_short = &state.vgabuffer[kBufferBytes - 3];
+  uint8_t colours = detail::packed_colours(view);
   for (;;) {
     int16_t n = 0;  // an empty parameter reads as 0
     bufptr = bufptr <= last_short ? short_parameter(bufptr, &n) : vgaascbin(bufptr, &n);
-    detail::apply_rendition(view, n);
-    if (*bufptr != ';') return;
+    colours = detail::with_rendition(colours, n);
+    if (*bufptr != ';') break;
     ++bufptr;
   }
+  detail::unpack_colours(view, colours);
 }
 
 // --- Cursor position -------------------------------------------------------

@@ -92,8 +92,6 @@ inline uint8_t with_rendition(uint8_t colours, int16_t n) {
   return static_cast<uint8_t>((colours & r.keep) | r.set | ((colours >> 4) & r.with_high));
 }
 
-inline void apply_rendition(View& v, int16_t n) { unpack_colours(v, with_rendition(packed_colours(v), n)); }
-
 // A parameter is taken inline only when it starts by byte 12 of its
 // sequence (ESC is byte 0), so that its two digits and the byte after them
 // lie within the first 15: a sequence is looked at only with that many

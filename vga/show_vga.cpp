@@ -42,10 +42,15 @@ struct {
 } state;
 static_assert(kForegrounds == 16 && kBackgrounds == 8);
 
+// Out of the drawing loop's way: a pair is made once a view, and the loop
+// keeps its registers across the look-up of one already made.
+[[gnu::noinline]] void make_pair(uint8_t pair_bits) {
+  state.pairs[pair_bits].emplace(static_cast<int16_t>(pair_bits & 0x0F), static_cast<int16_t>(pair_bits >> 4));
+}
+
 CellColours& colours_of_pair(uint8_t pair_bits) {
-  std::optional<CellColours>& pair = state.pairs[pair_bits];
-  if (!pair) pair.emplace(static_cast<int16_t>(pair_bits & 0x0F), static_cast<int16_t>(pair_bits >> 4));
-  return *pair;
+  if (!state.pairs[pair_bits]) make_pair(pair_bits);
+  return *state.pairs[pair_bits];
 }
 
 CellColours& colours_of(int16_t fg, int16_t bg) { return colours_of_pair(static_cast<uint8_t>(fg | bg << 4)); }
@@ -78,18 +83,19 @@ void advance_cursor() {
   view.pixelx = view.xmin;
 }
 
-// The cells of glyphs `text` to `end` at `top_pixel` on, none of whose
-// pixels lies past the window's end; returns how many were drawn, which is
-// fewer when a cell asks for more (a control code or an unsettled mix).
-int draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_pixel, const CellColours& cell_colours) {
-  const uint8_t* const start = text;
+// The cells of the glyphs from `text` up to `end`, at `top_pixel` on, none
+// of whose pixels lies past the window's end; returns where it stopped,
+// before `end` at a cell that asks for more (a control code or an
+// unsettled mix).
+const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_pixel,
+                          const CellColours& cell_colours) {
   for (; text != end; ++text, ++top_pixel) {
     const uint32_t cell = cell_colours.word(*text);
     if (cell & CellColours::kLookCloser) break;
     top_pixel[0] = static_cast<uint8_t>(cell);
     top_pixel[kRowBytes] = static_cast<uint8_t>(cell >> 8);
   }
-  return static_cast<int>(text - start);
+  return text;
 }
 
 // Plain text as art files are made of it: runs of glyphs, which the
@@ -99,17 +105,20 @@ int draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_pixel, cons
 // returns how many bytes were taken. It stops before any other control,
 // which is the interpreter's. The view is held in a local copy meanwhile:
 // the pixel stores could otherwise be taken to change it, and it would be
-// read back from memory at every cell.
-int draw_plain_text(const uint8_t* text, int count) {
+// read back from memory at every cell. (The loop is kept out of its
+// callers, and counts with pointers, so that the copy keeps more of its
+// registers.)
+[[gnu::noinline]] int draw_plain_text(const uint8_t* const text, int count) {
   ansi::HeldView v = ansi::held(view);
   CellColours* cell_colours = &colours_of_pair(v.colours & ansi::kPairBits);
   uint8_t* const window = platform::machine().vga.data();
-  int i = 0;
-  while (i < count) {
-    if (!ansi::is_glyph(text[i])) {
-      const int taken = ansi::take_common_control(text + i, count - i, v);
+  const uint8_t* const end = text + count;
+  const uint8_t* at = text;
+  while (at != end) {
+    if (!ansi::is_glyph(*at)) {
+      const int taken = ansi::take_common_control(at, static_cast<int>(end - at), v);
       if (taken == 0) break;
-      i += taken;
+      at += taken;
       cell_colours = &colours_of_pair(v.colours & ansi::kPairBits);
       continue;
     }
@@ -119,40 +128,39 @@ int draw_plain_text(const uint8_t* text, int count) {
     // through the 16-bit wrap, as advance_cursor takes it.)
     const int16_t last = wrap16(v.xmin + kLastCell);
     const int room = v.pixelx <= last ? last - v.pixelx + 1 : 1;
-    const int stretch_end = count - i < room ? count : i + room;
-    const int start = i;
+    const uint8_t* const stretch_end = end - at < room ? end : at + room;
+    const uint8_t* const start = at;
     if (drawable_row(v.pixely)) {
       // PutPixel's offset of the top pixel, (x, 2y), moves on by one with
       // x; the bottom pixel lies one row of 320 below; both wrap at 16 bits
       // as the offset does.
-      auto top = static_cast<uint16_t>(ytable[2 * v.pixely] + v.pixelx);
-      while (i < stretch_end) {
+      const auto first_top = static_cast<uint16_t>(ytable[2 * v.pixely] + v.pixelx);
+      while (at != stretch_end) {
+        auto top = static_cast<uint16_t>(first_top + (at - start));
         // Nearly every stretch lies within the window, and is drawn without
         // the wrap, up to a cell that asks for more.
-        if (top + (stretch_end - i) + kRowBytes <= kWindowBytes) {
-          const int drawn = draw_cells(text + i, text + stretch_end, window + top, *cell_colours);
-          i += drawn;
-          top = static_cast<uint16_t>(top + drawn);
-          if (i == stretch_end) break;
+        if (top + (stretch_end - at) + kRowBytes <= kWindowBytes) {
+          at = draw_cells(at, stretch_end, window + top, *cell_colours);
+          if (at == stretch_end) break;
+          top = static_cast<uint16_t>(first_top + (at - start));
         }
         // One cell the long way: a control ends the run, a mix met for the
         // first time is settled, a pixel past the window's end wraps.
-        uint32_t cell = cell_colours->word(text[i]);
+        uint32_t cell = cell_colours->word(*at);
         if (cell & CellColours::kNotAGlyph) break;
         if (cell & CellColours::kUnmixed) {
           ansi::put_back(v, view);  // the shade step reads the colours from the view
-          const CellPixels pixels = cell_colours->pixels(text[i]);
+          const CellPixels pixels = cell_colours->pixels(*at);
           cell = static_cast<uint32_t>(pixels.top) | static_cast<uint32_t>(pixels.bottom) << 8;
         }
         window[top] = static_cast<uint8_t>(cell);
         window[static_cast<uint16_t>(top + kRowBytes)] = static_cast<uint8_t>(cell >> 8);
-        ++i;
-        ++top;
+        ++at;
       }
     } else {
-      while (i < stretch_end && ansi::is_glyph(text[i])) ++i;
+      while (at != stretch_end && ansi::is_glyph(*at)) ++at;
     }
-    v.pixelx = wrap16(v.pixelx + (i - start));
+    v.pixelx = wrap16(v.pixelx + static_cast<int>(at - start));
     if (v.pixelx <= last) continue;  // the run ended inside the row
     // The cursor advance past the row's last cell, as advance_cursor makes it.
     v.pixely = wrap16(v.pixely + 1);
@@ -163,7 +171,7 @@ int draw_plain_text(const uint8_t* text, int count) {
     v.pixelx = v.xmin;
   }
   ansi::put_back(v, view);
-  return i;
+  return static_cast<int>(at - text);
 }
 
 // Bytes none of whose key tests would look at the terminal. Plain text is
