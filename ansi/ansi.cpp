@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "ansi/common_controls.h"
 #include "platform/console.h"
 
 namespace ansi {
@@ -20,15 +21,15 @@ Interpreter state = {};
 namespace {
 
 using detail::kBufferBytes;
+using detail::kColumnStride;
+using detail::kLastCell;
+using detail::kLastRow;
 using detail::state;
+using detail::wrap16;
 
-constexpr int16_t kEsc = 27;
-constexpr int16_t kLastCell = 79;       // of a miniature column, counted from its left edge
-constexpr int16_t kLastRow = 98;        // 99 text rows fill the 200 pixel rows
-constexpr int16_t kColumnStride = 88;   // 80 cells and a gap of 8 pixels
+constexpr int16_t kEsc = detail::kEscape;
 constexpr int16_t kFirstParameter = 2;  // index in the buffer
 
-int16_t wrap16(int value) { return static_cast<int16_t>(value); }
 uint8_t low_byte(int16_t c) { return static_cast<uint8_t>(c); }
 bool is_parameter_byte(int16_t c) {
   return static_cast<uint16_t>(c) <= 0xFF && (detail::kByteClass[c] & detail::kParameterByte) != 0;
@@ -61,12 +62,6 @@ void tab() {
   }
   const int stop = from + (9 - from % 8) % 8;
   view.pixelx = stop > INT16_MAX ? int16_t{1} : wrap16(stop);
-}
-
-void line_feed() {
-  view.pixely = wrap16(view.pixely + 1);
-  if (view.pixely > kLastRow) to_next_column_top();
-  view.pixelx = view.xmin;
 }
 
 // Cursor up and down into a neighbouring column keep the cell within the
@@ -120,45 +115,8 @@ void clear_console() { platform::console::clear_window(); }
 
 // --- Select graphic rendition ----------------------------------------------
 
-// ANSI orders its colours black, red, green, yellow, blue, magenta, cyan,
-// white (red in bit 0); the PC's text colours have blue in bit 0, red in bit 2.
-constexpr std::array<int16_t, 8> kAnsiToTextColor = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int16_t kBright = 8;
-
-// What one rendition parameter does to the colours, as masks applied to
-// all three at once, so that a run of parameters of any values is carried
-// out without a branch on each:
-//   color  = (color & keep_color) | set_color | (high, moved up to 8, & with_high)
-//   high   = (high & keep_high) | set_high
-//   bcolor = (bcolor & keep_bcolor) | set_bcolor
-struct Rendition {
-  uint8_t keep_color, set_color, with_high, keep_high, set_high, keep_bcolor, set_bcolor;
-};
-constexpr Rendition kKeepAll = {0x0F, 0, 0, 1, 0, 0x07, 0};
-constexpr int kRenditions = 48;  // 0 to 47; every other value changes nothing
-
-constexpr std::array<Rendition, kRenditions> kRenditionRules = [] {
-  std::array<Rendition, kRenditions> rules{};
-  rules.fill(kKeepAll);  // blink, underline, inverse, ...: no face in one pixel a cell
-  rules[0] = {0, 7, 0, 0, 0, 0, 0};           // written or empty: the console's colours
-  rules[1] = {0x0F, kBright, 0, 0, 1, 0x07, 0};  // bold: up into the bright eight, and kept
-                                                 // until a 0, so "1;31" and "31;1" agree
-  for (int k = 0; k < 8; ++k) {
-    // A colour, bright while bold is on.
-    rules[30 + k] = {0, static_cast<uint8_t>(kAnsiToTextColor[k]), kBright, 1, 0, 0x07, 0};
-    // A background; there are no bright ones: bit 7 of an attribute blinks.
-    rules[40 + k] = {0x0F, 0, 0, 1, 0, 0, static_cast<uint8_t>(kAnsiToTextColor[k])};
-  }
-  return rules;
-}();
-
-void apply_rendition(int16_t n) {
-  const Rendition& r = n >= 0 && n < kRenditions ? kRenditionRules[n] : kKeepAll;
-  const int high = view.high;
-  view.color = static_cast<int16_t>((view.color & r.keep_color) | r.set_color | ((high * kBright) & r.with_high));
-  view.high = static_cast<int16_t>((high & r.keep_high) | r.set_high);
-  view.bcolor = static_cast<int16_t>((view.bcolor & r.keep_bcolor) | r.set_bcolor);
-}
+// What each parameter does is in common_controls.h, which the view's
+// drawing loop shares.
 
 // A parameter of no, one or two digits, which is nearly every one, read
 // without a loop whose end would be guessed wrong; longer ones as
@@ -177,13 +135,15 @@ const uint8_t* short_parameter(const uint8_t* s, int16_t* n) {
 void select_graphic_rendition() {
   const uint8_t* bufptr = &state.vgabuffer[kFirstParameter];
   const uint8_t* const last_short = &state.vgabuffer[kBufferBytes - 3];
+  uint8_t colours = detail::packed_colours(view);
   for (;;) {
     int16_t n = 0;  // an empty parameter reads as 0
     bufptr = bufptr <= last_short ? short_parameter(bufptr, &n) : vgaascbin(bufptr, &n);
-    apply_rendition(n);
-    if (*bufptr != ';') return;
+    colours = detail::with_rendition(colours, n);
+    if (*bufptr != ';') break;
     ++bufptr;
   }
+  detail::unpack_colours(view, colours);
 }
 
 // --- Cursor position -------------------------------------------------------
@@ -225,7 +185,7 @@ void plain_text(int16_t c) {
       step_left_within_column();
       break;
     case 9: tab(); break;
-    case 10: line_feed(); break;                  // always back to the column's left edge too
+    case 10: detail::line_feed(view); break;      // always back to the column's left edge too
     case 13: view.pixelx = view.xmin; break;      // the view's text reading removes these
     case kEsc:
       state.vgabuffer[0] = low_byte(c);

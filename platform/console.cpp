@@ -1,7 +1,9 @@
 #include "platform/console.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -42,9 +44,22 @@ void set_cell(int col, int row, uint8_t code, uint8_t attribute) {
   ++machine().generation;
 }
 
+// An art file may clear the screen every few kilobytes (ESC [ 2 J), so a
+// clear must cost little: the row is filled through a local pointer, four
+// cells a store, and the machine marked changed once. A byte stored cell by
+// cell through the machine could be the window or the attribute, and both
+// would be read back at every cell.
 void blank_row(int row) {
-  for (int col = state.window.left; col <= state.window.right; ++col)
-    set_cell(col, row, ' ', state.attribute);
+  uint8_t* cell = &machine().text[static_cast<std::size_t>(text_offset(state.window.left - 1, row - 1))];
+  int cells = state.window.right - state.window.left + 1;
+  const uint8_t attribute = state.attribute;
+  const uint8_t four_cells[4 * kTextCellBytes] = {' ', attribute, ' ', attribute, ' ', attribute, ' ', attribute};
+  for (; cells >= 4; cells -= 4, cell += sizeof four_cells) std::memcpy(cell, four_cells, sizeof four_cells);
+  for (; cells > 0; --cells, cell += kTextCellBytes) {
+    cell[0] = ' ';
+    cell[1] = attribute;
+  }
+  ++machine().generation;
 }
 
 void scroll_window_up() {

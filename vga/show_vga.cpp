@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ansi/ansi.h"
+#include "ansi/common_controls.h"
 #include "platform/bios_video.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -23,6 +24,7 @@ constexpr int16_t kColumnStride = 88;  // 80 cells and a gap of 8 pixels
 // PutPixel knows the 200 pixel rows only, which cells of rows 0-99 take.
 constexpr int16_t kLastDrawableRow = 99;
 constexpr uint16_t kRowBytes = 320;
+constexpr int kWindowBytes = platform::kVgaWindowBytes;
 
 // The file's text is read a chunk at a time; the interpreter and the key
 // test still see it one byte at a time.
@@ -33,19 +35,28 @@ struct {
   // What each pair of colours has drawn with so far in this view, so that a
   // run of cells starts without looking its mixes up again. Within a view
   // only the shade step changes the colour partition, and it does so only
-  // for a mix still unsettled here.
-  std::optional<CellColours> pairs[kForegrounds][kBackgrounds];
+  // for a mix still unsettled here. A pair is found by its foreground in
+  // bits 0-3 and its background in bits 4-6, as the drawing loop holds
+  // the colours.
+  std::optional<CellColours> pairs[ansi::kPairBits + 1];
 } state;
+static_assert(kForegrounds == 16 && kBackgrounds == 8);
 
-CellColours& colours_of(int16_t fg, int16_t bg) {
-  std::optional<CellColours>& pair = state.pairs[fg][bg];
-  if (!pair) pair.emplace(fg, bg);
-  return *pair;
+// Out of the drawing loop's way: a pair is made once a view, and the loop
+// keeps its registers across the look-up of one already made.
+[[gnu::noinline]] void make_pair(uint8_t pair_bits) {
+  state.pairs[pair_bits].emplace(static_cast<int16_t>(pair_bits & 0x0F), static_cast<int16_t>(pair_bits >> 4));
 }
 
+CellColours& colours_of_pair(uint8_t pair_bits) {
+  if (!state.pairs[pair_bits]) make_pair(pair_bits);
+  return *state.pairs[pair_bits];
+}
+
+CellColours& colours_of(int16_t fg, int16_t bg) { return colours_of_pair(static_cast<uint8_t>(fg | bg << 4)); }
+
 void forget_colour_pairs() {
-  for (auto& foreground : state.pairs)
-    for (auto& pair : foreground) pair.reset();
+  for (auto& pair : state.pairs) pair.reset();
 }
 
 int16_t wrap16(int value) { return static_cast<int16_t>(value); }
@@ -72,70 +83,105 @@ void advance_cursor() {
   view.pixelx = view.xmin;
 }
 
-// A run of glyphs in plain text, which the interpreter would only mark for
-// drawing one after another, drawn without going through it byte by byte;
-// returns how many bytes the run took (the first one is a glyph). The
-// cursor is held in locals meanwhile: the pixel stores could otherwise be
-// taken to change it, and it would be read back from memory at every cell.
-int draw_glyphs(const uint8_t* text, int count) {
-  int16_t x = view.pixelx;
-  int16_t y = view.pixely;
-  int16_t xmin = view.xmin;
-  CellColours& cell_colours = colours_of(view.color, view.bcolor);
+// The cells of the glyphs from `text` up to `end`, at `top_pixel` on, none
+// of whose pixels lies past the window's end; returns where it stopped,
+// before `end` at a cell that asks for more (a control code or an
+// unsettled mix).
+const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_pixel,
+                          const CellColours& cell_colours) {
+  for (; text != end; ++text, ++top_pixel) {
+    const uint32_t cell = cell_colours.word(*text);
+    if (cell & CellColours::kLookCloser) break;
+    top_pixel[0] = static_cast<uint8_t>(cell);
+    top_pixel[kRowBytes] = static_cast<uint8_t>(cell >> 8);
+  }
+  return text;
+}
+
+// Plain text as art files are made of it: runs of glyphs, which the
+// interpreter would only mark for drawing one after another, and between
+// them the common controls (line feeds, colour changes, cursor forward),
+// all taken here without going through the interpreter byte by byte;
+// returns how many bytes were taken. It stops before any other control,
+// which is the interpreter's. The view is held in a local copy meanwhile:
+// the pixel stores could otherwise be taken to change it, and it would be
+// read back from memory at every cell. (The loop is kept out of its
+// callers, and counts with pointers, so that the copy keeps more of its
+// registers.)
+[[gnu::noinline]] int draw_plain_text(const uint8_t* const text, int count) {
+  ansi::HeldView v = ansi::held(view);
+  CellColours* cell_colours = &colours_of_pair(v.colours & ansi::kPairBits);
   uint8_t* const window = platform::machine().vga.data();
-  int i = 0;
-  while (i < count && ansi::is_glyph(text[i])) {
+  const uint8_t* const end = text + count;
+  const uint8_t* at = text;
+  while (at != end) {
+    if (!ansi::is_glyph(*at)) {
+      const int taken = ansi::take_common_control(at, static_cast<int>(end - at), v);
+      if (taken == 0) break;
+      at += taken;
+      cell_colours = &colours_of_pair(v.colours & ansi::kPairBits);
+      continue;
+    }
     // The cells up to the end of the cursor's row go in one stretch: the
     // row and whether it can be drawn stay the same, and x only counts up.
     // (A cursor right of its column's last cell goes on by single cells,
     // through the 16-bit wrap, as advance_cursor takes it.)
-    const int16_t last = wrap16(xmin + kLastCell);
-    const int room = x <= last ? last - x + 1 : 1;
-    const int stretch_end = count - i < room ? count : i + room;
-    const int start = i;
-    if (drawable_row(y)) {
+    const int16_t last = wrap16(v.xmin + kLastCell);
+    const int room = v.pixelx <= last ? last - v.pixelx + 1 : 1;
+    const uint8_t* const stretch_end = end - at < room ? end : at + room;
+    const uint8_t* const start = at;
+    if (drawable_row(v.pixely)) {
       // PutPixel's offset of the top pixel, (x, 2y), moves on by one with
       // x; the bottom pixel lies one row of 320 below; both wrap at 16 bits
       // as the offset does.
-      auto top = static_cast<uint16_t>(ytable[2 * y] + x);
-      for (; i < stretch_end; ++i, ++top) {
-        uint32_t cell = cell_colours.word(text[i]);
-        if (cell & CellColours::kLookCloser) {
-          if (cell & CellColours::kNotAGlyph) break;
-          const CellPixels pixels = cell_colours.pixels(text[i]);
+      const auto first_top = static_cast<uint16_t>(ytable[2 * v.pixely] + v.pixelx);
+      while (at != stretch_end) {
+        auto top = static_cast<uint16_t>(first_top + (at - start));
+        // Nearly every stretch lies within the window, and is drawn without
+        // the wrap, up to a cell that asks for more.
+        if (top + (stretch_end - at) + kRowBytes <= kWindowBytes) {
+          at = draw_cells(at, stretch_end, window + top, *cell_colours);
+          if (at == stretch_end) break;
+          top = static_cast<uint16_t>(first_top + (at - start));
+        }
+        // One cell the long way: a control ends the run, a mix met for the
+        // first time is settled, a pixel past the window's end wraps.
+        uint32_t cell = cell_colours->word(*at);
+        if (cell & CellColours::kNotAGlyph) break;
+        if (cell & CellColours::kUnmixed) {
+          ansi::put_back(v, view);  // the shade step reads the colours from the view
+          const CellPixels pixels = cell_colours->pixels(*at);
           cell = static_cast<uint32_t>(pixels.top) | static_cast<uint32_t>(pixels.bottom) << 8;
         }
         window[top] = static_cast<uint8_t>(cell);
         window[static_cast<uint16_t>(top + kRowBytes)] = static_cast<uint8_t>(cell >> 8);
+        ++at;
       }
     } else {
-      while (i < stretch_end && ansi::is_glyph(text[i])) ++i;
+      while (at != stretch_end && ansi::is_glyph(*at)) ++at;
     }
-    x = wrap16(x + (i - start));
-    if (x <= last) continue;  // the run ended inside the row
+    v.pixelx = wrap16(v.pixelx + static_cast<int>(at - start));
+    if (v.pixelx <= last) continue;  // the run ended inside the row
     // The cursor advance past the row's last cell, as advance_cursor makes it.
-    y = wrap16(y + 1);
-    if (y > kLastRow) {
-      y = 0;
-      xmin = wrap16(xmin + kColumnStride);
+    v.pixely = wrap16(v.pixely + 1);
+    if (v.pixely > kLastRow) {
+      v.pixely = 0;
+      v.xmin = wrap16(v.xmin + kColumnStride);
     }
-    x = xmin;
+    v.pixelx = v.xmin;
   }
-  view.pixelx = x;
-  view.pixely = y;
-  view.xmin = xmin;
-  return i;
+  ansi::put_back(v, view);
+  return static_cast<int>(at - text);
 }
 
-// Bytes none of whose key tests would look at the terminal. Runs of glyphs
-// are drawn at once; everything else goes through the interpreter, a
-// sequence at a time, and the cell it marks, if any, is drawn.
+// Bytes none of whose key tests would look at the terminal. Plain text is
+// drawn at once; everything else goes through the interpreter, a sequence
+// at a time, and the cell it marks, if any, is drawn.
 void draw_text(const uint8_t* text, int count) {
   for (int i = 0; i < count;) {
-    const uint8_t c = text[i];
-    if (ansi::in_plain_text() && ansi::is_glyph(c)) {
-      i += draw_glyphs(text + i, count - i);
-      continue;
+    if (ansi::in_plain_text()) {
+      i += draw_plain_text(text + i, count - i);
+      if (i == count) return;
     }
     i += ansi::interpret_controls(text + i, count - i);
     if (view.show == 0) continue;
