@@ -276,7 +276,7 @@ bool write_bands(const std::string& path, int width, int height, const LinePixel
     reason = "out of memory";
     return false;
   }
-  return replace_file(path, png_file(width, height, bands, outputs), reason);
+  return replace_file(path, png_file(width, height, bands, outputs), Flush::kNone, reason);
 }
 
 }  // namespace
