@@ -35,6 +35,12 @@ namespace {
 constexpr int kBandTextRows = 16;
 constexpr int kBandLines = kBandTextRows * kGlyphHeight;
 constexpr unsigned kMaxThreads = 8;
+// A thread of its own costs about as much as a band or two to compress:
+// its start, and the memory its encoder and its output take afresh, every
+// page of it faulted in. Measured on pictures of 2, 10 and 24 bands, one
+// thread for every three bands (or fewer) came out fastest: a picture of
+// 25 rows is quicker on one thread than on two.
+constexpr unsigned kBandsPerThread = 3;
 // Pictures of text are long runs of a few colours: the fastest deflate
 // level compresses them nearly as well as the best, at a fraction of the
 // time, and a filter gains little on such rows.
@@ -170,7 +176,8 @@ unsigned usable_processors() {
   return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
-// Every band, on up to kMaxThreads threads that take the next band due.
+// Every band, on up to kMaxThreads threads, one for every kBandsPerThread
+// bands, that take the next band due.
 // Each thread keeps its bands in one output of its own, reserved up front:
 // memory that a thread gets piece by piece costs the others a wait on the
 // process's memory map at every piece.
@@ -178,8 +185,8 @@ bool encode_bands(const LinePixels& pixels, int width, int height, std::vector<B
                   std::vector<std::vector<uint8_t>>& outputs) {
   const int count = (height + kBandLines - 1) / kBandLines;
   bands.resize(static_cast<size_t>(count));
-  const unsigned threads =
-      std::min({usable_processors(), kMaxThreads, static_cast<unsigned>(count)});
+  const unsigned threads = std::min(
+      {usable_processors(), kMaxThreads, (static_cast<unsigned>(count) + kBandsPerThread - 1) / kBandsPerThread});
   outputs.resize(threads);
   const size_t band_raw_bytes = kBandLines * (1 + (static_cast<size_t>(width) + 1) / 2);
   std::atomic<int> next{0};
