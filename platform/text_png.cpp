@@ -1,5 +1,6 @@
-// Pictures of text as 4-bit indexed PNG files, deflated by ISA-L's igzip
-// and checked with zlib's checksums.
+// Pictures of text as 4-bit indexed PNG files, deflated and summed
+// (Adler-32, six times zlib's speed) by ISA-L's igzip; zlib adds the CRCs
+// and combines the bands' sums.
 //
 // Compression is most of the cost of such a picture, so the picture is
 // cut into bands of rows that are drawn, packed two pixels a byte and
@@ -101,7 +102,7 @@ class BandEncoder {
     for (int line = first_line; line < first_line + count; line += kGlyphHeight) {
       const int lines = std::min(kGlyphHeight, first_line + count - line);
       pack(pixels(line, lines, scratch_), width, lines);
-      band.adler = adler32(band.adler, raw_.data(), static_cast<uInt>(raw_.size()));
+      band.adler = isal_adler32(static_cast<uint32_t>(band.adler), raw_.data(), raw_.size());
       band.raw_bytes += raw_.size();
       if (!compress(raw_.data(), raw_.size(), NO_FLUSH, output)) return false;
     }
