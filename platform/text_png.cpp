@@ -4,10 +4,11 @@
 //
 // Compression is most of the cost of such a picture, so the picture is
 // cut into bands of rows that are drawn, packed two pixels a byte and
-// deflated a text row at a time, the bands of a large picture on threads
-// of their own, and joined into one zlib stream as pigz joins its blocks: every band but the last
-// ends with a sync flush, which ends on a byte boundary without marking the
-// end of the stream, and the stream's Adler-32 is combined from the bands'.
+// deflated a text row at a time, those of a large picture on threads of
+// their own, and joined into one zlib stream as pigz joins its blocks:
+// every band but the last ends with a sync flush, which ends on a byte
+// boundary without marking the end of the stream, and the stream's
+// Adler-32 is combined from the bands'.
 // No more than a text row a thread is ever held as pixels, so a file of
 // 100,000 rows needs no picture of a gigabyte in memory.
 
@@ -49,7 +50,7 @@ constexpr unsigned kBandsPerThread = 3;
 // level compresses them nearly as well as the best, at a fraction of the
 // time, and a filter gains little on such rows. igzip's level 1 gives the
 // size of zlib's level 1 (a picture of 25 rows: 28.2 KB against 28.4) in a
-// fifth of the time (0.22 ms against 1.0), with zlib's sync flush; its
+// fifth of the time (0.22 ms against 1.0), with the same sync flush; its
 // small buffer for the level compresses as well as the large one.
 constexpr uint16_t kCompressionLevel = 1;
 constexpr uint32_t kLevelBufferBytes = ISAL_DEF_LVL1_SMALL;
