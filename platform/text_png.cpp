@@ -4,11 +4,11 @@
 //
 // Compression is most of the cost of such a picture, so the picture is
 // cut into bands of rows that are drawn, packed two pixels a byte and
-// deflated a text row at a time, those of a large picture on threads of
-// their own, and joined into one zlib stream as pigz joins its blocks:
-// every band but the last ends with a sync flush, which ends on a byte
-// boundary without marking the end of the stream, and the stream's
-// Adler-32 is combined from the bands'.
+// deflated a text row at a time, on a thread for every few bands, and
+// joined into one zlib stream as pigz joins its blocks: every band but the
+// last ends with a sync flush, which ends on a byte boundary without
+// marking the end of the stream, and the stream's Adler-32 is combined
+// from the bands'.
 // No more than a text row a thread is ever held as pixels, so a file of
 // 100,000 rows needs no picture of a gigabyte in memory.
 
@@ -41,10 +41,10 @@ constexpr int kBandLines = kBandTextRows * kGlyphHeight;
 constexpr unsigned kMaxThreads = 8;
 // A thread of its own costs about as much as a band or two to draw and
 // compress: its start, and the memory its encoder and its output take
-// afresh, every page of it faulted in. Measured on pictures of 2, 10 and
-// 24 bands, those of up to a dozen bands (192 rows) came out fastest on one
-// thread, larger ones with a thread for every three bands.
-constexpr int kBandsOnOneThread = 12;
+// afresh, every page of it faulted in. Measured on whole runs of pictures
+// of 2, 10 and 24 bands, a thread for every three bands came out fastest:
+// 2 bands on one thread took 0.2 to 0.4 ms less than on two, 10 bands on
+// four 0.5 ms less than on one and on eight.
 constexpr unsigned kBandsPerThread = 3;
 // Pictures of text are long runs of a few colours: the fastest deflate
 // level compresses them nearly as well as the best, at a fraction of the
@@ -190,8 +190,8 @@ unsigned usable_processors() {
   return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
-// Every band, on one thread or up to kMaxThreads, one for every
-// kBandsPerThread bands, that take the next band due.
+// Every band, on up to kMaxThreads threads, one for every kBandsPerThread
+// bands, that take the next band due.
 // Each thread keeps its bands in one output of its own, reserved up front:
 // memory that a thread gets piece by piece costs the others a wait on the
 // process's memory map at every piece.
@@ -199,11 +199,8 @@ bool encode_bands(const LinePixels& pixels, int width, int height, std::vector<B
                   std::vector<std::vector<uint8_t>>& outputs) {
   const int count = (height + kBandLines - 1) / kBandLines;
   bands.resize(static_cast<size_t>(count));
-  const unsigned threads =
-      count <= kBandsOnOneThread
-          ? 1
-          : std::min({usable_processors(), kMaxThreads,
-                      (static_cast<unsigned>(count) + kBandsPerThread - 1) / kBandsPerThread});
+  const unsigned threads = std::min(
+      {usable_processors(), kMaxThreads, (static_cast<unsigned>(count) + kBandsPerThread - 1) / kBandsPerThread});
   outputs.resize(threads);
   const size_t band_raw_bytes = kBandLines * (1 + (static_cast<size_t>(width) + 1) / 2);
   std::atomic<int> next{0};
