@@ -101,9 +101,12 @@ bool is_listed_name(std::string_view name) {
 }
 
 // The file a name opens: a listed file of that real name, else the listed
-// file of that DOS name, else whatever the name means to Linux.
+// file of that DOS name, else whatever the name means to Linux. DOS names
+// are those of the current folder's files and never hold a "/", so a path
+// is only ever what Linux makes of it, and the folder, which may hold
+// thousands of files, is not listed for it.
 std::string real_path_of(std::string_view name) {
-  if (is_listed_name(name)) return std::string(name);
+  if (is_listed_name(name) || name.find('/') != std::string_view::npos) return std::string(name);
   const std::string dos_name = dos_names::upper_case(name);
   for (const FolderEntry& file : plain_files())
     if (file.dos_name == dos_name) return file.real_name;

@@ -7,7 +7,9 @@
 // 8-bit scale. A picture of text: 4-bit colour numbers and the sixteen text
 // colours of text_palette().
 //
-// Each file is replaced whole or not at all (see whole_file.h). The writers
+// Each file is replaced whole or not at all (see whole_file.h), without a
+// flush to the disk: a picture is made again from its file at any time,
+// and the flush would cost more than the picture itself. The writers
 // return false and say why in `reason` (as strerror would, "Permission
 // denied") when they cannot.
 

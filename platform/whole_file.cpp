@@ -17,6 +17,16 @@ std::string folder_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// A rename changes the folder, which is on the disk only once it is
+// flushed itself.
+void sync_folder_of(const std::string& path) {
+  const std::string folder = folder_of(path);
+  const int folder_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd < 0) return;
+  ::fsync(folder_fd);
+  ::close(folder_fd);
+}
+
 // The new file while it is written: a hidden name in the target's folder,
 // removed again unless it was renamed over the target.
 class PendingFile {
@@ -56,20 +66,16 @@ class PendingFile {
     return true;
   }
 
-  // On the disk first, then in the target's place.
-  bool commit(const std::string& target) {
-    if (::fsync(fd_) != 0) return false;
+  // With a flush on the disk first, the file and then the folder's new
+  // entry; in the target's place in any case.
+  bool commit(const std::string& target, Flush flush) {
+    if (flush == Flush::kToDisk && ::fsync(fd_) != 0) return false;
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return false;
     if (::rename(temp_.c_str(), target.c_str()) != 0) return false;
     temp_.clear();
-    const std::string folder = folder_of(target);
-    const int folder_fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_fd >= 0) {
-      ::fsync(folder_fd);
-      ::close(folder_fd);
-    }
+    if (flush == Flush::kToDisk) sync_folder_of(target);
     return true;
   }
 
@@ -80,7 +86,7 @@ class PendingFile {
 
 }  // namespace
 
-bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes, std::string& reason) {
+bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes, Flush flush, std::string& reason) {
   // Only a plain file is replaced: renaming over a device or a FIFO would
   // put the new file where the device was.
   struct stat info {};
@@ -101,7 +107,7 @@ bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes, st
   }
 
   PendingFile file;
-  if (!file.create(path, replacing, info.st_mode & 07777) || !file.write_all(bytes) || !file.commit(path)) {
+  if (!file.create(path, replacing, info.st_mode & 07777) || !file.write_all(bytes) || !file.commit(path, flush)) {
     reason = std::strerror(errno);
     return false;
   }

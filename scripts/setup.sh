@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   tmux util-linux procps
   xvfb xterm xfonts-base xdotool
-  libsdl2-dev libx11-dev console-data ansilove
+  libsdl2-dev libx11-dev console-data ansilove libisal-dev
   python3
 )
 

@@ -169,6 +169,27 @@ TEST_F(DosFolder, AFileOpensByItsDosNameInAnyCaseByItsAliasAndByItsRealName) {
   EXPECT_EQ(dos::open("LONGFI~2.ANS", "rb"), nullptr);
 }
 
+// DOS names belong to the current folder's files: a path opens the file
+// Linux finds there, and neither a DOS name in another case nor an alias
+// stands for a file after a "/".
+TEST_F(DosFolder, APathOpensTheFileThatLinuxFindsAtItOnly) {
+  write_file("lower.ans", "lower");
+  write_file("longfilename.ans", "long");
+  ASSERT_EQ(::mkdir("sub", 0755), 0);
+  write_file("sub/art.ans", "sub art");
+  const std::string whole = (folder_.path() / "sub/art.ans").string();
+  const struct {
+    std::string name;
+    std::string read;
+  } cases[] = {
+      {"sub/art.ans", "sub art"},      {whole, "sub art"},
+      {"./lower.ans", "lower"},        {"sub/../longfilename.ans", "long"},
+      {"./LOWER.ANS", "<not opened>"}, {"./LONGFI~1.ANS", "<not opened>"},
+      {"sub/ART.ANS", "<not opened>"}, {"sub/../LONGFI~1.ANS", "<not opened>"},
+  };
+  for (const auto& [name, read] : cases) EXPECT_EQ(read_all(name.c_str()), read) << name;
+}
+
 TEST_F(DosFolder, WhatIsNoPlainFileNeitherOpensNorIsReplaced) {
   ASSERT_EQ(::mkdir("SUBDIR", 0755), 0);
   ASSERT_EQ(::mkfifo("PIPE.ANS", 0644), 0);
