@@ -62,6 +62,7 @@ Request parse_arguments(int argc, const char* const* argv) {
   request.input = operands[0];
   request.output = operands[1];
   request.cell_width = nine ? platform::CellWidth::Nine : platform::CellWidth::Eight;
+  request.nine_given = nine;
   return request;
 }
 
