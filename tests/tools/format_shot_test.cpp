@@ -7,17 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
 #include "platform/vga_font.h"
-#include "sauce/sauce.h"
-#include "sb/formats/formats.h"
 #include "tests/sb/formats/format_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/tools/decoded_file.h"
 #include "tests/tools/shot_process.h"
 
 namespace {
@@ -25,6 +23,7 @@ namespace {
 using dask_test::ArtPicture;
 using dask_test::Bytes;
 using dask_test::Cell;
+using dask_test::decoded;
 using dask_test::Png;
 using dask_test::PngColour;
 using dask_test::RgbPng;
@@ -119,30 +118,9 @@ void expect_picture(const RgbPng& png, const ArtPicture& picture, int cell_width
   EXPECT_EQ(wrong, 0) << what << ": first " << first;
 }
 
-Bytes file_bytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), {});
-}
-
 void write_file(const std::string& name, const Bytes& bytes) {
   std::ofstream out(name, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The file as the program reads it: its record, its format, its decoder.
-ArtPicture decoded(const std::string& name) {
-  const Bytes bytes = file_bytes(name);
-  platform::dos::Stream* stream = platform::dos::open(name.c_str(), "rb");
-  EXPECT_NE(stream, nullptr) << name;
-  sauce::Record record;
-  if (stream != nullptr) {
-    record = sauce::read_record(stream);
-    platform::dos::close(stream);
-  }
-  ArtPicture picture;
-  const sb::formats::Format format = sb::formats::detect_format(bytes, record, name);
-  EXPECT_TRUE(sb::formats::decode(format, sb::formats::art_data(bytes, record), record, picture)) << name;
-  return picture;
 }
 
 // daskview-shot --text on `name`, its picture read back whole.
