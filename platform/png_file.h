@@ -1,11 +1,13 @@
 #pragma once
-// Pictures as PNG files, indexed, so they hold the machine's colours as
-// they are: nothing is quantised or converted on the way.
+// Pictures as PNG files, indexed (or RGB for art of more than 256 colours),
+// so they hold the colours as they are: nothing is quantised or converted
+// on the way.
 //
 // A mode 13h frame: 320 x 200 pixels of 8-bit palette indexes, exactly
 // those of video memory, and a palette of the 256 colour registers on the
 // 8-bit scale. A picture of text: 4-bit colour numbers and the sixteen text
-// colours of text_palette().
+// colours of text_palette(), or for art of other colours the layout its
+// caller gives (write_picture_png).
 //
 // Each file is replaced whole or not at all (see whole_file.h). The writers
 // return false and say why in `reason` (as strerror would, "Permission
