@@ -14,8 +14,9 @@ namespace {
 // The line-drawing codes whose eighth column the VGA repeated in the ninth
 // in 9-dot mode, so that horizontal lines and blocks run on unbroken.
 constexpr int kFirstLineCode = 192, kLastLineCode = 223;
-// The cursor of a 16-line font: its two bottom scan lines.
-constexpr int kCursorFirstLine = 14, kCursorLastLine = 15;
+// The VGA's default cursor: the font's two bottom scan lines (14 and 15 of
+// a 16-line font).
+constexpr int kCursorLines = 2;
 
 constexpr std::array<Rgb8, 16> kPalette = [] {
   std::array<Rgb8, 16> palette{};
@@ -38,39 +39,35 @@ constexpr DotMasks kDotMasks = [] {
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
-struct CellColours {
-  uint8_t foreground, background;
-  bool hidden;  // a blinking cell in the blink's off phase
-};
-
-CellColours colours_of(uint8_t attribute, const TextLook& look) {
+DrawnCell cell_of(uint8_t code, uint8_t attribute, const TextLook& look) {
   const bool blink_bit = (attribute & 0x80) != 0;
   if (look.attribute_blinks)
-    return {static_cast<uint8_t>(attribute & 0x0F), static_cast<uint8_t>((attribute >> 4) & 0x07),
+    return {code, static_cast<uint8_t>(attribute & 0x0F), static_cast<uint8_t>((attribute >> 4) & 0x07),
             blink_bit && !look.blink_on};
-  return {static_cast<uint8_t>(attribute & 0x0F), static_cast<uint8_t>(attribute >> 4), false};
+  return {code, static_cast<uint8_t>(attribute & 0x0F), static_cast<uint8_t>(attribute >> 4), false};
 }
 
 // One cell into the picture at `top_left`, a row of the picture `stride`
 // bytes long.
-void draw_cell(uint8_t code, CellColours colours, bool with_cursor, int cell_width, uint8_t* top_left,
+void draw_cell(const DrawnCell& cell, const TextFont& font, bool with_cursor, int cell_width, uint8_t* top_left,
                size_t stride) {
-  const Glyph& glyph = kVgaFont[code];
-  const uint64_t ink = colours.foreground * kEveryByte;
-  const uint64_t paper = colours.background * kEveryByte;
-  const bool repeats_eighth = code >= kFirstLineCode && code <= kLastLineCode;
+  const int code = cell.glyph < font.glyphs ? cell.glyph : cell.glyph % font.glyphs;
+  const uint8_t* glyph = font.lines.data() + static_cast<size_t>(code) * static_cast<size_t>(font.height);
+  const uint64_t ink = cell.foreground * kEveryByte;
+  const uint64_t paper = cell.background * kEveryByte;
+  const bool repeats_eighth = font.glyphs == kGlyphCount && code >= kFirstLineCode && code <= kLastLineCode;
   uint8_t* line_start = top_left;
-  for (int line = 0; line < kGlyphHeight; ++line, line_start += stride) {
-    uint8_t dots = colours.hidden ? 0 : glyph[static_cast<size_t>(line)];
+  for (int line = 0; line < font.height; ++line, line_start += stride) {
+    uint8_t dots = cell.hidden ? 0 : glyph[line];
     bool ninth_inked = repeats_eighth && (dots & 0x01) != 0;
-    if (with_cursor && line >= kCursorFirstLine && line <= kCursorLastLine) {
+    if (with_cursor && line >= font.height - kCursorLines) {
       dots = 0xFF;
       ninth_inked = true;
     }
     const uint64_t mask = kDotMasks[dots];
     const uint64_t pixels = (ink & mask) | (paper & ~mask);
     std::memcpy(line_start, &pixels, sizeof pixels);
-    if (cell_width == 9) line_start[8] = ninth_inked ? colours.foreground : colours.background;
+    if (cell_width == 9) line_start[8] = ninth_inked ? cell.foreground : cell.background;
   }
 }
 
@@ -78,24 +75,48 @@ void draw_cell(uint8_t code, CellColours colours, bool with_cursor, int cell_wid
 
 std::span<const Rgb8, 16> text_palette() { return kPalette; }
 
-void draw_text(std::span<const uint8_t> cells, int cols, int rows, const TextLook& look, TextPicture& picture) {
-  if (cols < 0 || rows < 0 || cells.size() < static_cast<size_t>(cols) * static_cast<size_t>(rows) * kTextCellBytes)
-    throw std::invalid_argument("draw_text: fewer cells than cols * rows");
+TextFont vga_font() {
+  // The glyphs one after the other, as an art file's font is laid out.
+  static const std::array<uint8_t, kGlyphCount * kGlyphHeight> lines = [] {
+    std::array<uint8_t, kGlyphCount * kGlyphHeight> all{};
+    for (size_t g = 0; g < kGlyphCount; ++g)
+      std::memcpy(all.data() + g * kGlyphHeight, kVgaFont[g].data(), kGlyphHeight);
+    return all;
+  }();
+  return {kGlyphHeight, kGlyphCount, lines};
+}
+
+void draw_cells(std::span<const DrawnCell> cells, int cols, int rows, const TextFont& font, const TextLook& look,
+                TextPicture& picture) {
+  if (cols < 0 || rows < 0 || cells.size() < static_cast<size_t>(cols) * static_cast<size_t>(rows))
+    throw std::invalid_argument("draw_cells: fewer cells than cols * rows");
+  if (font.height < 1 || font.glyphs < 1 ||
+      font.lines.size() < static_cast<size_t>(font.glyphs) * static_cast<size_t>(font.height))
+    throw std::invalid_argument("draw_cells: a font without its glyphs");
   const int cell_width = static_cast<int>(look.cell_width);
   picture.width = cols * cell_width;
-  picture.height = rows * kGlyphHeight;
+  picture.height = rows * font.height;
   const size_t stride = static_cast<size_t>(picture.width);
   picture.pixels.resize(stride * static_cast<size_t>(picture.height));
 
-  const uint8_t* cell = cells.data();
+  const DrawnCell* cell = cells.data();
   for (int row0 = 0; row0 < rows; ++row0) {
-    uint8_t* row_start = picture.pixels.data() + static_cast<size_t>(row0) * kGlyphHeight * stride;
-    for (int col0 = 0; col0 < cols; ++col0, cell += kTextCellBytes) {
+    uint8_t* row_start = picture.pixels.data() + static_cast<size_t>(row0) * static_cast<size_t>(font.height) * stride;
+    for (int col0 = 0; col0 < cols; ++col0, ++cell) {
       const bool with_cursor = look.cursor_shown && col0 == look.cursor_col0 && row0 == look.cursor_row0;
-      draw_cell(cell[0], colours_of(cell[1], look), with_cursor, cell_width,
+      draw_cell(*cell, font, with_cursor, cell_width,
                 row_start + static_cast<size_t>(col0) * static_cast<size_t>(cell_width), stride);
     }
   }
+}
+
+void draw_text(std::span<const uint8_t> cells, int cols, int rows, const TextLook& look, TextPicture& picture) {
+  if (cols < 0 || rows < 0 || cells.size() < static_cast<size_t>(cols) * static_cast<size_t>(rows) * kTextCellBytes)
+    throw std::invalid_argument("draw_text: fewer cells than cols * rows");
+  std::vector<DrawnCell> drawn(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+  for (size_t i = 0; i < drawn.size(); ++i)
+    drawn[i] = cell_of(cells[i * kTextCellBytes], cells[i * kTextCellBytes + 1], look);
+  draw_cells(drawn, cols, rows, vga_font(), look, picture);
 }
 
 void draw_text_screen(const Machine& machine, CellWidth cell_width, bool blink_on, bool cursor_on,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/vga_font.h"
 #include "platform/vga_frame.h"  // Rgb8
 
 namespace platform {
@@ -32,8 +33,9 @@ struct TextLook {
   int cursor_col0 = 0, cursor_row0 = 0;
 };
 
-// A picture of text: one colour number (0 to 15) a pixel, row after row,
-// top row first. text_palette() gives the colours.
+// A picture of text: one colour number a pixel, row after row, top row
+// first. text_palette() gives the colours of draw_text's numbers (0 to 15);
+// draw_cells' are those of whatever palette its caller chose (up to 256).
 struct TextPicture {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;
@@ -45,9 +47,39 @@ struct TextPicture {
 // The sixteen text colours on the 8-bit scale.
 std::span<const Rgb8, 16> text_palette();
 
+// A font to draw with: the VGA's, or one an art file carries. `glyphs`
+// (256 or 512) glyphs of `height` lines (1 to 32), a byte a line, bit 7 the
+// leftmost dot, glyph after glyph.
+struct TextFont {
+  int height = kGlyphHeight;
+  int glyphs = kGlyphCount;
+  std::span<const uint8_t> lines;
+};
+
+// The VGA's own 8 x 16 font as a TextFont.
+TextFont vga_font();
+
+// One cell as draw_cells takes it: a glyph of the font and two colour
+// numbers of the picture's palette.
+struct DrawnCell {
+  uint16_t glyph = ' ';
+  uint8_t foreground = 7, background = 0;
+  bool hidden = false;  // only the background shows (a blinking cell in its off phase)
+};
+
+// The drawing every picture of text comes to: `rows` rows of `cols` cells
+// in `font`, into `picture` (resized to cols * cell width by rows * font
+// height pixels). In 9-dot cells the line-drawing codes 192 to 223 of a
+// 256-glyph font repeat their eighth column, as the VGA did; with 512
+// glyphs the VGA repeated none. The cursor, when shown, takes the font's
+// two bottom lines.
+void draw_cells(std::span<const DrawnCell> cells, int cols, int rows, const TextFont& font, const TextLook& look,
+                TextPicture& picture);
+
 // Draws `rows` rows of `cols` cells, each a character byte then an
-// attribute byte, row after row, into `picture` (resized to cols * cell
-// width by rows * 16 pixels).
+// attribute byte, row after row, in the VGA's font and the sixteen text
+// colours, into `picture` (resized to cols * cell width by rows * 16
+// pixels).
 void draw_text(std::span<const uint8_t> cells, int cols, int rows, const TextLook& look, TextPicture& picture);
 
 // The machine's 80 x 25 text screen as the VGA shows it: its own blink

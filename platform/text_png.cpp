@@ -1,6 +1,7 @@
-// Pictures of text as 4-bit indexed PNG files, deflated and summed
-// (Adler-32, six times zlib's speed) by ISA-L's igzip; zlib adds the CRCs
-// and combines the bands' sums.
+// Pictures of text as PNG files: 4-bit indexed for the sixteen colours of
+// a text screen, 8-bit indexed or RGB for art of more colours, deflated and
+// summed (Adler-32, six times zlib's speed) by ISA-L's igzip; zlib adds the
+// CRCs and combines the bands' sums.
 //
 // Compression is most of the cost of such a picture, so the picture is
 // cut into bands of rows that are drawn, packed two pixels a byte and
@@ -20,8 +21,9 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <functional>
 #include <exception>
+#include <functional>
+#include <string>
 #include <new>
 #include <thread>
 #include <vector>
@@ -56,18 +58,25 @@ constexpr uint16_t kCompressionLevel = 1;
 constexpr uint32_t kLevelBufferBytes = ISAL_DEF_LVL1_SMALL;
 
 constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr uint8_t kBitDepth = 4;
+constexpr uint8_t kColourTypeRgb = 2;
 constexpr uint8_t kColourTypePalette = 3;
+constexpr size_t kRgbBytes = 3;
 constexpr uint8_t kFilterNone = 0;
 // CMF 0x78 (deflate, 32 KB window) and FLG 0x01 (fastest, no dictionary),
 // which together are a multiple of 31 as the format wants.
 constexpr uint8_t kZlibHeader[] = {0x78, 0x01};
 
-// The pixels of picture lines [first_line, first_line + count), one colour
-// number a byte, `width` a line: drawn into `scratch`, or found elsewhere.
-// A band asks for a text row's 16 lines at a time, so what it draws stays
-// in the processor's cache until it is compressed.
-using LinePixels = std::function<const uint8_t*(int first_line, int count, TextPicture& scratch)>;
+using LinePixels = PictureLines;
+
+// The bytes of one line of pixels as the line source gives them.
+size_t source_line_bytes(PngPixels kind, int width) {
+  return static_cast<size_t>(width) * (kind == PngPixels::Rgb ? kRgbBytes : 1);
+}
+
+// The bytes of one line as PNG stores it, its filter byte included.
+size_t stored_line_bytes(PngPixels kind, int width) {
+  return 1 + (kind == PngPixels::Index4 ? (static_cast<size_t>(width) + 1) / 2 : source_line_bytes(kind, width));
+}
 
 // A band's piece of the stream, in the output of the thread that made it,
 // with the CRC of the IDAT chunk that carries it.
@@ -89,7 +98,7 @@ uLong chunk_crc(const char (&type)[5], const uint8_t* data, size_t length) {
 // One thread's tools, kept from band to band.
 class BandEncoder {
  public:
-  BandEncoder() : level_buffer_(kLevelBufferBytes) {}
+  explicit BandEncoder(PngPixels kind) : kind_(kind), level_buffer_(kLevelBufferBytes) {}
   BandEncoder(const BandEncoder&) = delete;
   BandEncoder& operator=(const BandEncoder&) = delete;
 
@@ -117,12 +126,19 @@ class BandEncoder {
   }
 
  private:
-  // Each line as PNG stores it: its filter byte, then two pixels a byte,
-  // the left one in the high nibble.
+  // Each line as PNG stores it: its filter byte, then the pixels; at 4 bits
+  // two pixels a byte, the left one in the high nibble.
   void pack(const uint8_t* pixels, int width, int count) {
-    const size_t line_bytes = 1 + (static_cast<size_t>(width) + 1) / 2;
-    raw_.resize(line_bytes * static_cast<size_t>(count));
+    raw_.resize(stored_line_bytes(kind_, width) * static_cast<size_t>(count));
     uint8_t* out = raw_.data();
+    if (kind_ != PngPixels::Index4) {
+      const size_t bytes = source_line_bytes(kind_, width);
+      for (int line = 0; line < count; ++line, pixels += bytes, out += bytes) {
+        *out++ = kFilterNone;
+        std::memcpy(out, pixels, bytes);
+      }
+      return;
+    }
     for (int line = 0; line < count; ++line, pixels += width) {
       *out++ = kFilterNone;
       int x = 0;
@@ -174,6 +190,7 @@ class BandEncoder {
     }
   }
 
+  PngPixels kind_;
   isal_zstream stream_{};
   std::vector<uint8_t> level_buffer_;
   TextPicture scratch_;
@@ -195,14 +212,14 @@ unsigned usable_processors() {
 // Each thread keeps its bands in one output of its own, reserved up front:
 // memory that a thread gets piece by piece costs the others a wait on the
 // process's memory map at every piece.
-bool encode_bands(const LinePixels& pixels, int width, int height, std::vector<Band>& bands,
+bool encode_bands(const LinePixels& pixels, PngPixels kind, int width, int height, std::vector<Band>& bands,
                   std::vector<std::vector<uint8_t>>& outputs) {
   const int count = (height + kBandLines - 1) / kBandLines;
   bands.resize(static_cast<size_t>(count));
   const unsigned threads = std::min(
       {usable_processors(), kMaxThreads, (static_cast<unsigned>(count) + kBandsPerThread - 1) / kBandsPerThread});
   outputs.resize(threads);
-  const size_t band_raw_bytes = kBandLines * (1 + (static_cast<size_t>(width) + 1) / 2);
+  const size_t band_raw_bytes = kBandLines * stored_line_bytes(kind, width);
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
   const auto work = [&](size_t thread) {
@@ -210,7 +227,7 @@ bool encode_bands(const LinePixels& pixels, int width, int height, std::vector<B
       std::vector<uint8_t>& output = outputs[thread];
       // Text art deflates to a quarter of its size or less; more grows it.
       output.reserve((static_cast<size_t>(count) / threads + 1) * band_raw_bytes / 2);
-      BandEncoder encoder;
+      BandEncoder encoder(kind);
       for (int band = next++; band < count && !failed; band = next++) {
         const int first_line = band * kBandLines;
         Band& piece = bands[static_cast<size_t>(band)];
@@ -256,15 +273,18 @@ constexpr size_t kChunkFrameBytes = 12;  // length, type, CRC
 
 // The zlib stream in IDAT chunks of its own pieces, which a PNG may cut
 // anywhere: the header, each band, the Adler-32 of them all.
-std::vector<uint8_t> png_file(int width, int height, const std::vector<Band>& bands,
+std::vector<uint8_t> png_file(int width, int height, const PngLayout& layout, const std::vector<Band>& bands,
                               const std::vector<std::vector<uint8_t>>& outputs) {
   std::vector<uint8_t> header;
   put_u32(header, static_cast<uint32_t>(width));
   put_u32(header, static_cast<uint32_t>(height));
-  header.insert(header.end(), {kBitDepth, kColourTypePalette, 0, 0, 0});  // deflate, adaptive filters, no interlace
+  const uint8_t bit_depth = layout.pixels == PngPixels::Index4 ? 4 : 8;
+  const uint8_t colour_type = layout.pixels == PngPixels::Rgb ? kColourTypeRgb : kColourTypePalette;
+  header.insert(header.end(), {bit_depth, colour_type, 0, 0, 0});  // deflate, adaptive filters, no interlace
 
   std::vector<uint8_t> palette;
-  for (const Rgb8& c : text_palette()) palette.insert(palette.end(), {c.red, c.green, c.blue});
+  if (layout.pixels != PngPixels::Rgb)
+    for (const Rgb8& c : layout.palette) palette.insert(palette.end(), {c.red, c.green, c.blue});
 
   size_t size = sizeof kSignature + 5 * kChunkFrameBytes + header.size() + palette.size() + sizeof kZlibHeader + 4;
   for (const Band& band : bands) size += kChunkFrameBytes + band.length;
@@ -272,7 +292,7 @@ std::vector<uint8_t> png_file(int width, int height, const std::vector<Band>& ba
   file.reserve(size);
   file.insert(file.end(), std::begin(kSignature), std::end(kSignature));
   put_chunk(file, "IHDR", header.data(), header.size());
-  put_chunk(file, "PLTE", palette.data(), palette.size());
+  if (!palette.empty()) put_chunk(file, "PLTE", palette.data(), palette.size());
   put_chunk(file, kImageData, kZlibHeader, sizeof kZlibHeader);
   uLong adler = adler32(0, nullptr, 0);
   for (const Band& band : bands) {
@@ -286,27 +306,39 @@ std::vector<uint8_t> png_file(int width, int height, const std::vector<Band>& ba
   return file;
 }
 
-bool write_bands(const std::string& path, int width, int height, const LinePixels& pixels, std::string& reason) {
+PngLayout text_layout() {
+  PngLayout layout;
+  layout.palette.assign(text_palette().begin(), text_palette().end());
+  return layout;
+}
+
+}  // namespace
+
+bool write_picture_png(const std::string& path, int width, int height, const PngLayout& layout,
+                       const PictureLines& pixels, std::string& reason) {
   if (width <= 0 || height <= 0) {
     reason = "an empty picture";
     return false;
   }
+  const size_t most_colours = layout.pixels == PngPixels::Index4 ? 16 : layout.pixels == PngPixels::Index8 ? 256 : 0;
+  if (layout.pixels != PngPixels::Rgb && (layout.palette.empty() || layout.palette.size() > most_colours)) {
+    reason = "a palette of " + std::to_string(layout.palette.size()) + " colours for this bit depth";
+    return false;
+  }
   std::vector<Band> bands;
   std::vector<std::vector<uint8_t>> outputs;
-  if (!encode_bands(pixels, width, height, bands, outputs)) {
+  if (!encode_bands(pixels, layout.pixels, width, height, bands, outputs)) {
     reason = "out of memory";
     return false;
   }
-  return replace_file(path, png_file(width, height, bands, outputs), Flush::kNone, reason);
+  return replace_file(path, png_file(width, height, layout, bands, outputs), Flush::kNone, reason);
 }
-
-}  // namespace
 
 bool write_png(const std::string& path, const TextPicture& picture, std::string& reason) {
   const auto lines = [&picture](int first_line, int, TextPicture&) {
     return picture.pixels.data() + static_cast<size_t>(first_line) * static_cast<size_t>(picture.width);
   };
-  return write_bands(path, picture.width, picture.height, lines, reason);
+  return write_picture_png(path, picture.width, picture.height, text_layout(), lines, reason);
 }
 
 bool write_text_png(const std::string& path, std::span<const uint8_t> cells, int cols, int rows,
@@ -325,7 +357,8 @@ bool write_text_png(const std::string& path, std::span<const uint8_t> cells, int
               cols, row_count, rows_look, scratch);
     return scratch.pixels.data();
   };
-  return write_bands(path, cols * static_cast<int>(look.cell_width), rows * kGlyphHeight, draw_rows, reason);
+  return write_picture_png(path, cols * static_cast<int>(look.cell_width), rows * kGlyphHeight, text_layout(),
+                           draw_rows, reason);
 }
 
 }  // namespace platform

@@ -42,6 +42,17 @@ struct Record {
 // background colours (iCE colours) instead of blinking foregrounds.
 inline bool ice_colours(const Record& record) { return (record.flags & 0x01) != 0; }
 
+// Bits 1 and 2 of the flags: the cell width the picture was drawn for, 8
+// dots (01) or the VGA's 9 (10); 00 and 11 say nothing.
+enum class LetterSpacing : uint8_t { Unsaid, Eight, Nine };
+inline LetterSpacing letter_spacing(const Record& record) {
+  switch ((record.flags >> 1) & 0x03) {
+    case 1: return LetterSpacing::Eight;
+    case 2: return LetterSpacing::Nine;
+    default: return LetterSpacing::Unsaid;
+  }
+}
+
 // Reads the record in the last 128 bytes of `file` (opened raw). A file of
 // fewer than 128 bytes, or one whose last 128 do not start with the
 // identifier, has none: `present` stays false.

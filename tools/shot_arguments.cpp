@@ -18,10 +18,13 @@ const char* const kHelp =
     "there, else from the default palette with no blends yet. The two files are\n"
     "never written.\n"
     "\n"
-    "--text lays INPUT out as SB does (80 columns, as many rows as the file\n"
-    "has, iCE colours when its SAUCE record asks for them) and draws it with\n"
-    "the VGA's font: 8 x 16 pixels a cell, 640 pixels a row, in a 4-bit PNG\n"
-    "of the 16 text colours. --nine draws the VGA's 9-dot cells (720 a row).\n"
+    "--text lays an ANSI INPUT out as SB does (80 columns, as many rows as the\n"
+    "file has, iCE colours when its SAUCE record asks for them) and draws it\n"
+    "with the VGA's font: 8 x 16 pixels a cell, 640 pixels a row, in a 4-bit\n"
+    "PNG of the 16 text colours. BIN, XBin, ArtWorx, iCE Draw, TundraDraw,\n"
+    "PCBoard, Avatar and ASCII files are drawn as wide as they are, in their\n"
+    "own font and palette when they carry them. --nine draws the VGA's 9-dot\n"
+    "cells (720 a row); without it the SAUCE record's letter spacing chooses.\n"
     "--screen draws one of the program's own screens the same way: header\n"
     "(the title screen behind the menu), help, or note.\n";
 
@@ -62,6 +65,7 @@ Request parse_arguments(int argc, const char* const* argv) {
   request.input = operands[0];
   request.output = operands[1];
   request.cell_width = nine ? platform::CellWidth::Nine : platform::CellWidth::Eight;
+  request.nine_given = nine;
   return request;
 }
 

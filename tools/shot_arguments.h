@@ -20,7 +20,10 @@ struct Request {
   Action action = Action::Wrong;
   std::string input;   // the art file, or the screen's name
   std::string output;  // the PNG file
+  // --nine, or else 8 dots; for --text the file's SAUCE record may choose
+  // when --nine is not given.
   platform::CellWidth cell_width = platform::CellWidth::Eight;
+  bool nine_given = false;
 };
 
 Request parse_arguments(int argc, const char* const* argv);

@@ -1,26 +1,33 @@
 #include "tools/text_shot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/start_fresh.h"
+#include "platform/dos.h"
 #include "platform/headless/unattended_presenter.h"
 #include "platform/machine.h"
 #include "platform/png_file.h"
 #include "platform/run_program.h"
 #include "sauce/sauce.h"
 #include "sb/file_layout.h"
+#include "sb/formats/formats.h"
 #include "sb/text_ansi.h"
 #include "shell/screens/screens.h"
+#include "tools/art_shot.h"
 #include "tools/shot_input.h"
 
 namespace shot {
 namespace {
 
 constexpr size_t kRowBytes = sb::kPageCols * platform::kTextCellBytes;
+
+namespace dos = platform::dos;
 
 int write_picture(const Request& request, std::span<const uint8_t> cells, int rows, const platform::TextLook& look) {
   std::string reason;
@@ -31,11 +38,79 @@ int write_picture(const Request& request, std::span<const uint8_t> cells, int ro
   return 0;
 }
 
+struct WholeFile {
+  std::vector<uint8_t> bytes;
+  sauce::Record record;
+};
+
+// The file's bytes and its SAUCE record, read as the program reads files.
+bool read_whole(const char* name, WholeFile& file) {
+  dos::Stream* stream = dos::open(name, "rb");
+  if (stream == nullptr) return false;
+  const long length = dos::file_length(stream);
+  file.bytes.resize(static_cast<size_t>(std::max(length, 0L)));
+  size_t got = 0;
+  for (int n; got < file.bytes.size() &&
+              (n = dos::read_bytes(stream, file.bytes.data() + got,
+                                   static_cast<int>(std::min<size_t>(file.bytes.size() - got, 1 << 20)))) > 0;)
+    got += static_cast<size_t>(n);
+  file.bytes.resize(got);
+  file.record = sauce::read_record(stream);
+  dos::close(stream);
+  return true;
+}
+
+// The cell width asked for, or else the one the file's record names, or
+// else the art scene's 8 dots.
+platform::CellWidth cell_width_for(const Request& request, const sauce::Record& record) {
+  if (request.nine_given || !record.present) return request.cell_width;
+  switch (sauce::letter_spacing(record)) {
+    case sauce::LetterSpacing::Eight: return platform::CellWidth::Eight;
+    case sauce::LetterSpacing::Nine: return platform::CellWidth::Nine;
+    case sauce::LetterSpacing::Unsaid: break;
+  }
+  return request.cell_width;
+}
+
+// The file's name without its folders, whose extension tells the format.
+std::string_view file_name(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+}
+
+// A format of its own: the decoder's picture, in its font and palette.
+int art_shot(const Request& request, const sb::formats::ArtPicture& picture, platform::CellWidth cell_width) {
+  const char* input = request.input.c_str();
+  if (picture.width == 0 || picture.rows == 0) {
+    std::fprintf(stderr, "daskview-shot: %s holds no picture%s%s\n", input, picture.cut_short ? ": " : "",
+                 picture.problem.c_str());
+    return 1;
+  }
+  // What was there is drawn; what was missing is said.
+  if (picture.cut_short) std::fprintf(stderr, "daskview-shot: %s: %s\n", input, picture.problem.c_str());
+  std::string reason;
+  if (!write_art_png(request.output, picture, cell_width, reason)) {
+    std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", request.output.c_str(), reason.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int text_shot(const Request& request) {
   const char* input = request.input.c_str();
-  if (!opens(input, "rb")) return cannot_read(input);
+  WholeFile file;
+  if (!read_whole(input, file)) return cannot_read(input);
+  const platform::CellWidth cell_width = cell_width_for(request, file.record);
+
+  const sb::formats::Format format = sb::formats::detect_format(file.bytes, file.record, file_name(request.input));
+  if (format != sb::formats::Format::Ansi) {
+    sb::formats::ArtPicture picture;
+    if (sb::formats::decode(format, sb::formats::art_data(file.bytes, file.record), file.record, picture))
+      return art_shot(request, picture, cell_width);
+  }
+  file.bytes = {};
 
   // SB's own reading and layout, on a machine nobody looks at; the page is
   // taken as SB would show it.
@@ -54,7 +129,7 @@ int text_shot(const Request& request) {
   if (status != 0) return cannot_read(input);  // it went between the two opens
 
   platform::TextLook look;
-  look.cell_width = request.cell_width;
+  look.cell_width = cell_width;
   look.attribute_blinks = !ice_colours;  // blinking cells are shown in their on phase
   return write_picture(request, cells, rows, look);
 }

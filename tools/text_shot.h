@@ -1,5 +1,6 @@
 #pragma once
-// daskview-shot's pictures of text: an art file laid out as SB lays it out,
+// daskview-shot's pictures of text: an ANSI file laid out as SB lays it
+// out, a file of another art format as its decoder reads it (art_shot.h),
 // or one of the program's own screens, drawn with the VGA's font by
 // draw_text, the drawing the window's text mode uses too.
 

@@ -62,4 +62,30 @@ inline bool read_png(const std::string& path, Png& png) {
   return read;
 }
 
+// Any PNG as red, green and blue bytes a pixel, through libpng's simplified
+// reader, whatever colour type and bit depth it was written in.
+struct RgbPng {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // three bytes a pixel, row after row
+  PngColour at(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+};
+
+inline bool read_png_rgb(const std::string& path, RgbPng& out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace dask_test

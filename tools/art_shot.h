@@ -1,0 +1,20 @@
+#pragma once
+// daskview-shot's picture of an art file of a format other than ANSI: the
+// decoder's cells in the file's own font and palette (or the VGA's), drawn
+// by the same draw_cells as every other picture of text.
+
+#include <string>
+
+#include "platform/text_picture.h"
+#include "sb/formats/art_picture.h"
+
+namespace shot {
+
+// Writes `picture` to `path` as a PNG: 4-bit indexed when its colours are
+// those of a 16-colour palette (the file's or the text colours), else
+// 8-bit indexed when it has at most 256 colours, else RGB. False, with
+// `reason`, when it cannot.
+bool write_art_png(const std::string& path, const sb::formats::ArtPicture& picture, platform::CellWidth cell_width,
+                   std::string& reason);
+
+}  // namespace shot
