@@ -1,6 +1,7 @@
 #include "platform/whole_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,18 +69,41 @@ class PendingFile {
 
   // With a flush on the disk first, the file and then the folder's new
   // entry; in the target's place in any case.
-  bool commit(const std::string& target, Flush flush) {
+  bool commit(const std::string& target, bool replacing, Flush flush) {
     if (flush == Flush::kToDisk && ::fsync(fd_) != 0) return false;
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return false;
-    if (::rename(temp_.c_str(), target.c_str()) != 0) return false;
-    temp_.clear();
+    if (replacing && swap_with(target)) {
+      // The old file is under the hidden name now; should it stay, the
+      // destructor tries once more. A folder put in the target's place
+      // since it was looked at goes back, as a rename would have failed.
+      if (::unlink(temp_.c_str()) == 0) {
+        temp_.clear();
+      } else if (errno == EISDIR) {
+        swap_with(target);
+        return false;
+      }
+    } else {
+      if (::rename(temp_.c_str(), target.c_str()) != 0) return false;
+      temp_.clear();
+    }
     if (flush == Flush::kToDisk) sync_folder_of(target);
     return true;
   }
 
  private:
+  // A rename over a file makes ext4 write the new file out before the
+  // rename returns (its guard for programs that replace files without a
+  // flush), which took 0.15 to 0.5 ms for a picture of 28 KB, as long as
+  // the rest of a small picture's work. Swapping the two names is as
+  // atomic and does not wait: the target names the old file or the new one
+  // at every moment. Where they cannot be swapped (a file system that
+  // cannot, a target gone meanwhile) the rename does the work.
+  bool swap_with(const std::string& target) const {
+    return ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+  }
+
   int fd_ = -1;
   std::string temp_;
 };
@@ -107,7 +131,7 @@ bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes, Fl
   }
 
   PendingFile file;
-  if (!file.create(path, replacing, info.st_mode & 07777) || !file.write_all(bytes) || !file.commit(path, flush)) {
+  if (!file.create(path, replacing, info.st_mode & 07777) || !file.write_all(bytes) || !file.commit(path, replacing, flush)) {
     reason = std::strerror(errno);
     return false;
   }
