@@ -23,6 +23,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <new>
 #include <thread>
@@ -98,7 +99,13 @@ uLong chunk_crc(const char (&type)[5], const uint8_t* data, size_t length) {
 // One thread's tools, kept from band to band.
 class BandEncoder {
  public:
-  explicit BandEncoder(PngPixels kind) : kind_(kind), level_buffer_(kLevelBufferBytes) {}
+  // Neither the stream nor igzip's buffer for the level is cleared first:
+  // isal_deflate_init sets up what the stream needs, and igzip clears the
+  // level's hash table itself at each stream's start. Clearing the 82 KB
+  // of the one and the 84 KB of the other took 40 pages of memory afresh,
+  // more than the drawing and deflating of a picture of 25 rows touches.
+  explicit BandEncoder(PngPixels kind)
+      : kind_(kind), level_buffer_(std::make_unique_for_overwrite<uint8_t[]>(kLevelBufferBytes)) {}
   BandEncoder(const BandEncoder&) = delete;
   BandEncoder& operator=(const BandEncoder&) = delete;
 
@@ -168,7 +175,7 @@ class BandEncoder {
   void start_stream() {
     isal_deflate_init(&stream_);
     stream_.level = kCompressionLevel;
-    stream_.level_buf = level_buffer_.data();
+    stream_.level_buf = level_buffer_.get();
     stream_.level_buf_size = kLevelBufferBytes;
     stream_.gzip_flag = IGZIP_DEFLATE;
   }
@@ -191,8 +198,8 @@ class BandEncoder {
   }
 
   PngPixels kind_;
-  isal_zstream stream_{};
-  std::vector<uint8_t> level_buffer_;
+  isal_zstream stream_;  // set up by start_stream
+  std::unique_ptr<uint8_t[]> level_buffer_;
   TextPicture scratch_;
   std::vector<uint8_t> raw_;
   uint8_t out_[16 * 1024];
