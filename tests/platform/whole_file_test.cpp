@@ -61,6 +61,19 @@ TEST_P(WholeFile, AReplacedFileKeepsItsMode) {
   EXPECT_EQ(names_in(folder_.path()), std::set<std::string>{"old.png"});
 }
 
+// The name is what is replaced: a link there gives way to the new file,
+// and the file it led to keeps its bytes.
+TEST_P(WholeFile, ALinkIsReplacedAndWhatItLedToStays) {
+  folder_.write("picture.png", "the picture the link led to");
+  std::filesystem::create_symlink("picture.png", "link.png");
+  std::string reason;
+  EXPECT_TRUE(platform::replace_file("link.png", bytes_, GetParam(), reason)) << reason;
+  EXPECT_FALSE(std::filesystem::is_symlink("link.png"));
+  EXPECT_EQ(folder_.read("link.png"), new_text_);
+  EXPECT_EQ(folder_.read("picture.png"), "the picture the link led to");
+  EXPECT_EQ(names_in(folder_.path()), (std::set<std::string>{"link.png", "picture.png"}));
+}
+
 TEST_P(WholeFile, WhatIsNoPlainFileOrCannotBeReachedIsLeftAsItWas) {
   ASSERT_TRUE(std::filesystem::create_directory("sub"));
   ASSERT_EQ(::mkfifo("pipe", 0644), 0);
