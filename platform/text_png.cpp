@@ -16,6 +16,9 @@
 #include <isa-l/igzip_lib.h>
 #include <sched.h>
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -149,6 +152,9 @@ class BandEncoder {
     for (int line = 0; line < count; ++line, pixels += width) {
       *out++ = kFilterNone;
       int x = 0;
+#if defined(__SSE2__)
+      for (; x + 32 <= width; x += 32, out += 16) pack_thirty_two(pixels + x, out);
+#endif
       for (; x + 8 <= width; x += 8, out += 4) pack_eight(pixels + x, out);
       for (; x + 1 < width; x += 2) *out++ = static_cast<uint8_t>(pixels[x] << 4 | pixels[x + 1]);
       if (x < width) *out++ = static_cast<uint8_t>(pixels[x] << 4);
@@ -169,6 +175,22 @@ class BandEncoder {
       for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(pixels[2 * i] << 4 | pixels[2 * i + 1]);
     }
   }
+
+#if defined(__SSE2__)
+  // Thirty-two colour numbers into sixteen bytes, four times as many a
+  // step as pack_eight (a picture of 25 rows has 256,000 pixels to pack):
+  // in each 16-bit lane a pixel and its right neighbour, the left one
+  // moved up a nibble and the right one down a byte, then every lane's low
+  // byte.
+  static void pack_thirty_two(const uint8_t* pixels, uint8_t* out) {
+    const __m128i low_byte = _mm_set1_epi16(0x00FF);
+    const auto pairs = [&](const uint8_t* sixteen) {
+      const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen));
+      return _mm_and_si128(_mm_or_si128(_mm_slli_epi16(lanes, 4), _mm_srli_epi16(lanes, 8)), low_byte);
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs(pixels), pairs(pixels + 16)));
+  }
+#endif
 
   // A raw deflate stream of its own (no zlib header: the picture's stream
   // has one, written once), with no history from the band before.
