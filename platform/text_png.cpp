@@ -1,7 +1,7 @@
 // Pictures of text as PNG files: 4-bit indexed for the sixteen colours of
 // a text screen, 8-bit indexed or RGB for art of more colours, deflated and
-// summed (Adler-32, six times zlib's speed) by ISA-L's igzip; zlib adds the
-// CRCs and combines the bands' sums.
+// summed (Adler-32, six times zlib's speed) by ISA-L's igzip, which also
+// gives the chunks' CRCs; zlib combines the bands' sums.
 //
 // Compression is most of the cost of such a picture, so the picture is
 // cut into bands of rows that are drawn, packed two pixels a byte and
@@ -13,6 +13,7 @@
 // No more than a text row a thread is ever held as pixels, so a file of
 // 100,000 rows needs no picture of a gigabyte in memory.
 
+#include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <sched.h>
 #include <zlib.h>
@@ -93,10 +94,11 @@ struct Band {
 
 constexpr char kImageData[5] = "IDAT";
 
+// By ISA-L's CRC-32, the PNG's own (the reflected IEEE one, chained as
+// zlib's crc32 is), four times zlib's speed.
 uLong chunk_crc(const char (&type)[5], const uint8_t* data, size_t length) {
-  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-  // zlib takes no data (a null pointer) as a request for the initial value.
-  return length == 0 ? crc : crc32(crc, data, static_cast<uInt>(length));
+  const uint32_t crc = crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(type), 4);
+  return length == 0 ? crc : crc32_gzip_refl(crc, data, length);
 }
 
 // One thread's tools, kept from band to band.
