@@ -55,8 +55,21 @@ void draw_cell(const DrawnCell& cell, const TextFont& font, bool with_cursor, in
   const uint8_t* glyph = font.lines.data() + static_cast<size_t>(code) * static_cast<size_t>(font.height);
   const uint64_t ink = cell.foreground * kEveryByte;
   const uint64_t paper = cell.background * kEveryByte;
-  const bool repeats_eighth = font.glyphs == kGlyphCount && code >= kFirstLineCode && code <= kLastLineCode;
   uint8_t* line_start = top_left;
+  // Nearly every cell of a picture: eight dots, no cursor. Its lines are
+  // the paper with the ink's difference wherever a dot is set, without the
+  // tests for the ninth dot and the cursor at every line (a third of the
+  // instructions a picture's drawing took).
+  if (cell_width == 8 && !with_cursor) {
+    const uint64_t ink_over_paper = cell.hidden ? 0 : ink ^ paper;
+    const uint8_t* const glyph_end = glyph + font.height;  // read once: the stores below may alias it
+    for (const uint8_t* dots = glyph; dots != glyph_end; ++dots, line_start += stride) {
+      const uint64_t pixels = paper ^ (ink_over_paper & kDotMasks[*dots]);
+      std::memcpy(line_start, &pixels, sizeof pixels);
+    }
+    return;
+  }
+  const bool repeats_eighth = font.glyphs == kGlyphCount && code >= kFirstLineCode && code <= kLastLineCode;
   for (int line = 0; line < font.height; ++line, line_start += stride) {
     uint8_t dots = cell.hidden ? 0 : glyph[line];
     bool ninth_inked = repeats_eighth && (dots & 0x01) != 0;
