@@ -168,19 +168,24 @@ void PrintTo(const BlinkCase& c, std::ostream* os) { *os << c.name; }
 
 class Blink : public ::testing::TestWithParam<BlinkCase> {};
 
+// In 8-dot cells as in 9-dot ones, which are drawn apart.
 TEST_P(Blink, ShowsTheColoursOfThePhase) {
   const BlinkCase& c = GetParam();
-  TextLook look;
-  look.attribute_blinks = c.attribute_blinks;
-  look.blink_on = c.blink_on;
-  TextPicture picture;
-  const std::vector<uint8_t> cells = cells_of({{219, c.attribute}, {32, c.attribute}});
-  platform::draw_text(cells, 2, 1, look, picture);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 9; ++x) {
-      ASSERT_EQ(picture.at(x, y), c.ink) << "block at " << x << ", " << y;
-      ASSERT_EQ(picture.at(9 + x, y), c.paper) << "blank at " << x << ", " << y;
-    }
+  for (const CellWidth cell_width : {CellWidth::Eight, CellWidth::Nine}) {
+    TextLook look;
+    look.cell_width = cell_width;
+    look.attribute_blinks = c.attribute_blinks;
+    look.blink_on = c.blink_on;
+    TextPicture picture;
+    const std::vector<uint8_t> cells = cells_of({{219, c.attribute}, {32, c.attribute}});
+    platform::draw_text(cells, 2, 1, look, picture);
+    const int width = static_cast<int>(cell_width);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < width; ++x) {
+        ASSERT_EQ(picture.at(x, y), c.ink) << width << " dots: block at " << x << ", " << y;
+        ASSERT_EQ(picture.at(width + x, y), c.paper) << width << " dots: blank at " << x << ", " << y;
+      }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Attributes, Blink, ::testing::ValuesIn(kBlinkCases),
