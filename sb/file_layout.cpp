@@ -15,14 +15,21 @@ namespace dos = platform::dos;
 struct {
   std::string file;
   dos::Stream* text = nullptr;  // the file, laid out byte by byte
-  uint8_t chunk[16 * 1024];     // read a chunk at a time
-  int chunk_at = 0, chunk_end = 0;
+  int chunk_at = 0, chunk_end = 0;  // the bytes of buffers.chunk still to be laid out
   long text_left = 0;           // bytes of text still to be read, up to the SAUCE trailer
   int next_byte = -1;           // read ahead, so the last byte is known as the last
   bool all_laid_out = false;    // the file's end, its byte 26 or the row limit reached
   sauce::Record record;
-  sauce::Comments comments;
 } state = {};
+
+// The two large buffers, beside the state and not cleared with it: the
+// chunk's bytes count only from chunk_at to chunk_end, the comments' lines
+// only up to their count, which a reset sets to none. Clearing their 33 KB
+// with the rest took 8 pages afresh at every start.
+struct {
+  uint8_t chunk[16 * 1024];  // read a chunk at a time
+  sauce::Comments comments;
+} buffers;
 
 void open_or_end(dos::Stream*& stream) {
   stream = dos::open(state.file.c_str(), "rb");
@@ -40,7 +47,7 @@ long text_length(dos::Stream* file) {
   const long length = dos::file_length(file);
   if (!state.record.present) return length;
   const long comment_block =
-      state.comments.lines > 0 ? 5 + static_cast<long>(sauce::kCommentLineBytes) * state.record.comment_count : 0;
+      buffers.comments.lines > 0 ? 5 + static_cast<long>(sauce::kCommentLineBytes) * state.record.comment_count : 0;
   return std::max(0L, length - sauce::kRecordBytes - comment_block);
 }
 
@@ -48,7 +55,7 @@ void read_sauce() {
   dos::Stream* file = nullptr;
   open_or_end(file);
   state.record = sauce::read_record(file);
-  sauce::read_comments(file, state.record, state.comments);
+  sauce::read_comments(file, state.record, buffers.comments);
   state.text_left = text_length(file);
   dos::close(file);
 }
@@ -57,12 +64,12 @@ void read_sauce() {
 int read_text_byte() {
   if (state.chunk_at == state.chunk_end) {
     state.chunk_at = 0;
-    const long wanted = std::min(state.text_left, static_cast<long>(sizeof state.chunk));
-    state.chunk_end = wanted > 0 ? dos::read_bytes(state.text, state.chunk, static_cast<int>(wanted)) : 0;
+    const long wanted = std::min(state.text_left, static_cast<long>(sizeof buffers.chunk));
+    state.chunk_end = wanted > 0 ? dos::read_bytes(state.text, buffers.chunk, static_cast<int>(wanted)) : 0;
     state.text_left -= state.chunk_end;
     if (state.chunk_end == 0) return -1;
   }
-  return state.chunk[state.chunk_at++];
+  return buffers.chunk[state.chunk_at++];
 }
 
 }  // namespace
@@ -105,11 +112,12 @@ void lay_out_file(const char* file) {
 }
 
 const sauce::Record& file_record() { return state.record; }
-const sauce::Comments& file_comments() { return state.comments; }
+const sauce::Comments& file_comments() { return buffers.comments; }
 
 void reset_file_layout() {
   close_file();
   state = {};
+  buffers.comments.lines = 0;
   reset();
 }
 
