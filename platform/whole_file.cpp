@@ -93,10 +93,10 @@ class PendingFile {
   }
 
  private:
-  // A rename over a file makes ext4 write the new file out before the
-  // rename returns (its guard for programs that replace files without a
-  // flush), which took 0.15 to 0.5 ms for a picture of 28 KB, as long as
-  // the rest of a small picture's work. Swapping the two names is as
+  // A rename over a file makes ext4 allocate the new file's blocks and
+  // start writing it out before the rename returns (its guard for programs
+  // that replace files without a flush), which took 0.15 to 0.5 ms for a
+  // picture of 28 KB, as long as the rest of a small picture's work. Swapping the two names is as
   // atomic and does not wait: the target names the old file or the new one
   // at every moment. Where they cannot be swapped (a file system that
   // cannot, a target gone meanwhile) the rename does the work.
