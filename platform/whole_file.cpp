@@ -96,10 +96,11 @@ class PendingFile {
   // A rename over a file makes ext4 allocate the new file's blocks and
   // start writing it out before the rename returns (its guard for programs
   // that replace files without a flush), which took 0.15 to 0.5 ms for a
-  // picture of 28 KB, as long as the rest of a small picture's work. Swapping the two names is as
-  // atomic and does not wait: the target names the old file or the new one
-  // at every moment. Where they cannot be swapped (a file system that
-  // cannot, a target gone meanwhile) the rename does the work.
+  // picture of 28 KB, as long as the rest of a small picture's work.
+  // Swapping the two names is as atomic and does not wait: the target
+  // names the old file or the new one at every moment. Where they cannot
+  // be swapped (a file system that cannot, a target gone meanwhile) the
+  // rename does the work.
   bool swap_with(const std::string& target) const {
     return ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
   }
@@ -131,7 +132,8 @@ bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes, Fl
   }
 
   PendingFile file;
-  if (!file.create(path, replacing, info.st_mode & 07777) || !file.write_all(bytes) || !file.commit(path, replacing, flush)) {
+  if (!file.create(path, replacing, info.st_mode & 07777) || !file.write_all(bytes) ||
+      !file.commit(path, replacing, flush)) {
     reason = std::strerror(errno);
     return false;
   }
