@@ -5,12 +5,21 @@
 
 #include "platform/dos.h"
 #include "platform/program.h"
+#include "sb/art_file.h"
+#include "sb/formats/formats.h"
+#include "sb/picture_page.h"
 #include "sb/text_ansi.h"
 
 namespace sb {
 namespace {
 
 namespace dos = platform::dos;
+
+// The most of a file read to tell its format and decode it: a BIN at the
+// page's most cells (two bytes a cell), and every other format needs no
+// more bytes than cells. Reading a larger file whole would only cost
+// memory; the cells past this are cut anyway.
+constexpr std::size_t kMostDecodedBytes = 2 * static_cast<std::size_t>(formats::kMaxCells);
 
 struct {
   std::string file;
@@ -22,6 +31,9 @@ struct {
   bool all_laid_out = false;    // the file's end, its byte 26 or the row limit reached
   sauce::Record record;
   sauce::Comments comments;
+  bool decoded = false;  // a format of its own, shown as its decoded picture
+  bool ice_colours = false;
+  std::string problem;
 } state = {};
 
 void open_or_end(dos::Stream*& stream) {
@@ -65,13 +77,44 @@ int read_text_byte() {
   return state.chunk[state.chunk_at++];
 }
 
+// Tells the file's format and, when it is not ANSI, decodes it onto the
+// page; false for ANSI, which the interpreter lays out.
+bool decode_onto_page() {
+  WholeFile whole;
+  if (!read_art_file(state.file.c_str(), whole, kMostDecodedBytes)) {
+    dos::Stream* gone = nullptr;
+    open_or_end(gone);  // ends the program: the file has gone
+  }
+  const formats::Format format = formats::detect_format(whole.bytes, whole.record, file_name(state.file));
+  if (format == formats::Format::Ansi) return false;
+  // The record sits at the end of a file read whole; of a longer one only
+  // its start was read, all art.
+  const std::span<const uint8_t> data =
+      whole.whole ? formats::art_data(whole.bytes, whole.record) : std::span<const uint8_t>(whole.bytes);
+  formats::ArtPicture picture;
+  if (!formats::decode(format, data, whole.record, picture)) return false;
+  whole.bytes = {};
+  picture_onto_page(picture);
+  state.ice_colours = picture_ice_colours(picture);
+  state.problem = picture.cut_short ? picture.problem : std::string();
+  return true;
+}
+
 }  // namespace
 
 void start_file(const char* file) {
   close_file();
   reset();
   state.file = file;
+  state.decoded = false;
+  state.problem.clear();
   read_sauce();
+  state.ice_colours = sauce::ice_colours(state.record);
+  if (decode_onto_page()) {
+    state.decoded = true;
+    state.all_laid_out = true;
+    return;
+  }
   open_or_end(state.text);
   state.chunk_at = state.chunk_end = 0;
   state.next_byte = read_text_byte();
@@ -106,6 +149,9 @@ void lay_out_file(const char* file) {
 
 const sauce::Record& file_record() { return state.record; }
 const sauce::Comments& file_comments() { return state.comments; }
+bool file_decoded() { return state.decoded; }
+bool file_ice_colours() { return state.ice_colours; }
+const std::string& file_problem() { return state.problem; }
 
 void reset_file_layout() {
   close_file();

@@ -10,6 +10,7 @@
 // the layout's.
 
 #include <cstdint>
+#include <vector>
 
 namespace sb {
 
@@ -24,9 +25,17 @@ void text_ansiout(uint8_t c);
 // Rows laid out so far: every row the cursor has been on or written, at
 // least one.
 int page_rows();
-// The 160 bytes of row `row0` (0-based, below page_rows()): character,
-// attribute, character, ... for columns 1 to 80.
+// The page's width: 80 for ANSI, a decoded picture's own width (at least
+// 80, at most sb::formats::kMaxWidth).
+int page_cols();
+// The 2 * page_cols() bytes of row `row0` (0-based, below page_rows()):
+// character, attribute, character, ... for columns 1 to page_cols().
 const uint8_t* page_row(int row0);
+
+// A picture of another format, decoded whole, as the page in place of the
+// interpreter's rows: `cells` holds `rows` rows of `cols` character and
+// attribute pairs. The interpreter lays out nothing more until reset().
+void set_picture_page(int cols, int rows, std::vector<uint8_t> cells);
 
 // The cursor, 0-based.
 int cursor_row0();

@@ -1,7 +1,8 @@
 #pragma once
 // SB's viewing: lays the file out (all at once for READ, as it would have
 // arrived over a modem for SHOW) and lets the reader scroll through it in a
-// window of the screen's 24 upper rows; row 25 is SB's status line. On a
+// window of the screen's 24 upper rows and 80 columns (Left and Right move
+// it across a wider page); row 25 is SB's status line. On a
 // terminal of 24 rows, which leaves the screen's first row out, the window
 // is rows 2 to 24, so no row of the art is ever out of sight.
 
@@ -29,8 +30,9 @@ bool file_opens(const char* file);
 // The program: shows the requested file until Esc or Enter.
 void view();
 
-// The first page row (0-based) the window shows.
+// The first page row (0-based) the window shows, and its first column.
 int window_top_row0();
+int window_left_col0();
 
 // Back to a program just started: no request, the layout empty.
 void reset_viewer();
