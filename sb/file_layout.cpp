@@ -15,11 +15,13 @@ namespace {
 
 namespace dos = platform::dos;
 
-// The most of a file read to tell its format and decode it: a BIN at the
-// page's most cells (two bytes a cell), and every other format needs no
-// more bytes than cells. Reading a larger file whole would only cost
-// memory; the cells past this are cut anyway.
-constexpr std::size_t kMostDecodedBytes = 2 * static_cast<std::size_t>(formats::kMaxCells);
+// The most of a file read to tell its format and decode it. The decoder's
+// picture takes a dozen bytes a cell (colours of its own for TundraDraw),
+// so a 100 MB file read whole would take far more memory than its picture
+// is worth: 4 MB is a BIN of two million cells, longer than any drawing,
+// and keeps SB under 64 MB whatever the file. A longer file is shown as far
+// as these bytes go, and the status line says so.
+constexpr std::size_t kMostDecodedBytes = std::size_t{4} << 20;
 
 struct {
   std::string file;
@@ -96,7 +98,9 @@ bool decode_onto_page() {
   whole.bytes = {};
   picture_onto_page(picture);
   state.ice_colours = picture_ice_colours(picture);
-  state.problem = picture.cut_short ? picture.problem : std::string();
+  state.problem = picture.cut_short ? picture.problem
+                  : whole.whole    ? std::string()
+                                   : "longer than SB reads: its first 4 MB are shown";
   return true;
 }
 

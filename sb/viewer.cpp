@@ -66,10 +66,10 @@ void draw_art() {
 }
 
 std::string status_text() {
-  // What a file cut short was missing has the whole line, until the first
-  // key: the decoders' sentences take most of its 80 columns.
+  // What a file cut short was missing takes the place of the rows and the
+  // keys until the first key: the decoders' sentences need the room.
   if (!file_problem().empty() && !state.problem_told) {
-    std::string problem = " " + file_problem();
+    std::string problem = " " + state.request.file + "   " + file_problem();
     problem.resize(platform::kTextCols, ' ');
     return problem;
   }

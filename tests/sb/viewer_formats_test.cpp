@@ -174,7 +174,7 @@ TEST_F(ViewerFormats, EverySampleShowsItsDecodedCells) {
     EXPECT_EQ(platform::machine().attribute_blinks, !(picture.ice_colours || true_colour)) << name;
     const std::string status = row_text(screen, 25);
     if (picture.cut_short)
-      EXPECT_EQ(status, " " + picture.problem) << name;
+      EXPECT_EQ(status, (" " + name + "   " + picture.problem).substr(0, 80)) << name;
     else
       EXPECT_NE(status.find("   rows 1-"), std::string::npos) << name << ": " << status;
   }
@@ -243,9 +243,24 @@ TEST_F(ViewerFormats, AFileCutShortSaysSoOnTheStatusLineUntilAKey) {
   ScreenAtEachKey presenter;
   dask_test::view_named(presenter, "CUT.XB", {extended_key(scan::kDown)});
   ASSERT_EQ(presenter.screens.size(), 2u);
-  EXPECT_EQ(row_text(presenter.screens[0], 25), " the XBin header promises 25 rows; the data holds 3");
+  EXPECT_EQ(row_text(presenter.screens[0], 25), " CUT.XB   the XBin header promises 25 rows; the data holds 3");
   EXPECT_TRUE(row_text(presenter.screens[1], 25).starts_with(" CUT.XB   rows 1-3 of 3 ")) << row_text(presenter.screens[1], 25);
   EXPECT_EQ(cell_char(presenter.screens[0], 1, 1), dask_test::pattern_glyph(0));
+}
+
+TEST_F(ViewerFormats, AFileLongerThanSbReadsIsShownAsFarAsItReadsAndSaysSo) {
+  // 4 MB of a 160-column BIN and a row more: the page stops at the 4 MB,
+  // whose last row of 160 cells is a part one.
+  constexpr int kRowsRead = ((4 << 20) + 160 * 2 - 1) / (160 * 2);
+  std::string bin((4 << 20) + 160 * 2, '\x1F');
+  folder.write("LONG.BIN", bin);
+  ScreenAtEachKey presenter;
+  dask_test::view_named(presenter, "LONG.BIN", {extended_key(scan::kEnd)});
+  ASSERT_EQ(presenter.screens.size(), 2u);
+  EXPECT_EQ(row_text(presenter.screens[0], 25), " LONG.BIN   longer than SB reads: its first 4 MB are shown");
+  const std::string status = " LONG.BIN   rows " + std::to_string(kRowsRead - 23) + "-" + std::to_string(kRowsRead) +
+                             " of " + std::to_string(kRowsRead) + ", cols 1-80 of 160";
+  EXPECT_TRUE(row_text(presenter.screens[1], 25).starts_with(status)) << row_text(presenter.screens[1], 25);
 }
 
 TEST_F(ViewerFormats, ShowPutsADecodedPictureOnThePageAtOnce) {
