@@ -33,6 +33,10 @@ struct {
   bool all_laid_out = false;    // the file's end, its byte 26 or the row limit reached
   sauce::Record record;
   sauce::Comments comments;
+  // The file read to tell its format, and its picture when decoded: kept
+  // from one file to the next, as the page is, so their memory is made once.
+  WholeFile whole;
+  formats::ArtPicture picture;
   bool decoded = false;  // a format of its own, shown as its decoded picture
   bool ice_colours = false;
   std::string problem;
@@ -82,7 +86,7 @@ int read_text_byte() {
 // Tells the file's format and, when it is not ANSI, decodes it onto the
 // page; false for ANSI, which the interpreter lays out.
 bool decode_onto_page() {
-  WholeFile whole;
+  WholeFile& whole = state.whole;
   if (!read_art_file(state.file.c_str(), whole, kMostDecodedBytes)) {
     dos::Stream* gone = nullptr;
     open_or_end(gone);  // ends the program: the file has gone
@@ -93,9 +97,8 @@ bool decode_onto_page() {
   // its start was read, all art.
   const std::span<const uint8_t> data =
       whole.whole ? formats::art_data(whole.bytes, whole.record) : std::span<const uint8_t>(whole.bytes);
-  formats::ArtPicture picture;
+  formats::ArtPicture& picture = state.picture;
   if (!formats::decode(format, data, whole.record, picture)) return false;
-  whole.bytes = {};
   picture_onto_page(picture);
   state.ice_colours = picture_ice_colours(picture);
   state.problem = picture.cut_short ? picture.problem

@@ -323,18 +323,22 @@ uint8_t current_attribute() { return state.attribute; }
 bool text_ended() { return state.ended; }
 bool rows_cut() { return state.cut; }
 
-void set_picture_page(int cols, int rows, std::vector<uint8_t> cells) {
+uint8_t* picture_page(int cols, int rows) {
   state.picture_cols = cols;
   state.picture_rows = rows;
-  state.picture_cells = std::move(cells);
+  state.picture_cells.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows) * 2);
   state.phase = Phase::Done;
+  return state.picture_cells.data();
 }
 
 void reset() {
   std::vector<Row> rows = std::move(state.rows);
+  std::vector<uint8_t> picture_cells = std::move(state.picture_cells);
   rows.clear();  // the capacity stays for the next file
+  picture_cells.clear();
   state = {};
   state.rows = std::move(rows);
+  state.picture_cells = std::move(picture_cells);
 }
 
 }  // namespace sb

@@ -10,7 +10,6 @@
 // the layout's.
 
 #include <cstdint>
-#include <vector>
 
 namespace sb {
 
@@ -32,10 +31,11 @@ int page_cols();
 // character, attribute, character, ... for columns 1 to page_cols().
 const uint8_t* page_row(int row0);
 
-// A picture of another format, decoded whole, as the page in place of the
-// interpreter's rows: `cells` holds `rows` rows of `cols` character and
-// attribute pairs. The interpreter lays out nothing more until reset().
-void set_picture_page(int cols, int rows, std::vector<uint8_t> cells);
+// A page for a picture of another format, decoded whole, in place of the
+// interpreter's rows: `rows` rows of `cols` character and attribute pairs,
+// to be filled through the pointer returned. The interpreter lays out
+// nothing more until reset(), which keeps the memory for the next file.
+uint8_t* picture_page(int cols, int rows);
 
 // The cursor, 0-based.
 int cursor_row0();
