@@ -34,7 +34,8 @@ struct {
   sauce::Record record;
   sauce::Comments comments;
   // The file read to tell its format, and its picture when decoded: kept
-  // from one file to the next, as the page is, so their memory is made once.
+  // from one decoded file to the next, as the page is, so their memory is
+  // made once. The bytes of an ANSI file are let go at once.
   WholeFile whole;
   formats::ArtPicture picture;
   bool decoded = false;  // a format of its own, shown as its decoded picture
@@ -92,7 +93,10 @@ bool decode_onto_page() {
     open_or_end(gone);  // ends the program: the file has gone
   }
   const formats::Format format = formats::detect_format(whole.bytes, whole.record, file_name(state.file));
-  if (format == formats::Format::Ansi) return false;
+  if (format == formats::Format::Ansi) {
+    whole.bytes = {};  // the interpreter reads the file itself, a chunk at a time
+    return false;
+  }
   // The record sits at the end of a file read whole; of a longer one only
   // its start was read, all art.
   const std::span<const uint8_t> data =
