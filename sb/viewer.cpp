@@ -80,8 +80,8 @@ std::string status_text() {
                   bits_per_second(state.request.speed));
   } else {
     const int last = std::min(page_rows(), state.top_row0 + window_rows());
-    int length = std::snprintf(middle, sizeof middle, "   rows %d-%d of %d%s", state.top_row0 + 1, last, page_rows(),
-                               rows_cut() ? ", the rest cut" : "");
+    const int length = std::snprintf(middle, sizeof middle, "   rows %d-%d of %d%s", state.top_row0 + 1, last,
+                                     page_rows(), rows_cut() ? ", the rest cut" : "");
     if (page_cols() > platform::kTextCols)
       std::snprintf(middle + length, sizeof middle - static_cast<size_t>(length), ", cols %d-%d of %d",
                     state.left_col0 + 1, state.left_col0 + platform::kTextCols, page_cols());
@@ -208,7 +208,6 @@ void view() {
 }
 
 int window_top_row0() { return state.top_row0; }
-int window_left_col0() { return state.left_col0; }
 
 void reset_viewer() {
   state = {};

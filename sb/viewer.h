@@ -30,9 +30,8 @@ bool file_opens(const char* file);
 // The program: shows the requested file until Esc or Enter.
 void view();
 
-// The first page row (0-based) the window shows, and its first column.
+// The first page row (0-based) the window shows.
 int window_top_row0();
-int window_left_col0();
 
 // Back to a program just started: no request, the layout empty.
 void reset_viewer();
