@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/sb_layout.h"
 #include "bench/typical_art.h"
 #include "sb/formats/formats.h"
 
@@ -167,5 +168,30 @@ void BM_DecodeAMegabyteOfIceDraw(benchmark::State& bench) {
   decode_over(bench, sb::formats::Format::IceDraw, file);
 }
 BENCHMARK(BM_DecodeAMegabyteOfIceDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// SB's whole layout of each of these files: read from disk, told, decoded
+// and put on the page (bench/sb_layout.h).
+namespace {
+
+void BM_SbLaysOutAMegabyteOfBin(benchmark::State& bench) { dask_bench::lay_out_in_sb(bench, "ART.BIN", bin_file()); }
+void BM_SbLaysOutAMegabyteOfRawXBin(benchmark::State& bench) {
+  dask_bench::lay_out_in_sb(bench, "ART.XB", xbin_raw_file());
+}
+void BM_SbLaysOutAMegabyteOfCompressedXBin(benchmark::State& bench) {
+  dask_bench::lay_out_in_sb(bench, "ART.XB", xbin_compressed_file());
+}
+void BM_SbLaysOutAMegabyteOfArtWorx(benchmark::State& bench) {
+  dask_bench::lay_out_in_sb(bench, "ART.ADF", artworx_file());
+}
+void BM_SbLaysOutAMegabyteOfIceDraw(benchmark::State& bench) {
+  dask_bench::lay_out_in_sb(bench, "ART.IDF", icedraw_file());
+}
+BENCHMARK(BM_SbLaysOutAMegabyteOfBin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SbLaysOutAMegabyteOfRawXBin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SbLaysOutAMegabyteOfCompressedXBin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SbLaysOutAMegabyteOfArtWorx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SbLaysOutAMegabyteOfIceDraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace

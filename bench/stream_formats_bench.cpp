@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/sb_layout.h"
 #include "bench/typical_art.h"
 #include "sb/formats/stream_formats.h"
 
@@ -130,5 +131,24 @@ BENCHMARK(BM_DecodeAMegabyteOfTundraDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAMegabyteOfPcBoard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAMegabyteOfAvatar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAMegabyteOfAscii)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// SB's whole layout of each of these files: read from disk, told, decoded
+// and put on the page (bench/sb_layout.h).
+namespace {
+
+void lay_out_a_megabyte(benchmark::State& bench, const char* name, Bytes (*make)(dask_bench::Dice&)) {
+  dask_bench::Dice dice(19960114u);
+  dask_bench::lay_out_in_sb(bench, name, make(dice));
+}
+void BM_SbLaysOutAMegabyteOfTundraDraw(benchmark::State& bench) { lay_out_a_megabyte(bench, "ART.TND", tundra_art); }
+void BM_SbLaysOutAMegabyteOfPcBoard(benchmark::State& bench) { lay_out_a_megabyte(bench, "ART.PCB", pcboard_art); }
+void BM_SbLaysOutAMegabyteOfAvatar(benchmark::State& bench) { lay_out_a_megabyte(bench, "ART.AVT", avatar_art); }
+void BM_SbLaysOutAMegabyteOfAscii(benchmark::State& bench) { lay_out_a_megabyte(bench, "ART.ASC", ascii_art); }
+BENCHMARK(BM_SbLaysOutAMegabyteOfTundraDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SbLaysOutAMegabyteOfPcBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SbLaysOutAMegabyteOfAvatar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SbLaysOutAMegabyteOfAscii)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,12 +5,23 @@
 
 #include "platform/dos.h"
 #include "platform/program.h"
+#include "sb/art_file.h"
+#include "sb/formats/formats.h"
+#include "sb/picture_page.h"
 #include "sb/text_ansi.h"
 
 namespace sb {
 namespace {
 
 namespace dos = platform::dos;
+
+// The most of a file read to tell its format and decode it. The decoder's
+// picture takes a dozen bytes a cell (colours of its own for TundraDraw),
+// so a 100 MB file read whole would take far more memory than its picture
+// is worth: 4 MB is a BIN of two million cells, longer than any drawing,
+// and keeps SB under 64 MB whatever the file. A longer file is shown as far
+// as these bytes go, and the status line says so.
+constexpr std::size_t kMostDecodedBytes = std::size_t{4} << 20;
 
 struct {
   std::string file;
@@ -20,6 +31,14 @@ struct {
   int next_byte = -1;           // read ahead, so the last byte is known as the last
   bool all_laid_out = false;    // the file's end, its byte 26 or the row limit reached
   sauce::Record record;
+  // The file read to tell its format, and its picture when decoded: kept
+  // from one decoded file to the next, as the page is, so their memory is
+  // made once. The bytes of an ANSI file are let go at once.
+  WholeFile whole;
+  formats::ArtPicture picture;
+  bool decoded = false;  // a format of its own, shown as its decoded picture
+  bool ice_colours = false;
+  std::string problem;
 } state = {};
 
 // The two large buffers, beside the state and not cleared with it: the
@@ -72,13 +91,48 @@ int read_text_byte() {
   return buffers.chunk[state.chunk_at++];
 }
 
+// Tells the file's format and, when it is not ANSI, decodes it onto the
+// page; false for ANSI, which the interpreter lays out.
+bool decode_onto_page() {
+  WholeFile& whole = state.whole;
+  if (!read_art_file(state.file.c_str(), whole, kMostDecodedBytes)) {
+    dos::Stream* gone = nullptr;
+    open_or_end(gone);  // ends the program: the file has gone
+  }
+  const formats::Format format = formats::detect_format(whole.bytes, whole.record, file_name(state.file));
+  if (format == formats::Format::Ansi) {
+    whole.bytes = {};  // the interpreter reads the file itself, a chunk at a time
+    return false;
+  }
+  // The record sits at the end of a file read whole; of a longer one only
+  // its start was read, all art.
+  const std::span<const uint8_t> data =
+      whole.whole ? formats::art_data(whole.bytes, whole.record) : std::span<const uint8_t>(whole.bytes);
+  formats::ArtPicture& picture = state.picture;
+  if (!formats::decode(format, data, whole.record, picture)) return false;
+  picture_onto_page(picture);
+  state.ice_colours = picture_ice_colours(picture);
+  state.problem = picture.cut_short ? picture.problem
+                  : whole.whole    ? std::string()
+                                   : "longer than SB reads: its first 4 MB are shown";
+  return true;
+}
+
 }  // namespace
 
 void start_file(const char* file) {
   close_file();
   reset();
   state.file = file;
+  state.decoded = false;
+  state.problem.clear();
   read_sauce();
+  state.ice_colours = sauce::ice_colours(state.record);
+  if (decode_onto_page()) {
+    state.decoded = true;
+    state.all_laid_out = true;
+    return;
+  }
   open_or_end(state.text);
   state.chunk_at = state.chunk_end = 0;
   state.next_byte = read_text_byte();
@@ -113,6 +167,9 @@ void lay_out_file(const char* file) {
 
 const sauce::Record& file_record() { return state.record; }
 const sauce::Comments& file_comments() { return buffers.comments; }
+bool file_decoded() { return state.decoded; }
+bool file_ice_colours() { return state.ice_colours; }
+const std::string& file_problem() { return state.problem; }
 
 void reset_file_layout() {
   close_file();

@@ -1,10 +1,14 @@
 #pragma once
 // An art file onto SB's page: its SAUCE record and comments first, then its
-// text a chunk at a time through the interpreter, until the file's end, its
-// first byte 26, the start of its SAUCE trailer or the row limit. The
+// format told as the "Art formats" of the README say. ANSI goes a chunk at
+// a time through the interpreter, until the file's end, its first byte 26,
+// the start of its SAUCE trailer or the row limit; every other format is
+// decoded whole and its picture becomes the page at once. The
 // viewer lays it out as it shows it (all at once for READ, a tick at a time
 // for SHOW); daskview-shot's picture of the text takes the same page, laid
 // out by the same reading.
+
+#include <string>
 
 #include "sauce/sauce.h"
 
@@ -31,6 +35,16 @@ void lay_out_file(const char* file);
 // The record and comments of the file last started.
 const sauce::Record& file_record();
 const sauce::Comments& file_comments();
+
+// Whether the file was decoded as a format of its own rather than laid out
+// as ANSI.
+bool file_decoded();
+// Whether bit 7 of an attribute brightens the background: the SAUCE
+// record's flag for ANSI, the decoded picture's for the others.
+bool file_ice_colours();
+// What the decoder found missing in a file cut short, in one line; empty
+// for a whole file and for ANSI.
+const std::string& file_problem();
 
 // No file open, no record, an empty page.
 void reset_file_layout();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace sb {
@@ -38,6 +39,9 @@ struct {
   bool private_sequence = false;  // "?", "=", "<", ">" or an intermediate byte
   bool ended = false;
   bool cut = false;
+  // A decoded picture shown in place of `rows`; empty for ANSI.
+  int picture_cols = 0, picture_rows = 0;
+  std::vector<uint8_t> picture_cells;
 } state = {};
 
 Row blank_row(uint8_t attribute) {
@@ -297,10 +301,19 @@ void text_ansiout(uint8_t c) {
   }
 }
 
-int page_rows() { return std::max(1, static_cast<int>(state.rows.size())); }
+int page_rows() {
+  if (state.picture_cols > 0) return std::max(1, state.picture_rows);
+  return std::max(1, static_cast<int>(state.rows.size()));
+}
+
+int page_cols() { return state.picture_cols > 0 ? state.picture_cols : kPageCols; }
 
 const uint8_t* page_row(int row0) {
   static const Row kBlankRow = blank_row(kLightGreyOnBlack);
+  if (state.picture_cols > 0) {
+    if (row0 >= state.picture_rows) return kBlankRow.data();  // an empty picture's one row: 80 blanks
+    return state.picture_cells.data() + static_cast<size_t>(row0) * static_cast<size_t>(state.picture_cols) * 2;
+  }
   return row0 < static_cast<int>(state.rows.size()) ? state.rows[row0].data() : kBlankRow.data();
 }
 
@@ -310,11 +323,22 @@ uint8_t current_attribute() { return state.attribute; }
 bool text_ended() { return state.ended; }
 bool rows_cut() { return state.cut; }
 
+uint8_t* picture_page(int cols, int rows) {
+  state.picture_cols = cols;
+  state.picture_rows = rows;
+  state.picture_cells.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows) * 2);
+  state.phase = Phase::Done;
+  return state.picture_cells.data();
+}
+
 void reset() {
   std::vector<Row> rows = std::move(state.rows);
+  std::vector<uint8_t> picture_cells = std::move(state.picture_cells);
   rows.clear();  // the capacity stays for the next file
+  picture_cells.clear();
   state = {};
   state.rows = std::move(rows);
+  state.picture_cells = std::move(picture_cells);
 }
 
 }  // namespace sb

@@ -24,9 +24,18 @@ void text_ansiout(uint8_t c);
 // Rows laid out so far: every row the cursor has been on or written, at
 // least one.
 int page_rows();
-// The 160 bytes of row `row0` (0-based, below page_rows()): character,
-// attribute, character, ... for columns 1 to 80.
+// The page's width: 80 for ANSI, a decoded picture's own width (at least
+// 80, at most sb::formats::kMaxWidth).
+int page_cols();
+// The 2 * page_cols() bytes of row `row0` (0-based, below page_rows()):
+// character, attribute, character, ... for columns 1 to page_cols().
 const uint8_t* page_row(int row0);
+
+// A page for a picture of another format, decoded whole, in place of the
+// interpreter's rows: `rows` rows of `cols` character and attribute pairs,
+// to be filled through the pointer returned. The interpreter lays out
+// nothing more until reset(), which keeps the memory for the next file.
+uint8_t* picture_page(int cols, int rows);
 
 // The cursor, 0-based.
 int cursor_row0();

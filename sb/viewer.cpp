@@ -11,7 +11,6 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "sauce/sauce.h"
 #include "sb/file_layout.h"
 #include "sb/sauce_box.h"
 #include "sb/text_ansi.h"
@@ -27,19 +26,28 @@ namespace scan = platform::scan;
 constexpr uint8_t kStatusAttribute = 0x1F;  // white on blue
 constexpr uint8_t kEsc = 27, kEnter = 13, kTab = 9, kCtrlC = 3;
 constexpr int kRowBytes = platform::kTextCols * platform::kTextCellBytes;
+// Left and Right move a page wider than the screen by this many columns.
+constexpr int kSidewaysStep = 8;
 
 struct {
   Arguments request;
   bool playing = false;         // SHOW's bytes still arriving
   bool box_shown = false;
   int top_row0 = 0;
+  int left_col0 = 0;            // the page's column at the window's left edge
+  bool problem_told = false;    // a cut file's problem has had the status line until the first key
 } state = {};
 
 // --- The window ----------------------------------------------------------------
 
 int last_top_row0() { return std::max(0, page_rows() - window_rows()); }
 
-void keep_top_on_page() { state.top_row0 = std::clamp(state.top_row0, 0, last_top_row0()); }
+int last_left_col0() { return std::max(0, page_cols() - platform::kTextCols); }
+
+void keep_window_on_page() {
+  state.top_row0 = std::clamp(state.top_row0, 0, last_top_row0());
+  state.left_col0 = std::clamp(state.left_col0, 0, last_left_col0());
+}
 
 // While bytes arrive the window scrolls as a terminal would: the cursor's
 // row stays in view.
@@ -53,11 +61,18 @@ void draw_art() {
   uint8_t image[kWindowRows * kRowBytes];
   const int rows = window_rows();
   for (int row = 0; row < rows; ++row)
-    std::memcpy(image + row * kRowBytes, page_row(state.top_row0 + row), kRowBytes);
+    std::memcpy(image + row * kRowBytes, page_row(state.top_row0 + row) + state.left_col0 * 2, kRowBytes);
   console::put_rect(1, window_first_row(), platform::kTextCols, kStatusRow - 1, image);
 }
 
 std::string status_text() {
+  // What a file cut short was missing takes the place of the rows and the
+  // keys until the first key: the decoders' sentences need the room.
+  if (!file_problem().empty() && !state.problem_told) {
+    std::string problem = " " + state.request.file + "   " + file_problem();
+    problem.resize(platform::kTextCols, ' ');
+    return problem;
+  }
   std::string left = " " + state.request.file;
   char middle[96];
   if (state.playing) {
@@ -65,8 +80,11 @@ std::string status_text() {
                   bits_per_second(state.request.speed));
   } else {
     const int last = std::min(page_rows(), state.top_row0 + window_rows());
-    std::snprintf(middle, sizeof middle, "   rows %d-%d of %d%s", state.top_row0 + 1, last, page_rows(),
-                  rows_cut() ? ", the rest cut" : "");
+    const int length = std::snprintf(middle, sizeof middle, "   rows %d-%d of %d%s", state.top_row0 + 1, last,
+                                     page_rows(), rows_cut() ? ", the rest cut" : "");
+    if (page_cols() > platform::kTextCols)
+      std::snprintf(middle + length, sizeof middle - static_cast<size_t>(length), ", cols %d-%d of %d",
+                    state.left_col0 + 1, state.left_col0 + platform::kTextCols, page_cols());
   }
   const std::string right = state.playing ? "Esc stop " : "Tab SAUCE  Esc stop ";
   std::string text = left + middle;
@@ -136,15 +154,18 @@ void move_window(const platform::Key& key) {
     case scan::kPgDn: state.top_row0 += window_rows(); break;
     case scan::kHome: state.top_row0 = 0; break;
     case scan::kEnd: state.top_row0 = last_top_row0(); break;
+    case scan::kLeft: state.left_col0 -= kSidewaysStep; break;
+    case scan::kRight: state.left_col0 += kSidewaysStep; break;
     default: break;
   }
 }
 
 void browse() {
   for (;;) {
-    keep_top_on_page();
+    keep_window_on_page();
     draw();
     const platform::Key key = keyboard::take_key();
+    state.problem_told = true;  // the status line goes back to the rows
     if (state.box_shown) {  // any key closes the box, and does nothing else
       state.box_shown = false;
       continue;
@@ -170,11 +191,17 @@ bool file_opens(const char* file) {
 
 void view() {
   state.top_row0 = 0;
+  state.left_col0 = 0;
   state.box_shown = false;
+  state.problem_told = false;
   start_file(state.request.file.c_str());
-  console::set_blink_enabled(!sauce::ice_colours(file_record()));
+  console::set_blink_enabled(!file_ice_colours());
   console::set_cursor_shape(console::CursorShape::Hidden);
-  if (state.request.mode == Mode::Show) play();
+  // SHOW plays the bytes of an ANSI file as a modem brought them. A decoded
+  // format is a memory image of the screen or was drawn whole by its
+  // editor, not sent as a stream, so it is on the page at once, as READ
+  // shows it.
+  if (state.request.mode == Mode::Show && !file_decoded()) play();
   else lay_out_rest();
   close_file();
   browse();

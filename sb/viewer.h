@@ -1,7 +1,8 @@
 #pragma once
 // SB's viewing: lays the file out (all at once for READ, as it would have
 // arrived over a modem for SHOW) and lets the reader scroll through it in a
-// window of the screen's 24 upper rows; row 25 is SB's status line. On a
+// window of the screen's 24 upper rows and 80 columns (Left and Right move
+// it across a wider page); row 25 is SB's status line. On a
 // terminal of 24 rows, which leaves the screen's first row out, the window
 // is rows 2 to 24, so no row of the art is ever out of sight.
 

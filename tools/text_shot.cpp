@@ -5,16 +5,15 @@
 #include <cstring>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/start_fresh.h"
-#include "platform/dos.h"
 #include "platform/headless/unattended_presenter.h"
 #include "platform/machine.h"
 #include "platform/png_file.h"
 #include "platform/run_program.h"
 #include "sauce/sauce.h"
+#include "sb/art_file.h"
 #include "sb/file_layout.h"
 #include "sb/formats/formats.h"
 #include "sb/text_ansi.h"
@@ -27,7 +26,6 @@ namespace {
 
 constexpr size_t kRowBytes = sb::kPageCols * platform::kTextCellBytes;
 
-namespace dos = platform::dos;
 
 int write_picture(const Request& request, std::span<const uint8_t> cells, int rows, const platform::TextLook& look) {
   std::string reason;
@@ -36,28 +34,6 @@ int write_picture(const Request& request, std::span<const uint8_t> cells, int ro
     return 1;
   }
   return 0;
-}
-
-struct WholeFile {
-  std::vector<uint8_t> bytes;
-  sauce::Record record;
-};
-
-// The file's bytes and its SAUCE record, read as the program reads files.
-bool read_whole(const char* name, WholeFile& file) {
-  dos::Stream* stream = dos::open(name, "rb");
-  if (stream == nullptr) return false;
-  const long length = dos::file_length(stream);
-  file.bytes.resize(static_cast<size_t>(std::max(length, 0L)));
-  size_t got = 0;
-  for (int n; got < file.bytes.size() &&
-              (n = dos::read_bytes(stream, file.bytes.data() + got,
-                                   static_cast<int>(std::min<size_t>(file.bytes.size() - got, 1 << 20)))) > 0;)
-    got += static_cast<size_t>(n);
-  file.bytes.resize(got);
-  file.record = sauce::read_record(stream);
-  dos::close(stream);
-  return true;
 }
 
 // The cell width asked for, or else the one the file's record names, or
@@ -70,12 +46,6 @@ platform::CellWidth cell_width_for(const Request& request, const sauce::Record& 
     case sauce::LetterSpacing::Unsaid: break;
   }
   return request.cell_width;
-}
-
-// The file's name without its folders, whose extension tells the format.
-std::string_view file_name(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
 }
 
 // A format of its own: the decoder's picture, in its font and palette.
@@ -100,11 +70,11 @@ int art_shot(const Request& request, const sb::formats::ArtPicture& picture, pla
 
 int text_shot(const Request& request) {
   const char* input = request.input.c_str();
-  WholeFile file;
-  if (!read_whole(input, file)) return cannot_read(input);
+  sb::WholeFile file;
+  if (!sb::read_art_file(input, file)) return cannot_read(input);
   const platform::CellWidth cell_width = cell_width_for(request, file.record);
 
-  const sb::formats::Format format = sb::formats::detect_format(file.bytes, file.record, file_name(request.input));
+  const sb::formats::Format format = sb::formats::detect_format(file.bytes, file.record, sb::file_name(request.input));
   if (format != sb::formats::Format::Ansi) {
     sb::formats::ArtPicture picture;
     if (sb::formats::decode(format, sb::formats::art_data(file.bytes, file.record), file.record, picture))

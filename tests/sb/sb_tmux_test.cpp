@@ -181,6 +181,32 @@ TEST_F(SbByHand, RealNameOpensAndIceColoursShowBrightBackgrounds) {
   ASSERT_TRUE(session.wait_for("after status"));
 }
 
+TEST_F(SbByHand, RightAndLeftMoveAcrossABinOf160Columns) {
+  // No record: a BIN of 160 columns, every eight of them a letter of their
+  // own (A for 1-8 ... T for 153-160) in light cyan on blue.
+  std::string bin;
+  for (int row0 = 0; row0 < 30; ++row0)
+    for (int col0 = 0; col0 < 160; ++col0) bin += {static_cast<char>('A' + col0 / 8), '\x1B'};
+  folder.write("WIDE.BIN", bin);
+  TmuxSession session(sb("WIDE.BIN"), folder.path().string());
+  ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30, cols 1-80 of 160"));
+  EXPECT_EQ(cells_text(session.cells().at(0), 1, 80), "AAAAAAAABBBBBBBBCCCCCCCCDDDDDDDDEEEEEEEEFFFFFFFFGGGGGGGGHHHHHHHHIIIIIIIIJJJJJJJJ");
+  EXPECT_EQ(session.cells().at(0).at(0).fg, 14) << "light cyan, in the terminal's numbering";
+  EXPECT_EQ(session.cells().at(0).at(0).bg, 4) << "blue";
+  session.send_keys("Right");
+  ASSERT_TRUE(session.wait_for("cols 9-88 of 160"));
+  EXPECT_EQ(cells_text(session.cells().at(23), 1, 80), "BBBBBBBBCCCCCCCCDDDDDDDDEEEEEEEEFFFFFFFFGGGGGGGGHHHHHHHHIIIIIIIIJJJJJJJJKKKKKKKK");
+  for (int step = 0; step < 10; ++step) session.send_keys("Right");  // one more than the page has
+  ASSERT_TRUE(session.wait_for("cols 81-160 of 160"));
+  EXPECT_EQ(cells_text(session.cells().at(0), 1, 80), "KKKKKKKKLLLLLLLLMMMMMMMMNNNNNNNNOOOOOOOOPPPPPPPPQQQQQQQQRRRRRRRRSSSSSSSSTTTTTTTT");
+  session.send_keys("Left");
+  ASSERT_TRUE(session.wait_for("cols 73-152 of 160"));
+  EXPECT_EQ(cells_text(session.cells().at(0), 1, 8), "JJJJJJJJ");
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+}
+
 TEST_F(SbByHand, ProblemsAreOneLineOnStandardErrorBeforeTheTerminal) {
   folder.write("NIGHT.ANS", "x");
   struct Case {

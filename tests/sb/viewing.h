@@ -25,15 +25,14 @@ class ScreenAtEachKey : public platform::HeadlessPresenter {
   std::vector<std::array<uint8_t, platform::kTextScreenBytes>> screens;
 };
 
-// `file` viewed as ART.ANS in READ mode (or the mode and speed given) with
-// `keys` and then Esc; returns SB's exit status.
-inline int view_file(ScreenAtEachKey& presenter, const TempFolder& folder, const std::string& file,
-                     std::initializer_list<platform::Key> keys = {}, sb::Mode mode = sb::Mode::Read,
-                     int speed = 50) {
-  folder.write("ART.ANS", file);
+// The file `name` of the current folder viewed in READ mode (or the mode
+// and speed given) with `keys` and then Esc; returns SB's exit status.
+inline int view_named(ScreenAtEachKey& presenter, const std::string& name,
+                      std::initializer_list<platform::Key> keys = {}, sb::Mode mode = sb::Mode::Read,
+                      int speed = 50) {
   sb::Arguments request;
   request.action = sb::Arguments::Action::View;
-  request.file = "ART.ANS";
+  request.file = name;
   request.mode = mode;
   request.speed = speed;
   presenter.press(keys);
@@ -44,6 +43,14 @@ inline int view_file(ScreenAtEachKey& presenter, const TempFolder& folder, const
     sb::set_request(request);
     sb::view();
   });
+}
+
+// `file` viewed as ART.ANS, as view_named views it.
+inline int view_file(ScreenAtEachKey& presenter, const TempFolder& folder, const std::string& file,
+                     std::initializer_list<platform::Key> keys = {}, sb::Mode mode = sb::Mode::Read,
+                     int speed = 50) {
+  folder.write("ART.ANS", file);
+  return view_named(presenter, "ART.ANS", keys, mode, speed);
 }
 
 inline uint8_t cell_char(const std::array<uint8_t, platform::kTextScreenBytes>& screen, int col, int row) {

@@ -1,0 +1,33 @@
+#include "sb/art_file.h"
+
+#include <algorithm>
+
+#include "platform/dos.h"
+
+namespace sb {
+
+namespace dos = platform::dos;
+
+bool read_art_file(const char* name, WholeFile& file, std::size_t most_bytes) {
+  dos::Stream* stream = dos::open(name, "rb");
+  if (stream == nullptr) return false;
+  const auto length = static_cast<std::size_t>(std::max(dos::file_length(stream), 0L));
+  file.whole = length <= most_bytes;
+  file.bytes.resize(std::min(length, most_bytes));
+  std::size_t got = 0;
+  for (int n; got < file.bytes.size() &&
+              (n = dos::read_bytes(stream, file.bytes.data() + got,
+                                   static_cast<int>(std::min<std::size_t>(file.bytes.size() - got, 1 << 20)))) > 0;)
+    got += static_cast<std::size_t>(n);
+  file.bytes.resize(got);
+  file.record = sauce::read_record(stream);
+  dos::close(stream);
+  return true;
+}
+
+std::string_view file_name(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace sb

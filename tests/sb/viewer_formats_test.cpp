@@ -1,0 +1,275 @@
+// SB viewing the art formats besides ANSI on the headless presenter: the
+// decoded picture as the page, a page wider than the screen moved sideways,
+// TundraDraw's 24-bit colours as the nearest text colours, a file cut short
+// told on the status line, and SHOW of a decoded file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/key.h"
+#include "platform/machine.h"
+#include "platform/text_colors.h"
+#include "sb/formats/formats.h"
+#include "sb/picture_page.h"
+#include "sb/viewer.h"
+#include "tests/sb/formats/format_bytes.h"
+#include "tests/sb/viewing.h"
+
+namespace {
+
+using dask_test::Bytes;
+using dask_test::cell_attribute;
+using dask_test::cell_char;
+using dask_test::ScreenAtEachKey;
+using dask_test::TempFolder;
+using platform::extended_key;
+using Screen = std::array<uint8_t, platform::kTextScreenBytes>;
+namespace formats = sb::formats;
+namespace scan = platform::scan;
+
+std::string row_text(const Screen& screen, int row) {
+  std::string text;
+  for (int col = 1; col <= platform::kTextCols; ++col) text += static_cast<char>(cell_char(screen, col, row));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string as_text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The cells of the wide BIN below: each glyph and attribute tells its
+// column and row, so a window shifted by any number of columns shows.
+uint8_t wide_glyph(int col0, int row0) { return static_cast<uint8_t>(33 + (col0 + 3 * row0) % 90); }
+uint8_t wide_attribute(int col0, int row0) { return static_cast<uint8_t>((col0 % 15 + 1) | (row0 % 8) << 4); }
+
+constexpr int kWideCols = 160, kWideRows = 30;
+
+Bytes wide_bin() {
+  Bytes file;
+  for (int row0 = 0; row0 < kWideRows; ++row0) {
+    for (int col0 = 0; col0 < kWideCols; ++col0) {
+      file.push_back(wide_glyph(col0, row0));
+      file.push_back(wide_attribute(col0, row0));
+    }
+  }
+  return file;
+}
+
+class ViewerFormats : public ::testing::Test {
+ protected:
+  TempFolder folder;
+};
+
+TEST_F(ViewerFormats, RightAndLeftMoveTheWindowAcrossAPictureWiderThanTheScreen) {
+  folder.write("WIDE.BIN", as_text(wide_bin()));  // no record: 160 columns
+  ScreenAtEachKey presenter;
+  const platform::Key right = extended_key(scan::kRight), left = extended_key(scan::kLeft);
+  dask_test::view_named(presenter, "WIDE.BIN",
+                        {right, right, left, left, left, right, right, right, right, right, right, right, right,
+                         right, right, right, extended_key(scan::kEnd), left});
+  struct Step {
+    const char* after;
+    int left_col0, top_row0;
+  } steps[] = {
+      {"start", 0, 0},         {"Right", 8, 0},         {"Right", 16, 0},         {"Left", 8, 0},
+      {"Left", 0, 0},          {"Left at the left", 0, 0}, {"Right", 8, 0},       {"Right", 16, 0},
+      {"Right", 24, 0},        {"Right", 32, 0},        {"Right", 40, 0},         {"Right", 48, 0},
+      {"Right", 56, 0},        {"Right", 64, 0},        {"Right", 72, 0},         {"Right", 80, 0},
+      {"Right at the right", 80, 0}, {"End", 80, 6},    {"Left", 72, 6},
+  };
+  ASSERT_EQ(presenter.screens.size(), std::size(steps));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    const Screen& screen = presenter.screens[i];
+    for (int row = 1; row <= sb::kWindowRows; ++row) {
+      for (int col = 1; col <= platform::kTextCols; ++col) {
+        const int col0 = step.left_col0 + col - 1, row0 = step.top_row0 + row - 1;
+        ASSERT_EQ(cell_char(screen, col, row), wide_glyph(col0, row0)) << step.after << " " << i << ", col " << col;
+        ASSERT_EQ(cell_attribute(screen, col, row), wide_attribute(col0, row0)) << step.after << ", col " << col;
+      }
+    }
+    const std::string status = " WIDE.BIN   rows " + std::to_string(step.top_row0 + 1) + "-" +
+                               std::to_string(step.top_row0 + 24) + " of 30, cols " +
+                               std::to_string(step.left_col0 + 1) + "-" + std::to_string(step.left_col0 + 80) +
+                               " of 160";
+    EXPECT_EQ(row_text(screen, 25).substr(0, status.size()), status) << step.after << " " << i;
+  }
+}
+
+TEST_F(ViewerFormats, APageOfEightyColumnsTellsNoColumns) {
+  // A BIN of 40 columns is laid out on the screen's 80, the rest blank, and
+  // Right has nowhere to go.
+  Bytes file;
+  for (int i = 0; i < 40 * 3; ++i) {
+    file.push_back('a');
+    file.push_back(0x1E);
+  }
+  dask_test::append(file, dask_test::sauce_tail(5, 20));
+  folder.write("NARROW.BIN", as_text(file));
+  ScreenAtEachKey presenter;
+  dask_test::view_named(presenter, "NARROW.BIN", {extended_key(scan::kRight)});
+  ASSERT_EQ(presenter.screens.size(), 2u);
+  for (const Screen& screen : presenter.screens) {
+    EXPECT_EQ(row_text(screen, 25).substr(0, 40), " NARROW.BIN   rows 1-3 of 3             ");
+    EXPECT_EQ(cell_char(screen, 40, 3), 'a');
+    EXPECT_EQ(cell_attribute(screen, 40, 3), 0x1E);
+    EXPECT_EQ(cell_char(screen, 41, 1), ' ');
+    EXPECT_EQ(cell_attribute(screen, 41, 1), 0x07);
+    EXPECT_EQ(cell_char(screen, 1, 4), ' ');
+  }
+}
+
+// Every sample file of every format but ANSI: SB's screen holds the cells
+// the decoder gives, glyph by glyph and colour by colour, the machine's
+// blink set from the picture, and a cut file's problem on the status line.
+TEST_F(ViewerFormats, EverySampleShowsItsDecodedCells) {
+  for (const char* script : {"make_format_samples.py", "make_stream_samples.py"}) {
+    const std::string command =
+        std::string("python3 " DASK_SOURCE_DIR "/tools/") + script + " '" + folder.path().string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+
+  std::set<formats::Format> decoded;
+  for (const std::string& name : names) {
+    const std::string text = folder.read(name);
+    const Bytes file(text.begin(), text.end());
+    const sauce::Record record = dask_test::record_in(file);
+    const formats::Format format = formats::detect_format(file, record, name);
+    formats::ArtPicture picture;
+    if (format == formats::Format::Ansi ||
+        !formats::decode(format, formats::art_data(file, record), record, picture))
+      continue;  // laid out as ANSI, as the interpreter's tests show
+    decoded.insert(format);
+
+    ScreenAtEachKey presenter;
+    dask_test::view_named(presenter, name);
+    ASSERT_EQ(presenter.screens.size(), 1u) << name;
+    const Screen& screen = presenter.screens[0];
+    bool true_colour = false;
+    for (int row = 1; row <= sb::kWindowRows; ++row) {
+      for (int col = 1; col <= platform::kTextCols; ++col) {
+        const int col0 = col - 1, row0 = row - 1;
+        uint8_t glyph = ' ', attribute = 0x07;  // beyond the picture
+        if (col0 < picture.width && row0 < picture.rows) {
+          const formats::Cell& cell = picture.at(col0, row0);
+          glyph = static_cast<uint8_t>(cell.glyph & 0xFF);
+          attribute = cell.true_colour ? static_cast<uint8_t>(sb::nearest_text_colour(cell.foreground) |
+                                                              sb::nearest_text_colour(cell.background) << 4)
+                                       : cell.attribute;
+          true_colour = true_colour || cell.true_colour;
+        }
+        ASSERT_EQ(cell_char(screen, col, row), glyph) << name << " col " << col << " row " << row;
+        ASSERT_EQ(cell_attribute(screen, col, row), attribute) << name << " col " << col << " row " << row;
+      }
+    }
+    EXPECT_EQ(platform::machine().attribute_blinks, !(picture.ice_colours || true_colour)) << name;
+    const std::string status = row_text(screen, 25);
+    if (picture.cut_short)
+      EXPECT_EQ(status, (" " + name + "   " + picture.problem).substr(0, 80)) << name;
+    else
+      EXPECT_NE(status.find("   rows 1-"), std::string::npos) << name << ": " << status;
+  }
+  EXPECT_EQ(decoded.size(), 8u) << "a sample of every format but ANSI was shown";
+}
+
+TEST(NearestTextColour, EachTextColourIsItselfAndOthersGoToTheClosest) {
+  for (uint8_t k = 0; k < 16; ++k) {
+    const platform::DacColor c = platform::kTextColors[k];
+    const formats::Colour colour{platform::dac_to_8bit(c.red), platform::dac_to_8bit(c.green),
+                                 platform::dac_to_8bit(c.blue)};
+    EXPECT_EQ(sb::nearest_text_colour(colour), k);
+  }
+  struct Case {
+    formats::Colour colour;
+    uint8_t nearest;
+    const char* note;
+  } cases[] = {
+      {{250, 80, 80}, 12, "a light red"},
+      {{10, 10, 160}, 1, "a dark blue"},
+      {{170, 90, 10}, 6, "brown, not dark yellow"},
+      {{128, 128, 128}, 7, "mid grey is nearer light grey (170) than dark grey (85)"},
+      {{127, 127, 127}, 8, "one step darker goes to dark grey"},
+      {{255, 255, 0}, 14, "pure yellow"},
+      {{255, 0, 255}, 13, "pure magenta: light magenta"},
+      {{0, 0, 255}, 1, "pure blue: blue (85 away) rather than light blue (85 in red and green)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sb::nearest_text_colour(c.colour), c.nearest) << c.note;
+}
+
+Bytes colour_bytes(int red, int green, int blue) {
+  return {0, static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue)};
+}
+
+TEST_F(ViewerFormats, TundraDrawCellsShowTheNearestTextColoursWithIceColours) {
+  Bytes file = dask_test::bytes_of("\x18TUNDRA24");
+  file.push_back(6);  // both colours; the background one of the bright eight
+  file.push_back('X');
+  dask_test::append(file, colour_bytes(250, 80, 80));
+  dask_test::append(file, colour_bytes(255, 255, 85));
+  file.push_back(4);  // a background only: the foreground stays
+  file.push_back('Y');
+  dask_test::append(file, colour_bytes(90, 90, 90));
+  file.push_back(2);  // a foreground only: the background stays
+  file.push_back('Z');
+  dask_test::append(file, colour_bytes(0, 0, 160));
+  folder.write("TRUE.TND", as_text(file));
+  ScreenAtEachKey presenter;
+  dask_test::view_named(presenter, "TRUE.TND");
+  ASSERT_EQ(presenter.screens.size(), 1u);
+  const Screen& screen = presenter.screens[0];
+  struct Expected {
+    uint8_t glyph, attribute;
+  } cells[] = {{'X', 0xEC}, {'Y', 0x8C}, {'Z', 0x81}, {' ', 0x07}};
+  for (int col = 1; col <= 4; ++col) {
+    EXPECT_EQ(cell_char(screen, col, 1), cells[col - 1].glyph) << "col " << col;
+    EXPECT_EQ(cell_attribute(screen, col, 1), cells[col - 1].attribute) << "col " << col;
+  }
+  EXPECT_FALSE(platform::machine().attribute_blinks) << "backgrounds 8 to 15 need iCE colours";
+}
+
+TEST_F(ViewerFormats, AFileCutShortSaysSoOnTheStatusLineUntilAKey) {
+  Bytes file = dask_test::xbin_header(80, 25, 16, 0);
+  dask_test::append(file, dask_test::pattern_pairs(3 * 80));
+  folder.write("CUT.XB", as_text(file));
+  ScreenAtEachKey presenter;
+  dask_test::view_named(presenter, "CUT.XB", {extended_key(scan::kDown)});
+  ASSERT_EQ(presenter.screens.size(), 2u);
+  EXPECT_EQ(row_text(presenter.screens[0], 25), " CUT.XB   the XBin header promises 25 rows; the data holds 3");
+  EXPECT_TRUE(row_text(presenter.screens[1], 25).starts_with(" CUT.XB   rows 1-3 of 3 ")) << row_text(presenter.screens[1], 25);
+  EXPECT_EQ(cell_char(presenter.screens[0], 1, 1), dask_test::pattern_glyph(0));
+}
+
+TEST_F(ViewerFormats, AFileLongerThanSbReadsIsShownAsFarAsItReadsAndSaysSo) {
+  // 4 MB of a 160-column BIN and a row more: the page stops at the 4 MB,
+  // whose last row of 160 cells is a part one.
+  constexpr int kRowsRead = ((4 << 20) + 160 * 2 - 1) / (160 * 2);
+  std::string bin((4 << 20) + 160 * 2, '\x1F');
+  folder.write("LONG.BIN", bin);
+  ScreenAtEachKey presenter;
+  dask_test::view_named(presenter, "LONG.BIN", {extended_key(scan::kEnd)});
+  ASSERT_EQ(presenter.screens.size(), 2u);
+  EXPECT_EQ(row_text(presenter.screens[0], 25), " LONG.BIN   longer than SB reads: its first 4 MB are shown");
+  const std::string status = " LONG.BIN   rows " + std::to_string(kRowsRead - 23) + "-" + std::to_string(kRowsRead) +
+                             " of " + std::to_string(kRowsRead) + ", cols 1-80 of 160";
+  EXPECT_TRUE(row_text(presenter.screens[1], 25).starts_with(status)) << row_text(presenter.screens[1], 25);
+}
+
+TEST_F(ViewerFormats, ShowPutsADecodedPictureOnThePageAtOnce) {
+  folder.write("WIDE.BIN", as_text(wide_bin()));
+  ScreenAtEachKey presenter;
+  dask_test::view_named(presenter, "WIDE.BIN", {}, sb::Mode::Show, 0);
+  ASSERT_EQ(presenter.screens.size(), 1u) << "no tick of a modem stream waited for";
+  EXPECT_EQ(cell_char(presenter.screens[0], 80, 24), wide_glyph(79, 23));
+  EXPECT_EQ(row_text(presenter.screens[0], 25).substr(0, 28), " WIDE.BIN   rows 1-24 of 30,");
+}
+
+}  // namespace
