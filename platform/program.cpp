@@ -1,7 +1,8 @@
 #include "platform/program.h"
 
-#include "platform/run_program.h"
+#include <cstdio>
 
+#include "platform/run_program.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
@@ -69,6 +70,17 @@ void write_standard_error(const char* text) { state.written_to_stderr += text; }
 void leave_on_terminal(const std::string& text) { state.left_on_terminal += text; }
 
 std::string text_left_on_terminal() { return state.left_on_terminal + state.written_to_stdout; }
+
+void write_out_the_run() {
+  const std::string written = text_left_on_terminal();
+  if (!written.empty()) {
+    std::fwrite(written.data(), 1, written.size(), stdout);
+    if (written.back() != '\n') std::fputc('\n', stdout);
+  }
+  std::fflush(stdout);
+  const std::string& errors = standard_error();
+  std::fwrite(errors.data(), 1, errors.size(), stderr);
+}
 
 void record_console_text() {
   state.recording = true;

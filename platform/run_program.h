@@ -41,6 +41,11 @@ const std::string& standard_error();
 // the standard output of the run.
 std::string text_left_on_terminal();
 
+// Writes, once the presenter has given the screen back, the text the run
+// left on it and its standard output (ending in a line feed) to the real
+// standard output, then its standard error to the real one.
+void write_out_the_run();
+
 namespace detail {
 // The console's every write passes here (cheap while nothing is kept).
 void console_wrote(uint8_t code);

@@ -29,14 +29,7 @@ int run_on_terminal(void (*start_fresh)(), const std::function<void()>& entry, c
     std::fprintf(stderr, "%s: %s\n", program_name, failure.what());
     return 2;
   }
-  const std::string written = text_left_on_terminal();
-  if (!written.empty()) {
-    std::fwrite(written.data(), 1, written.size(), stdout);
-    if (written.back() != '\n') std::fputc('\n', stdout);
-  }
-  std::fflush(stdout);
-  const std::string& errors = standard_error();
-  std::fwrite(errors.data(), 1, errors.size(), stderr);
+  write_out_the_run();
   return status;
 }
 
