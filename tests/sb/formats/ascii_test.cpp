@@ -22,9 +22,7 @@ using sb::formats::ArtPicture;
 const sb::formats::Cell kBlank = text_cell(' ');
 
 ArtPicture decoded(const std::string& name, const sauce::Record& record = {}) {
-  ArtPicture picture;
-  EXPECT_TRUE(sb::formats::decode_ascii(StreamSamples::get().bytes(name), record, picture)) << name;
-  return picture;
+  return StreamSamples::get().decoded(sb::formats::decode_ascii, name, record);
 }
 
 TEST(AsciiFormat, LinesTabsAndBackspaceLayTheTextOut) {

@@ -21,9 +21,7 @@ const sb::formats::Cell kBlank = text_cell(' ');
 const std::string kEighty(80, 'A');
 
 ArtPicture decoded(const std::string& name, const sauce::Record& record = {}) {
-  ArtPicture picture;
-  EXPECT_TRUE(sb::formats::decode_avatar(StreamSamples::get().bytes(name), record, picture)) << name;
-  return picture;
+  return StreamSamples::get().decoded(sb::formats::decode_avatar, name, record);
 }
 
 TEST(AvatarFormat, ColourCommandsSetTheAttributeAndBlinkOnlyByItsOwnCommand) {

@@ -67,6 +67,14 @@ class StreamSamples {
 
   std::filesystem::path path(const std::string& name) const { return folder_.path() / name; }
 
+  using Decoder = bool (*)(std::span<const uint8_t>, const sauce::Record&, sb::formats::ArtPicture&);
+  // The sample `name` through `decode`, which must take it as its format.
+  sb::formats::ArtPicture decoded(Decoder decode, const std::string& name, const sauce::Record& record = {}) const {
+    sb::formats::ArtPicture picture;
+    EXPECT_TRUE(decode(bytes(name), record, picture)) << name;
+    return picture;
+  }
+
   // The files whose names start with `prefix`, in the order of their names.
   std::vector<std::string> names(const std::string& prefix) const {
     std::vector<std::string> found;

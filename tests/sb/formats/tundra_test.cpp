@@ -20,11 +20,7 @@ using sb::formats::Colour;
 constexpr Colour kLightGrey = {170, 170, 170}, kBlack = {0, 0, 0};
 const sb::formats::Cell kBlank = rgb_cell(' ', kLightGrey, kBlack);
 
-ArtPicture decoded(const std::string& name) {
-  ArtPicture picture;
-  EXPECT_TRUE(sb::formats::decode_tundra(StreamSamples::get().bytes(name), {}, picture)) << name;
-  return picture;
-}
+ArtPicture decoded(const std::string& name) { return StreamSamples::get().decoded(sb::formats::decode_tundra, name); }
 
 std::vector<Placed> grey_run(int col0, int row0, const std::string& glyphs) {
   std::vector<Placed> run;
