@@ -25,9 +25,4 @@ bool read_art_file(const char* name, WholeFile& file, std::size_t most_bytes) {
   return true;
 }
 
-std::string_view file_name(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace sb

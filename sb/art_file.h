@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "sauce/sauce.h"
@@ -22,8 +21,5 @@ struct WholeFile {
 // Reads `name` (a DOS name or a real name) through the program's DOS file
 // services, at most `most_bytes` of it; false when it does not open.
 bool read_art_file(const char* name, WholeFile& file, std::size_t most_bytes = SIZE_MAX);
-
-// The file's name without its folders, whose extension tells the format.
-std::string_view file_name(std::string_view path);
 
 }  // namespace sb

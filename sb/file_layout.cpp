@@ -99,7 +99,7 @@ bool decode_onto_page() {
     dos::Stream* gone = nullptr;
     open_or_end(gone);  // ends the program: the file has gone
   }
-  const formats::Format format = formats::detect_format(whole.bytes, whole.record, file_name(state.file));
+  const formats::Format format = formats::detect_format(whole.bytes, whole.record, state.file);
   if (format == formats::Format::Ansi) {
     whole.bytes = {};  // the interpreter reads the file itself, a chunk at a time
     return false;

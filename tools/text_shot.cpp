@@ -74,7 +74,7 @@ int text_shot(const Request& request) {
   if (!sb::read_art_file(input, file)) return cannot_read(input);
   const platform::CellWidth cell_width = cell_width_for(request, file.record);
 
-  const sb::formats::Format format = sb::formats::detect_format(file.bytes, file.record, sb::file_name(request.input));
+  const sb::formats::Format format = sb::formats::detect_format(file.bytes, file.record, request.input);
   if (format != sb::formats::Format::Ansi) {
     sb::formats::ArtPicture picture;
     if (sb::formats::decode(format, sb::formats::art_data(file.bytes, file.record), file.record, picture))

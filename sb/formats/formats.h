@@ -31,8 +31,8 @@ std::span<const uint8_t> art_data(std::span<const uint8_t> file, const sauce::Re
 
 // Which format `file` (the whole file, record included) holds: the
 // identifier at its start where the format has one, the SAUCE record's
-// data and file type, the extension of `name`, the contents, in that order
-// (the table is in detect_format.cpp).
+// data and file type, the extension of `name` (a file name or a path), the
+// contents, in that order (the table is in detect_format.cpp).
 Format detect_format(std::span<const uint8_t> file, const sauce::Record& record, std::string_view name);
 
 // Decodes `data` (from art_data) as `format`. Format::Ansi gives false:
