@@ -1,20 +1,28 @@
 #include "platform/bios_video.h"
 
+#include <algorithm>
+
 #include "platform/presenter.h"
 #include "platform/text_colors.h"
 
 namespace platform::bios {
 
-void set_video_mode(VideoMode mode) {
+namespace {
+
+void set_mode(VideoMode mode, int text_cols) {
   Machine& m = machine();
   m.mode = mode;
   if (mode == VideoMode::Text80x25) {
-    for (int i = 0; i < kTextScreenBytes; i += kTextCellBytes) {
-      m.text[i] = ' ';
-      m.text[i + 1] = kLightGreyOnBlack;
-    }
+    blank_text_memory(m);
+    m.text_cols = text_cols;
     m.cursor_col0 = 0;
     m.cursor_row0 = 0;
+    // The mode set loads the VGA's own font again, in 9-dot cells.
+    m.font.loaded = false;
+    m.font.height = 16;
+    m.font.glyphs = 256;
+    m.nine_dot_cells = true;
+    m.monitor_aspect = false;
   } else {
     m.vga.fill(0);
     // The start colours of mode 13h begin with the sixteen text colours; the
@@ -31,7 +39,39 @@ void set_video_mode(VideoMode mode) {
   presenter().present(m);
 }
 
+}  // namespace
+
+void set_video_mode(VideoMode mode) { set_mode(mode, kTextCols); }
+
 VideoMode video_mode() { return machine().mode; }
+
+void set_text_columns(int cols) { set_mode(VideoMode::Text80x25, std::clamp(cols, kTextCols, kWidestTextCols)); }
+
+int text_columns() { return machine().text_cols; }
+
+bool load_font(int height, int glyphs, std::span<const uint8_t> lines) {
+  if (height < 1 || height > kMostFontLines || (glyphs != 256 && glyphs != kMostFontGlyphs) ||
+      lines.size() < static_cast<size_t>(height) * static_cast<size_t>(glyphs))
+    return false;
+  Machine& m = machine();
+  m.font.loaded = true;
+  m.font.height = height;
+  m.font.glyphs = glyphs;
+  std::copy_n(lines.begin(), height * glyphs, m.font.lines.begin());
+  ++m.generation;
+  screen_changed();
+  return true;
+}
+
+void set_nine_dot_cells(bool nine) {
+  machine().nine_dot_cells = nine;
+  ++machine().generation;
+}
+
+void set_monitor_aspect(bool monitor) {
+  machine().monitor_aspect = monitor;
+  ++machine().generation;
+}
 
 void load_dac_block(int first, int count, const uint8_t* rgb) {
   Machine& m = machine();

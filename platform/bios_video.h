@@ -2,6 +2,7 @@
 // The video BIOS and the VGA memory window.
 
 #include <cstdint>
+#include <span>
 
 #include "platform/machine.h"
 
@@ -12,6 +13,24 @@ namespace platform::bios {
 // 13h zeroes the VGA window and loads the mode's start colours.
 void set_video_mode(VideoMode mode);
 VideoMode video_mode();
+
+// A text mode of 25 rows and `cols` columns (80 to kWidestTextCols, others
+// taken to the nearest of those), as a VESA BIOS sets its wider text modes:
+// the screen cleared as mode 3's is, in the VGA's own font.
+void set_text_columns(int cols);
+int text_columns();
+
+// Loads `glyphs` (256 or 512) glyphs of `height` lines (1 to 32) into the
+// character generator, as the BIOS's font service does; the text screen
+// shows them until the next mode set. False, with nothing loaded, for a
+// font of another shape or fewer lines than it says.
+bool load_font(int height, int glyphs, std::span<const uint8_t> lines);
+
+// The width of a text cell: the VGA's 9 dots, or 8.
+void set_nine_dot_cells(bool nine);
+
+// Whether the text screen's picture was drawn for the monitor's 4:3 shape.
+void set_monitor_aspect(bool monitor);
 
 // Loads `count` DAC registers from `first` on, three bytes a register (red,
 // green, blue); only the low 6 bits of each byte count, as on the VGA.

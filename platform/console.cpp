@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -23,7 +24,7 @@ struct {
 } state = {};
 
 bool on_screen(int left, int top, int right, int bottom) {
-  return left >= 1 && top >= 1 && right <= kTextCols && bottom <= kTextRows && left <= right &&
+  return left >= 1 && top >= 1 && right <= machine().text_cols && bottom <= kTextRows && left <= right &&
          top <= bottom;
 }
 
@@ -38,9 +39,10 @@ void place(int col, int row) {
 }
 
 void set_cell(int col, int row, uint8_t code, uint8_t attribute) {
-  const int offset = text_offset(col - 1, row - 1);
-  machine().text[offset] = code;
-  machine().text[offset + 1] = attribute;
+  const int cell = text_cell(col - 1, row - 1);
+  machine().text[cell * kTextCellBytes] = code;
+  machine().text[cell * kTextCellBytes + 1] = attribute;
+  forget_exact(cell, 1);
   ++machine().generation;
 }
 
@@ -52,6 +54,7 @@ void set_cell(int col, int row, uint8_t code, uint8_t attribute) {
 void blank_row(int row) {
   uint8_t* cell = &machine().text[static_cast<std::size_t>(text_offset(state.window.left - 1, row - 1))];
   int cells = state.window.right - state.window.left + 1;
+  forget_exact(text_cell(state.window.left - 1, row - 1), cells);
   const uint8_t attribute = state.attribute;
   const uint8_t four_cells[4 * kTextCellBytes] = {' ', attribute, ' ', attribute, ' ', attribute, ' ', attribute};
   for (; cells >= 4; cells -= 4, cell += sizeof four_cells) std::memcpy(cell, four_cells, sizeof four_cells);
@@ -70,6 +73,7 @@ void scroll_window_up() {
     const int to = text_offset(w.left - 1, row - 1);
     const int from = text_offset(w.left - 1, row);
     for (int i = 0; i < bytes; ++i) text[to + i] = text[from + i];
+    forget_exact(to / kTextCellBytes, bytes / kTextCellBytes);
   }
   blank_row(w.bottom);
 }
@@ -184,17 +188,31 @@ bool save_rect(int left, int top, int right, int bottom, uint8_t* image) {
 }
 
 bool put_rect(int left, int top, int right, int bottom, const uint8_t* image) {
-  if (left < 1 || right > kTextCols || bottom > kTextRows || left > right || top > bottom ||
-      bottom < 1)
+  return put_rect_exact(left, top, right, bottom, image, nullptr);
+}
+
+bool put_rect_exact(int left, int top, int right, int bottom, const uint8_t* image, const ExactCell* exact) {
+  Machine& m = machine();
+  if (left < 1 || right > m.text_cols || bottom > kTextRows || left > right || top > bottom || bottom < 1)
     return false;
-  auto& text = machine().text;
-  const int row_bytes = (right - left + 1) * kTextCellBytes;
+  const int row_cells = right - left + 1;
+  const int row_bytes = row_cells * kTextCellBytes;
   for (int row = top; row <= bottom; ++row, image += row_bytes) {
-    if (row < 1) continue;
-    const int offset = text_offset(left - 1, row - 1);
-    for (int i = 0; i < row_bytes; ++i) text[offset + i] = image[i];
+    if (row < 1) {
+      if (exact != nullptr) exact += row_cells;
+      continue;
+    }
+    const int cell = text_cell(left - 1, row - 1);
+    std::memcpy(&m.text[static_cast<std::size_t>(cell) * kTextCellBytes], image, static_cast<std::size_t>(row_bytes));
+    if (exact == nullptr) {
+      forget_exact(cell, row_cells);
+      continue;
+    }
+    std::copy_n(exact, row_cells, m.exact.begin() + cell);
+    m.any_exact = true;
+    exact += row_cells;
   }
-  ++machine().generation;
+  ++m.generation;
   screen_changed();
   return true;
 }
@@ -210,6 +228,8 @@ void set_cursor_shape(CursorShape shape) {
 }
 
 int top_shown_row() { return presenter().top_shown_row(); }
+
+int widest_text_cols() { return std::clamp(presenter().widest_text_cols(), kTextCols, kWidestTextCols); }
 
 // Whatever was typed during a pause is seen by the next key test.
 void pause_ms(int ms) {

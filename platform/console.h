@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/machine.h"
+
 namespace platform::console {
 
 // Back to the console of a program just started: whole-screen window,
@@ -48,6 +50,9 @@ bool save_rect(int left, int top, int right, int bottom, uint8_t* image);
 // passed over); a rectangle that leaves the screen in any other way is
 // refused. Returns whether anything was put.
 bool put_rect(int left, int top, int right, int bottom, const uint8_t* image);
+// The same, giving each cell its exact look too: `exact` holds one
+// ExactCell a cell of the rectangle, row after row.
+bool put_rect_exact(int left, int top, int right, int bottom, const uint8_t* image, const ExactCell* exact);
 
 // Bit 7 of an attribute blinks (the default) or, off, gives the background
 // the bright colours 8-15: the video BIOS's "toggle intensity/blinking"
@@ -61,6 +66,9 @@ void set_cursor_shape(CursorShape shape);
 // terminal of 24 rows, which shows rows 2 to 25. A program that fills the
 // screen's upper rows with something to read (SB) keeps it below this row.
 int top_shown_row();
+// The most columns of a wide text mode that are shown whole where the
+// screen is shown now (80 at least).
+int widest_text_cols();
 
 void pause_ms(int ms);
 void pause_seconds(int seconds);

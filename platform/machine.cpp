@@ -12,13 +12,11 @@ Machine the_machine;
 // something was drawn in it, and the other fields are set one by one (the
 // size check below stops a new field from being forgotten here).
 void reset_machine() {
-  static_assert(sizeof(Machine) == 70332, "a new field of Machine: give it its start value here");
+  static_assert(sizeof(Machine) == 279344, "a new field of Machine: give it its start value here");
   Machine& m = the_machine;
   if (std::any_of(m.vga.begin(), m.vga.end(), [](uint8_t byte) { return byte != 0; })) m.vga.fill(0);
-  for (int i = 0; i < kTextScreenBytes; i += kTextCellBytes) {
-    m.text[i] = ' ';
-    m.text[i + 1] = kLightGreyOnBlack;
-  }
+  blank_text_memory(m);
+  m.text_cols = kTextCols;
   m.dac.fill(DacColor{});
   m.mode = VideoMode::Text80x25;
   m.cursor_col0 = 0;
@@ -26,7 +24,31 @@ void reset_machine() {
   m.cursor_visible = true;
   m.dac_loads = 0;
   m.attribute_blinks = true;
+  m.nine_dot_cells = true;
+  m.monitor_aspect = false;
+  m.font.loaded = false;
+  m.font.height = 16;
+  m.font.glyphs = 256;
   m.generation = 0;
+}
+
+void blank_text_memory(Machine& m) {
+  for (int i = 0; i < kTextMemoryBytes; i += kTextCellBytes) {
+    m.text[i] = ' ';
+    m.text[i + 1] = kLightGreyOnBlack;
+  }
+  if (m.any_exact) {
+    for (ExactCell& cell : m.exact) cell.set = false;
+    m.any_exact = false;
+  }
+}
+
+TextScreen80x25 copy_text_screen(const Machine& machine) {
+  TextScreen80x25 screen;
+  for (int row0 = 0; row0 < kTextRows; ++row0)
+    std::copy_n(machine.text.begin() + row0 * machine.text_cols * kTextCellBytes, kTextCols * kTextCellBytes,
+                screen.begin() + row0 * kTextCols * kTextCellBytes);
+  return screen;
 }
 
 }  // namespace platform

@@ -30,6 +30,10 @@ class Presenter {
   // where the terminal is a row short and leaves the first row out.
   virtual int top_shown_row() const { return 1; }
 
+  // The most text columns it shows at once: a wider text mode than this
+  // would be cut at the right.
+  virtual int widest_text_cols() const { return kTextCols; }
+
   // How often work in progress is presented (see screen_changed).
   virtual std::chrono::milliseconds frame_interval() const { return std::chrono::milliseconds(40); }
   virtual void bell() = 0;

@@ -1,5 +1,6 @@
 #include "platform/text_picture.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -132,16 +133,53 @@ void draw_text(std::span<const uint8_t> cells, int cols, int rows, const TextLoo
   draw_cells(drawn, cols, rows, vga_font(), look, picture);
 }
 
-void draw_text_screen(const Machine& machine, CellWidth cell_width, bool blink_on, bool cursor_on,
-                      TextPicture& picture) {
+TextFont machine_font(const Machine& machine) {
+  if (!machine.font.loaded) return vga_font();
+  const LoadedFont& font = machine.font;
+  return {font.height, font.glyphs,
+          std::span(font.lines.data(), static_cast<size_t>(font.glyphs) * static_cast<size_t>(font.height))};
+}
+
+void draw_text_screen(const Machine& machine, bool blink_on, bool cursor_on, RgbPicture& picture) {
   TextLook look;
-  look.cell_width = cell_width;
+  look.cell_width = machine.nine_dot_cells ? CellWidth::Nine : CellWidth::Eight;
   look.attribute_blinks = machine.attribute_blinks;
   look.blink_on = blink_on;
   look.cursor_shown = machine.cursor_visible && cursor_on;
   look.cursor_col0 = machine.cursor_col0;
   look.cursor_row0 = machine.cursor_row0;
-  draw_text(machine.text, kTextCols, kTextRows, look, picture);
+  const int cols = std::clamp(machine.text_cols, 1, kWidestTextCols);
+  const size_t cells = static_cast<size_t>(cols) * kTextRows;
+
+  // Exact cells are drawn in two colour numbers beyond the sixteen, their
+  // ink and their paper, which become the cell's own colours below.
+  constexpr uint8_t kExactInk = 16, kExactPaper = 17;
+  std::vector<DrawnCell> drawn(cells);
+  for (size_t i = 0; i < cells; ++i) {
+    drawn[i] = cell_of(machine.text[i * kTextCellBytes], machine.text[i * kTextCellBytes + 1], look);
+    if (machine.any_exact && machine.exact[i].set) {
+      drawn[i].glyph = machine.exact[i].glyph;
+      drawn[i].foreground = kExactInk;
+      drawn[i].background = kExactPaper;
+    }
+  }
+  TextPicture numbers;
+  draw_cells(drawn, cols, kTextRows, machine_font(machine), look, numbers);
+
+  picture.width = numbers.width;
+  picture.height = numbers.height;
+  picture.pixels.resize(numbers.pixels.size());
+  const int cell_width = static_cast<int>(look.cell_width);
+  const int font_height = numbers.height / kTextRows;
+  const uint8_t* number = numbers.pixels.data();
+  Rgb8* out = picture.pixels.data();
+  for (int y = 0; y < numbers.height; ++y) {
+    const ExactCell* exact = machine.exact.data() + static_cast<size_t>(y / font_height) * static_cast<size_t>(cols);
+    for (int x = 0; x < numbers.width; ++x, ++number, ++out) {
+      if (*number < 16) *out = kPalette[*number];
+      else *out = *number == kExactInk ? exact[x / cell_width].ink : exact[x / cell_width].paper;
+    }
+  }
 }
 
 }  // namespace platform

@@ -82,9 +82,21 @@ void draw_cells(std::span<const DrawnCell> cells, int cols, int rows, const Text
 // pixels).
 void draw_text(std::span<const uint8_t> cells, int cols, int rows, const TextLook& look, TextPicture& picture);
 
-// The machine's 80 x 25 text screen as the VGA shows it: its own blink
-// setting and cursor, at the given blink phases.
-void draw_text_screen(const Machine& machine, CellWidth cell_width, bool blink_on, bool cursor_on,
-                      TextPicture& picture);
+// A picture in the colours themselves, row after row, top row first.
+struct RgbPicture {
+  int width = 0, height = 0;
+  std::vector<Rgb8> pixels;
+  Rgb8 at(int x, int y) const {
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
+};
+
+// The font the machine's text screen shows: the one loaded, or the VGA's.
+TextFont machine_font(const Machine& machine);
+
+// The machine's text screen as the VGA shows it: its columns, font and
+// cell width, its own blink setting and cursor, each exact cell in its own
+// glyph and colours, at the given blink phases.
+void draw_text_screen(const Machine& machine, bool blink_on, bool cursor_on, RgbPicture& picture);
 
 }  // namespace platform

@@ -10,12 +10,6 @@
 
 namespace platform {
 
-// An 8-bit intensity, as a picture on today's screens holds it.
-struct Rgb8 {
-  uint8_t red = 0, green = 0, blue = 0;
-  bool operator==(const Rgb8&) const = default;
-};
-
 // A 6-bit DAC step on the 8-bit scale, rounded to the nearest: 0 stays 0,
 // 63 becomes 255, and the steps are spread evenly between.
 constexpr uint8_t dac_to_8bit(uint8_t step) {

@@ -37,6 +37,9 @@ class HeadlessPresenter : public Presenter {
   // As on a terminal of 24 rows, which leaves the screen's first row out.
   void show_from_row(int row) { top_shown_row_ = row; }
   int top_shown_row() const override { return top_shown_row_; }
+  // As on a screen that shows `cols` text columns whole.
+  void show_text_cols(int cols) { widest_text_cols_ = cols; }
+  int widest_text_cols() const override { return widest_text_cols_; }
 
   int pause_count() const { return pause_count_; }
   long paused_ms() const { return paused_ms_; }
@@ -66,6 +69,7 @@ class HeadlessPresenter : public Presenter {
   std::deque<LaterKey> later_;
   int looks_ = 0;
   int top_shown_row_ = 1;
+  int widest_text_cols_ = kTextCols;
   int pause_count_ = 0;
   long paused_ms_ = 0;
   int bells_ = 0;

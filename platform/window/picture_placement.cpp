@@ -21,12 +21,14 @@ Placement fit_shape(int area_width, int area_height, int shape_width, int shape_
 
 }  // namespace
 
-Placement place_picture(int area_width, int area_height, int picture_width, int picture_height, Shape shape) {
+Placement place_picture(int area_width, int area_height, int picture_width, int picture_height, Shape shape,
+                        int monitor_width) {
   area_width = std::max(area_width, 0);
   area_height = std::max(area_height, 0);
+  if (monitor_width <= 0) monitor_width = picture_width;
   Placement box;
   if (shape == Shape::monitor) {
-    box = fit_shape(area_width, area_height, 4, 3);
+    box = fit_shape(area_width, area_height, 4 * picture_width, 3 * monitor_width);
   } else if (const int scale = std::min(area_width / picture_width, area_height / picture_height); scale >= 1) {
     box.width = picture_width * scale;
     box.height = picture_height * scale;

@@ -10,11 +10,17 @@ struct Placement {
   bool operator==(const Placement&) const = default;
 };
 
+struct PictureSize {
+  int width = 0, height = 0;
+  bool operator==(const PictureSize&) const = default;
+};
+
 enum class Shape {
   // Square pixels at the largest whole-number scale that fits, so every
   // emulated pixel is a block of the same size.
   square_pixels,
-  // The 4:3 of the monitor the VGA drove, whatever the mode's pixel count.
+  // The 4:3 of the monitor the VGA drove, whatever the mode's pixel count;
+  // a text mode wider than 80 columns is as much wider than 4:3.
   monitor,
 };
 
@@ -26,7 +32,10 @@ inline constexpr int kVgaPictureWidth = 640, kVgaPictureHeight = 400;
 
 // The rectangle a picture of `picture_width` x `picture_height` fills in an
 // area of `area_width` x `area_height`. An area smaller than the picture
-// itself gets it shrunk to fit, in its own shape.
-Placement place_picture(int area_width, int area_height, int picture_width, int picture_height, Shape shape);
+// itself gets it shrunk to fit, in its own shape. In the monitor's shape,
+// `monitor_width` is how much of the picture's width the monitor's 4:3
+// spans (the 80 columns of a wider text mode; 0: all of it).
+Placement place_picture(int area_width, int area_height, int picture_width, int picture_height, Shape shape,
+                        int monitor_width = 0);
 
 }  // namespace platform::window

@@ -36,7 +36,8 @@ uint32_t argb(Rgb8 colour) {
 
 bool has_blinking_cells(const Machine& machine) {
   if (!machine.attribute_blinks) return false;
-  for (int offset = 1; offset < kTextScreenBytes; offset += kTextCellBytes)
+  const int bytes = machine.text_cols * kTextRows * kTextCellBytes;
+  for (int offset = 1; offset < bytes; offset += kTextCellBytes)
     if ((machine.text[offset] & kBlinkBit) != 0) return true;
   return false;
 }
@@ -67,10 +68,10 @@ WindowPresenter::WindowPresenter(Options options) : options_(options) {
   // driver to load (none works on many remote displays) and the same
   // pixels on every machine.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  const int height = options.aspect ? window::kTextPictureWidth * 3 / 4 : window::kTextPictureHeight;
+  wanted_size_ = window_size_for(text_size_);
   // Hidden until there is something to show.
-  window_.reset(SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 window::kTextPictureWidth, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
+  window_.reset(SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, wanted_size_.width,
+                                 wanted_size_.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
   if (!window_) throw window::NoDisplay(SDL_GetError());
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
@@ -226,20 +227,30 @@ std::optional<WindowPresenter::Clock::time_point> WindowPresenter::next_blink_ch
   return blink_start_ + std::chrono::duration_cast<Clock::duration>(window::next_phase_change(since, frames_per_phase));
 }
 
-SDL_Rect WindowPresenter::target_rect(int area_width, int area_height, VideoMode mode) const {
-  const bool text = mode == VideoMode::Text80x25;
+SDL_Rect WindowPresenter::target_rect(int area_width, int area_height, const Machine* machine) const {
+  const bool text = machine == nullptr || machine->mode == VideoMode::Text80x25;
+  const bool monitor = options_.aspect || (text && machine != nullptr && machine->monitor_aspect);
   const window::Placement box = window::place_picture(
-      area_width, area_height, text ? window::kTextPictureWidth : window::kVgaPictureWidth,
-      text ? window::kTextPictureHeight : window::kVgaPictureHeight,
-      options_.aspect ? window::Shape::monitor : window::Shape::square_pixels);
+      area_width, area_height, text ? text_size_.width : window::kVgaPictureWidth,
+      text ? text_size_.height : window::kVgaPictureHeight,
+      monitor ? window::Shape::monitor : window::Shape::square_pixels, text ? eighty_columns_width() : 0);
   return SDL_Rect{box.x, box.y, box.width, box.height};
 }
 
 window::Placement WindowPresenter::placement() const {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
-  const SDL_Rect rect = target_rect(width, height, machine_ != nullptr ? machine_->mode : VideoMode::Text80x25);
+  const SDL_Rect rect = target_rect(width, height, machine_);
   return {rect.x, rect.y, rect.w, rect.h};
+}
+
+int WindowPresenter::widest_text_cols() const {
+  // As many columns as the desktop has room for at one window pixel a dot:
+  // a wider text mode would be shrunk past reading.
+  SDL_Rect usable{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return kTextCols;
+  return std::max(kTextCols, usable.w / 9);
 }
 
 void WindowPresenter::draw(const Machine& machine) {
@@ -255,7 +266,7 @@ void WindowPresenter::draw(const Machine& machine) {
     draw_text(machine, now.phases);
     texture = text_texture_.get();
   }
-  const SDL_Rect target = target_rect(now.area_width, now.area_height, machine.mode);
+  const SDL_Rect target = target_rect(now.area_width, now.area_height, &machine);
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), texture, nullptr, &target);
@@ -265,16 +276,47 @@ void WindowPresenter::draw(const Machine& machine) {
 }
 
 void WindowPresenter::draw_text(const Machine& machine, const BlinkPhases& phases) {
-  draw_text_screen(machine, CellWidth::Nine, phases.attribute_on, phases.cursor_on, text_picture_);
-  // The sixteen colours that a text mode set puts in the colour registers,
-  // the same as every other picture of text shows.
-  const std::span<const Rgb8, 16> palette = text_palette();
-  uint32_t colours[16];
-  for (size_t i = 0; i < 16; ++i) colours[i] = argb(palette[i]);
+  draw_text_screen(machine, phases.attribute_on, phases.cursor_on, text_picture_);
+  const window::PictureSize size{text_picture_.width, text_picture_.height};
+  if (size != text_size_) follow_text_size(size);
+  follow_wanted_size();
   argb_.resize(text_picture_.pixels.size());
-  std::transform(text_picture_.pixels.begin(), text_picture_.pixels.end(), argb_.begin(),
-                 [&colours](uint8_t colour) { return colours[colour & 0x0F]; });
+  std::transform(text_picture_.pixels.begin(), text_picture_.pixels.end(), argb_.begin(), argb);
   SDL_UpdateTexture(text_texture_.get(), nullptr, argb_.data(), text_picture_.width * 4);
+}
+
+void WindowPresenter::follow_text_size(window::PictureSize size) {
+  text_size_ = size;
+  text_texture_.reset(streaming_texture(renderer_.get(), size.width, size.height));
+  shown_.reset();
+}
+
+void WindowPresenter::follow_wanted_size() {
+  // A wider or narrower text mode, a font of other height or the monitor's
+  // shape: a window of the size the last screen wanted grows or shrinks
+  // with it, so the new screen shows at the same scale; one its user sized
+  // stays as it is.
+  const window::PictureSize wanted = window_size_for(text_size_);
+  if (wanted == wanted_size_) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  if (width == wanted_size_.width && height == wanted_size_.height)
+    SDL_SetWindowSize(window_.get(), wanted.width, wanted.height);
+  wanted_size_ = wanted;
+  shown_.reset();
+}
+
+int WindowPresenter::eighty_columns_width() const {
+  const int cols = machine_ != nullptr ? std::max(machine_->text_cols, 1) : kTextCols;
+  return text_size_.width * kTextCols / cols;
+}
+
+window::PictureSize WindowPresenter::window_size_for(window::PictureSize text) const {
+  const bool monitor = options_.aspect || (machine_ != nullptr && machine_->monitor_aspect);
+  if (!monitor) return text;
+  // Eighty columns span the monitor's 4:3, whatever their dots and lines.
+  const int cols = machine_ != nullptr ? std::max(machine_->text_cols, 1) : kTextCols;
+  return {text.width, text.width * kTextCols / cols * 3 / 4};
 }
 
 void WindowPresenter::draw_vga(const Machine& machine) {

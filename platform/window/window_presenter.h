@@ -40,6 +40,7 @@ class WindowPresenter : public Presenter {
   void present(const Machine& machine) override;
   std::optional<Key> next_key(int timeout_ms) override;
   void pause_ms(int ms) override;
+  int widest_text_cols() const override;
   void bell() override;
   int run_command(const char* path, std::span<const char* const> argv) override;
 
@@ -89,7 +90,15 @@ class WindowPresenter : public Presenter {
   void draw(const Machine& machine);
   void draw_text(const Machine& machine, const window::BlinkPhases& phases);
   void draw_vga(const Machine& machine);
-  SDL_Rect target_rect(int area_width, int area_height, VideoMode mode) const;
+  SDL_Rect target_rect(int area_width, int area_height, const Machine* machine) const;
+  // The text screen's picture has changed size (a text mode of other
+  // width, a font of other height).
+  void follow_text_size(window::PictureSize size);
+  void follow_wanted_size();
+  // The window's size that shows a text screen of `text` pixels at scale 1.
+  window::PictureSize window_size_for(window::PictureSize text) const;
+  // How wide 80 columns of the text screen are in its picture.
+  int eighty_columns_width() const;
 
   Options options_;
   window::SdlVideo video_;
@@ -97,7 +106,9 @@ class WindowPresenter : public Presenter {
   window::SdlHandle<SDL_Renderer> renderer_;
   window::SdlHandle<SDL_Texture> text_texture_;
   window::SdlHandle<SDL_Texture> vga_texture_;
-  TextPicture text_picture_;
+  RgbPicture text_picture_;
+  window::PictureSize text_size_{window::kTextPictureWidth, window::kTextPictureHeight};
+  window::PictureSize wanted_size_;  // the window's size as last set for the screen
   std::vector<uint32_t> argb_;
   std::unique_ptr<VgaFrame> frame_ = std::make_unique<VgaFrame>();
   window::WindowKeys keys_;

@@ -265,17 +265,19 @@ TEST_P(Screen, FollowsTheMachine) {
   machine->cursor_visible = c.cursor_visible;
   machine->attribute_blinks = c.attribute_blinks;
 
-  for (const CellWidth width : {CellWidth::Eight, CellWidth::Nine}) {
-    const int w = static_cast<int>(width);
-    TextPicture picture;
-    platform::draw_text_screen(*machine, width, c.blink_on, c.cursor_on, picture);
+  const auto colour = [](int number) { return platform::text_palette()[static_cast<size_t>(number)]; };
+  for (const bool nine : {false, true}) {
+    machine->nine_dot_cells = nine;
+    const int w = nine ? 9 : 8;
+    platform::RgbPicture picture;
+    platform::draw_text_screen(*machine, c.blink_on, c.cursor_on, picture);
     ASSERT_EQ(picture.width, 80 * w);
     ASSERT_EQ(picture.height, 400);
-    EXPECT_EQ(picture.at(0, 0), c.expect_ink);
-    EXPECT_EQ(picture.at(w, 0), 0);  // the blank next to it
-    EXPECT_EQ(picture.at(79 * w, 399), c.expect_cursor ? 7 : 0);
-    EXPECT_EQ(picture.at(80 * w - 1, 398), c.expect_cursor ? 7 : 0);
-    EXPECT_EQ(picture.at(79 * w, 397), 0);
+    EXPECT_EQ(picture.at(0, 0), colour(c.expect_ink));
+    EXPECT_EQ(picture.at(w, 0), colour(0));  // the blank next to it
+    EXPECT_EQ(picture.at(79 * w, 399), colour(c.expect_cursor ? 7 : 0));
+    EXPECT_EQ(picture.at(80 * w - 1, 398), colour(c.expect_cursor ? 7 : 0));
+    EXPECT_EQ(picture.at(79 * w, 397), colour(0));
   }
 }
 

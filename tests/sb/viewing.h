@@ -19,7 +19,7 @@ namespace dask_test {
 class ScreenAtEachKey : public platform::HeadlessPresenter {
  public:
   std::optional<platform::Key> next_key(int timeout_ms) override {
-    if (timeout_ms != 0) screens.push_back(platform::machine().text);
+    if (timeout_ms != 0) screens.push_back(platform::copy_text_screen(platform::machine()));
     return HeadlessPresenter::next_key(timeout_ms);
   }
   std::vector<std::array<uint8_t, platform::kTextScreenBytes>> screens;

@@ -26,7 +26,7 @@ constexpr int kRowBytes = 160;
 class FrameRecorder : public platform::HeadlessPresenter {
  public:
   void pause_ms(int ms) override {
-    frames.push_back(platform::machine().text);
+    frames.push_back(platform::copy_text_screen(platform::machine()));
     pause_lengths_ms.push_back(ms);
     HeadlessPresenter::pause_ms(ms);
   }
@@ -45,7 +45,7 @@ class Intro : public dask_test::HeadlessMachine {
         platform::machine().text[offset] = static_cast<uint8_t>('a' + (row0 * 7 + col0) % 26);
         platform::machine().text[offset + 1] = static_cast<uint8_t>(0x40 | row0 % 16);
       }
-    start_screen = platform::machine().text;
+    start_screen = platform::copy_text_screen(platform::machine());
   }
 
   // What screen row `row` of `frame` holds, in words, so that a wrong frame

@@ -31,7 +31,7 @@ namespace scan = platform::scan;
 class KeyWatcher : public platform::HeadlessPresenter {
  public:
   std::optional<Key> next_key(int timeout_ms) override {
-    if (timeout_ms != 0) screens.push_back(platform::machine().text);
+    if (timeout_ms != 0) screens.push_back(platform::copy_text_screen(platform::machine()));
     if (first_keys) {
       auto keys = first_keys();
       first_keys = nullptr;

@@ -95,11 +95,10 @@ std::optional<std::string> first_difference(const WindowPresenter::Pixels& windo
 
 std::optional<std::string> text_difference(const WindowPresenter& window, const Machine& machine, BlinkPhases phases,
                                            int slack = 0) {
-  platform::TextPicture picture;
-  platform::draw_text_screen(machine, platform::CellWidth::Nine, phases.attribute_on, phases.cursor_on, picture);
-  const auto palette = platform::text_palette();
+  platform::RgbPicture picture;
+  platform::draw_text_screen(machine, phases.attribute_on, phases.cursor_on, picture);
   return first_difference(window.read_back(), window.placement(), picture.width, picture.height,
-                          [&](int x, int y) { return palette[picture.at(x, y)]; }, slack);
+                          [&](int x, int y) { return picture.at(x, y); }, slack);
 }
 
 TEST(WindowPresenter, TextIsTheTextPictureAtEveryWholeScaleCentredOnBlack) {
@@ -161,8 +160,8 @@ TEST(WindowPresenter, BlinkingCellsAndTheCursorChangeBetweenThePhasesAndNothingE
   // The cells that blink: bit 7 set and a glyph with ink in another colour
   // than the background, so that hiding it shows.
   std::vector<std::pair<int, int>> blinking;
-  platform::TextPicture all_on;
-  platform::draw_text_screen(machine, platform::CellWidth::Nine, true, true, all_on);
+  platform::RgbPicture all_on;
+  platform::draw_text_screen(machine, true, true, all_on);
   for (int row0 = 0; row0 < 25; ++row0)
     for (int col0 = 0; col0 < 80; ++col0) {
       const uint8_t code = machine.text[static_cast<size_t>(platform::text_offset(col0, row0))];

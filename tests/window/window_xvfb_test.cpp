@@ -129,10 +129,10 @@ std::vector<std::vector<uint32_t>> expected_pictures(const Machine& machine) {
   }
   for (const bool blink_on : {true, false})
     for (const bool cursor_on : {true, false}) {
-      platform::TextPicture text;
-      platform::draw_text_screen(machine, platform::CellWidth::Nine, blink_on, cursor_on, text);
+      platform::RgbPicture text;
+      platform::draw_text_screen(machine, blink_on, cursor_on, text);
       std::vector<uint32_t> picture;
-      for (const uint8_t colour : text.pixels) picture.push_back(packed(platform::text_palette()[colour]));
+      for (const platform::Rgb8 colour : text.pixels) picture.push_back(packed(colour));
       pictures.push_back(std::move(picture));
     }
   return pictures;
