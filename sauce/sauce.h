@@ -53,6 +53,10 @@ inline LetterSpacing letter_spacing(const Record& record) {
   }
 }
 
+// Bit 3 of the flags of a character file: the picture was made for a
+// monitor whose pixels are not square (the PC's 4:3 showing 400 lines).
+inline bool legacy_aspect(const Record& record) { return (record.flags & 0x08) != 0; }
+
 // Reads the record in the last 128 bytes of `file` (opened raw). A file of
 // fewer than 128 bytes, or one whose last 128 do not start with the
 // identifier, has none: `present` stays false.

@@ -110,8 +110,8 @@ bool decode_onto_page() {
       whole.whole ? formats::art_data(whole.bytes, whole.record) : std::span<const uint8_t>(whole.bytes);
   formats::ArtPicture& picture = state.picture;
   if (!formats::decode(format, data, whole.record, picture)) return false;
-  picture_onto_page(picture);
   state.ice_colours = picture_ice_colours(picture);
+  picture_onto_page(picture, state.ice_colours);
   state.problem = picture.cut_short ? picture.problem
                   : whole.whole    ? std::string()
                                    : "longer than SB reads: its first 4 MB are shown";
@@ -168,6 +168,7 @@ void lay_out_file(const char* file) {
 const sauce::Record& file_record() { return state.record; }
 const sauce::Comments& file_comments() { return buffers.comments; }
 bool file_decoded() { return state.decoded; }
+const formats::ArtPicture* file_picture() { return state.decoded ? &state.picture : nullptr; }
 bool file_ice_colours() { return state.ice_colours; }
 const std::string& file_problem() { return state.problem; }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sauce/sauce.h"
+#include "sb/formats/art_picture.h"
 
 namespace sb {
 
@@ -39,6 +40,9 @@ const sauce::Comments& file_comments();
 // Whether the file was decoded as a format of its own rather than laid out
 // as ANSI.
 bool file_decoded();
+// The decoded picture, which the page shows in text colours and code page
+// 437; nothing for ANSI.
+const formats::ArtPicture* file_picture();
 // Whether bit 7 of an attribute brightens the background: the SAUCE
 // record's flag for ANSI, the decoded picture's for the others.
 bool file_ice_colours();

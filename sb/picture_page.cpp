@@ -27,12 +27,11 @@ int squared_distance(formats::Colour a, formats::Colour b) {
   return red * red + green * green + blue * blue;
 }
 
-}  // namespace
-
-uint8_t nearest_text_colour(formats::Colour colour) {
+// The text colour nearest to `colour` among the first `count`.
+uint8_t nearest_of(formats::Colour colour, size_t count) {
   uint8_t nearest = 0;
   int best = squared_distance(colour, kTextColours8[0]);
-  for (uint8_t k = 1; k < kTextColours8.size(); ++k) {
+  for (uint8_t k = 1; k < count; ++k) {
     const int distance = squared_distance(colour, kTextColours8[k]);
     if (distance < best) {
       best = distance;
@@ -41,6 +40,16 @@ uint8_t nearest_text_colour(formats::Colour colour) {
   }
   return nearest;
 }
+
+const std::array<formats::Colour, 16>& palette_of(const formats::ArtPicture& picture) {
+  return picture.palette ? *picture.palette : kTextColours8;
+}
+
+platform::Rgb8 rgb(formats::Colour colour) { return {colour.red, colour.green, colour.blue}; }
+
+}  // namespace
+
+uint8_t nearest_text_colour(formats::Colour colour) { return nearest_of(colour, kTextColours8.size()); }
 
 namespace {
 
@@ -71,9 +80,48 @@ uint8_t page_attribute(const formats::Cell& cell) {
       nearest_remembered(cell.background, remembered.background, remembered.nearest_background) << 4);
 }
 
-void picture_onto_page(const formats::ArtPicture& picture) {
+bool picture_needs_exact_look(const formats::ArtPicture& picture) {
+  return (picture.palette && *picture.palette != kTextColours8) ||
+         (picture.font && picture.font->glyphs > 256) ||
+         std::any_of(picture.cells.begin(), picture.cells.end(), [](const formats::Cell& c) { return c.true_colour; });
+}
+
+void exact_row(const formats::ArtPicture& picture, bool ice, int row0, int first_col0, int count,
+               platform::ExactCell* exact) {
+  const std::array<formats::Colour, 16>& palette = palette_of(picture);
+  const int background_mask = ice ? 0x0F : 0x07;
+  for (int col0 = first_col0; col0 < first_col0 + count; ++col0, ++exact) {
+    if (col0 >= picture.width || row0 >= picture.rows) {
+      *exact = {kBlank, rgb(kTextColours8[kLightGreyOnBlack]), rgb(kTextColours8[0]), true};
+      continue;
+    }
+    const formats::Cell& cell = picture.at(col0, row0);
+    if (cell.true_colour) {
+      *exact = {cell.glyph, rgb(cell.foreground), rgb(cell.background), true};
+      continue;
+    }
+    *exact = {cell.glyph, rgb(palette[cell.attribute & 0x0F]), rgb(palette[(cell.attribute >> 4) & background_mask]),
+              true};
+  }
+}
+
+void picture_onto_page(const formats::ArtPicture& picture, bool ice) {
   const int rows = picture.width > 0 ? picture.rows : 0;
   const int cols = rows > 0 ? std::max(kPageCols, picture.width) : kPageCols;
+  // A palette of the file's own: each of its colours shows as the nearest
+  // text colour, a background that blinks as the nearest of the eight it
+  // can be.
+  std::array<uint8_t, 256> attribute_shown{};
+  for (size_t a = 0; a < attribute_shown.size(); ++a) attribute_shown[a] = static_cast<uint8_t>(a);
+  if (picture.palette) {
+    const std::array<formats::Colour, 16>& palette = *picture.palette;
+    for (size_t a = 0; a < attribute_shown.size(); ++a) {
+      const uint8_t foreground = nearest_of(palette[a & 0x0F], 16);
+      const uint8_t background =
+          ice ? nearest_of(palette[(a >> 4) & 0x0F], 16) : nearest_of(palette[(a >> 4) & 0x07], 8);
+      attribute_shown[a] = static_cast<uint8_t>(foreground | background << 4 | (ice ? 0 : a & 0x80));
+    }
+  }
   uint8_t* at = picture_page(cols, rows);
   for (int row0 = 0; row0 < rows; ++row0) {
     for (int col0 = 0; col0 < picture.width; ++col0) {
@@ -81,7 +129,7 @@ void picture_onto_page(const formats::ArtPicture& picture) {
       // A 512-glyph font's second half has no code page 437 glyph of its
       // own: the terminal shows the glyph of the same low 8 bits.
       *at++ = static_cast<uint8_t>(cell.glyph & 0xFF);
-      *at++ = page_attribute(cell);
+      *at++ = cell.true_colour ? page_attribute(cell) : attribute_shown[cell.attribute];
     }
     for (int col0 = picture.width; col0 < cols; ++col0) {
       *at++ = kBlank;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bios_video.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "sb/viewer.h"
@@ -16,7 +17,6 @@ namespace {
 namespace console = platform::console;
 
 constexpr int kBoxCols = 72;
-constexpr int kLeftCol = (platform::kTextCols - kBoxCols) / 2 + 1;  // 1-based
 constexpr int kInnerCols = kBoxCols - 4;  // a frame and a blank on each side
 constexpr uint8_t kFrame = 0x17;   // light grey on blue
 constexpr uint8_t kLabel = 0x1B;   // light cyan on blue
@@ -96,8 +96,10 @@ void draw_sauce_box(const char* file, const sauce::Record& record, const sauce::
   const std::vector<Line> lines = box_lines(file, record, comments);
   const int height = static_cast<int>(lines.size()) + 2;
   const int top = (window_rows() - height) / 2 + window_first_row();
-  auto put_row = [](int row, const RowImage& image) {
-    console::put_rect(kLeftCol, row, kLeftCol + kBoxCols - 1, row, image.data());
+  // In the middle of the screen, a wide text mode's too.
+  const int left_col = (platform::bios::text_columns() - kBoxCols) / 2 + 1;
+  auto put_row = [left_col](int row, const RowImage& image) {
+    console::put_rect(left_col, row, left_col + kBoxCols - 1, row, image.data());
   };
   put_row(top, framed_row(kTopLeft, kHorizontal, kTopRight));
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/bios_video.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/key.h"
@@ -12,12 +14,14 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "sb/file_layout.h"
+#include "sb/picture_page.h"
 #include "sb/sauce_box.h"
 #include "sb/text_ansi.h"
 
 namespace sb {
 namespace {
 
+namespace bios = platform::bios;
 namespace console = platform::console;
 namespace dos = platform::dos;
 namespace keyboard = platform::keyboard;
@@ -25,7 +29,6 @@ namespace scan = platform::scan;
 
 constexpr uint8_t kStatusAttribute = 0x1F;  // white on blue
 constexpr uint8_t kEsc = 27, kEnter = 13, kTab = 9, kCtrlC = 3;
-constexpr int kRowBytes = platform::kTextCols * platform::kTextCellBytes;
 // Left and Right move a page wider than the screen by this many columns.
 constexpr int kSidewaysStep = 8;
 
@@ -36,13 +39,23 @@ struct {
   int top_row0 = 0;
   int left_col0 = 0;            // the page's column at the window's left edge
   bool problem_told = false;    // a cut file's problem has had the status line until the first key
+  bool exact_look = false;      // the screen shows the decoded picture's own glyphs and colours
 } state = {};
+
+// The window's rows as put on the screen, kept from one drawing to the next.
+struct {
+  std::vector<uint8_t> cells;
+  std::vector<platform::ExactCell> exact;
+} drawn;
+
+// The screen's columns: 80, or a wide text mode's.
+int screen_cols() { return bios::text_columns(); }
 
 // --- The window ----------------------------------------------------------------
 
 int last_top_row0() { return std::max(0, page_rows() - window_rows()); }
 
-int last_left_col0() { return std::max(0, page_cols() - platform::kTextCols); }
+int last_left_col0() { return std::max(0, page_cols() - screen_cols()); }
 
 void keep_window_on_page() {
   state.top_row0 = std::clamp(state.top_row0, 0, last_top_row0());
@@ -58,11 +71,22 @@ void follow_cursor() {
 }
 
 void draw_art() {
-  uint8_t image[kWindowRows * kRowBytes];
+  const int cols = screen_cols();
   const int rows = window_rows();
+  const size_t row_bytes = static_cast<size_t>(cols) * platform::kTextCellBytes;
+  drawn.cells.resize(row_bytes * static_cast<size_t>(rows));
   for (int row = 0; row < rows; ++row)
-    std::memcpy(image + row * kRowBytes, page_row(state.top_row0 + row) + state.left_col0 * 2, kRowBytes);
-  console::put_rect(1, window_first_row(), platform::kTextCols, kStatusRow - 1, image);
+    std::memcpy(drawn.cells.data() + static_cast<size_t>(row) * row_bytes,
+                page_row(state.top_row0 + row) + state.left_col0 * 2, row_bytes);
+  if (!state.exact_look) {
+    console::put_rect(1, window_first_row(), cols, kStatusRow - 1, drawn.cells.data());
+    return;
+  }
+  drawn.exact.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+  for (int row = 0; row < rows; ++row)
+    exact_row(*file_picture(), file_ice_colours(), state.top_row0 + row, state.left_col0, cols,
+              drawn.exact.data() + static_cast<size_t>(row) * static_cast<size_t>(cols));
+  console::put_rect_exact(1, window_first_row(), cols, kStatusRow - 1, drawn.cells.data(), drawn.exact.data());
 }
 
 std::string status_text() {
@@ -70,7 +94,7 @@ std::string status_text() {
   // keys until the first key: the decoders' sentences need the room.
   if (!file_problem().empty() && !state.problem_told) {
     std::string problem = " " + state.request.file + "   " + file_problem();
-    problem.resize(platform::kTextCols, ' ');
+    problem.resize(static_cast<size_t>(screen_cols()), ' ');
     return problem;
   }
   std::string left = " " + state.request.file;
@@ -82,25 +106,25 @@ std::string status_text() {
     const int last = std::min(page_rows(), state.top_row0 + window_rows());
     const int length = std::snprintf(middle, sizeof middle, "   rows %d-%d of %d%s", state.top_row0 + 1, last,
                                      page_rows(), rows_cut() ? ", the rest cut" : "");
-    if (page_cols() > platform::kTextCols)
+    if (page_cols() > screen_cols())
       std::snprintf(middle + length, sizeof middle - static_cast<size_t>(length), ", cols %d-%d of %d",
-                    state.left_col0 + 1, state.left_col0 + platform::kTextCols, page_cols());
+                    state.left_col0 + 1, state.left_col0 + screen_cols(), page_cols());
   }
   const std::string right = state.playing ? "Esc stop " : "Tab SAUCE  Esc stop ";
   std::string text = left + middle;
-  const std::size_t room = platform::kTextCols - right.size();
+  const std::size_t room = static_cast<size_t>(screen_cols()) - right.size();
   text.resize(room, ' ');  // a long name gives way to the keys
   return text + right;
 }
 
 void draw_status() {
   const std::string text = status_text();
-  uint8_t image[kRowBytes];
-  for (int col0 = 0; col0 < platform::kTextCols; ++col0) {
+  std::vector<uint8_t> image(text.size() * 2);
+  for (size_t col0 = 0; col0 < text.size(); ++col0) {
     image[col0 * 2] = static_cast<uint8_t>(text[col0]);
     image[col0 * 2 + 1] = kStatusAttribute;
   }
-  console::put_rect(1, kStatusRow, platform::kTextCols, kStatusRow, image);
+  console::put_rect(1, kStatusRow, static_cast<int>(text.size()), kStatusRow, image.data());
 }
 
 void draw() {
@@ -189,12 +213,32 @@ bool file_opens(const char* file) {
   return true;
 }
 
+// The screen as the file wants it: as many columns of a wider picture as
+// the screen shows whole, the file's own font, the cell width and the
+// monitor's shape its SAUCE record names. Each is a change of the text mode
+// that a presenter shows if it can (the window draws the font; a terminal
+// keeps its own).
+void set_up_screen() {
+  const formats::ArtPicture* picture = file_picture();
+  const int cols = std::min(page_cols(), console::widest_text_cols());
+  if (cols > platform::kTextCols) bios::set_text_columns(cols);
+  if (picture != nullptr && picture->font) {
+    const formats::Font& font = *picture->font;
+    bios::load_font(font.height, font.glyphs, font.lines);
+  }
+  const sauce::Record& record = file_record();
+  if (record.present && sauce::letter_spacing(record) == sauce::LetterSpacing::Eight) bios::set_nine_dot_cells(false);
+  if (record.present && sauce::legacy_aspect(record)) bios::set_monitor_aspect(true);
+  state.exact_look = picture != nullptr && picture_needs_exact_look(*picture);
+}
+
 void view() {
   state.top_row0 = 0;
   state.left_col0 = 0;
   state.box_shown = false;
   state.problem_told = false;
   start_file(state.request.file.c_str());
+  set_up_screen();
   console::set_blink_enabled(!file_ice_colours());
   console::set_cursor_shape(console::CursorShape::Hidden);
   // SHOW plays the bytes of an ANSI file as a modem brought them. A decoded
@@ -211,6 +255,8 @@ int window_top_row0() { return state.top_row0; }
 
 void reset_viewer() {
   state = {};
+  drawn.cells.clear();
+  drawn.exact.clear();
   reset_file_layout();  // the interpreter's page with it
 }
 

@@ -1,5 +1,12 @@
 #include "platform/bios_video.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
+
+#include "platform/console.h"
+
 #include "tests/support/headless_machine.h"
 
 namespace {
@@ -45,6 +52,50 @@ TEST_F(BiosVideo, DacBlockTakesSixBitsOfEachByteFromItsFirstRegisterOn) {
   EXPECT_EQ(platform::machine().dac[254], (platform::DacColor{63, 0, 63}));
   EXPECT_EQ(platform::machine().dac[255], (platform::DacColor{1, 2, 3}));
   EXPECT_EQ(platform::machine().dac[253], (platform::DacColor{}));
+}
+
+TEST_F(BiosVideo, AWideTextModeIsClearedAtItsWidthAndAModeSetEndsItsLook) {
+  platform::Machine& m = platform::machine();
+  const std::vector<uint8_t> font(256 * 8, 0x81);
+  ASSERT_TRUE(bios::load_font(8, 256, font));
+  bios::set_nine_dot_cells(false);
+  bios::set_monitor_aspect(true);
+  struct Case {
+    int asked, cols;
+  } cases[] = {{160, 160}, {40, 80}, {10000, platform::kWidestTextCols}, {80, 80}};
+  for (const Case& c : cases) {
+    m.text[static_cast<size_t>(platform::kTextMemoryBytes - 2)] = 'x';
+    bios::set_text_columns(c.asked);
+    EXPECT_EQ(bios::text_columns(), c.cols) << c.asked;
+    EXPECT_EQ(m.text[static_cast<size_t>(platform::kTextMemoryBytes - 2)], ' ') << c.asked;
+    EXPECT_FALSE(m.font.loaded) << "the mode set loads the VGA's font again";
+    EXPECT_TRUE(m.nine_dot_cells);
+    EXPECT_FALSE(m.monitor_aspect);
+  }
+  bios::set_text_columns(132);
+  platform::console::put_rect(132, 25, 132, 25, std::array<uint8_t, 2>{'z', 0x1E}.data());
+  EXPECT_EQ(m.text[static_cast<size_t>(platform::text_offset(131, 24))], 'z');
+  bios::set_video_mode(VideoMode::Text80x25);
+  EXPECT_EQ(bios::text_columns(), 80);
+}
+
+TEST_F(BiosVideo, AFontOfAnotherShapeIsRefused) {
+  const std::vector<uint8_t> lines(512 * 32, 0xFF);
+  struct Case {
+    int height, glyphs;
+    size_t bytes;
+    bool loads;
+  } cases[] = {
+      {16, 256, 4096, true}, {32, 512, 512 * 32, true}, {1, 256, 256, true},
+      {0, 256, 4096, false}, {33, 256, 256 * 33, false}, {16, 300, 16 * 300, false},
+      {16, 256, 4095, false},  // a line short
+  };
+  for (const Case& c : cases) {
+    platform::machine().font.loaded = false;
+    EXPECT_EQ(bios::load_font(c.height, c.glyphs, std::span(lines).first(std::min(c.bytes, lines.size()))), c.loads)
+        << c.height << " x " << c.glyphs;
+    EXPECT_EQ(platform::machine().font.loaded, c.loads);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "tests/support/headless_machine.h"
@@ -283,6 +284,36 @@ TEST_F(Console, CursorShapeAndPauses) {
   console::pause_seconds(1);
   EXPECT_EQ(presenter.pause_count(), 2);
   EXPECT_EQ(presenter.paused_ms(), 1020);
+}
+
+TEST_F(Console, EveryWriteOfACellEndsItsExactLook) {
+  platform::Machine& m = platform::machine();
+  // The top row given an exact look, then each kind of write over part of it.
+  const auto give_exact_row = [&] {
+    std::vector<uint8_t> cells(80 * 2, 'e');
+    std::vector<platform::ExactCell> exact(80, platform::ExactCell{300, {1, 2, 3}, {4, 5, 6}, true});
+    ASSERT_TRUE(console::put_rect_exact(1, 1, 80, 1, cells.data(), exact.data()));
+    ASSERT_TRUE(m.any_exact);
+    ASSERT_EQ(m.exact[10].glyph, 300);
+  };
+  struct Case {
+    const char* write;
+    void (*run)();
+    int first_forgotten, last_forgotten;  // 1-based columns of row 1
+  } cases[] = {
+      {"a character", [] { console::go_to(5, 1); console::put_char('a'); }, 5, 5},
+      {"a plain rectangle", [] { console::put_rect(10, 1, 12, 1, std::vector<uint8_t>(6, 'r').data()); }, 10, 12},
+      {"a clear", [] { console::clear_window(); }, 1, 80},
+      {"a scroll", [] { console::go_to(1, 25); console::put_char('\n'); }, 1, 80},
+  };
+  for (const Case& c : cases) {
+    console::reset();
+    give_exact_row();
+    c.run();
+    for (int col = 1; col <= 80; ++col)
+      EXPECT_EQ(m.exact[static_cast<size_t>(col - 1)].set, col < c.first_forgotten || col > c.last_forgotten)
+          << c.write << ", col " << col;
+  }
 }
 
 }  // namespace

@@ -60,6 +60,50 @@ Bytes wide_bin() {
   return file;
 }
 
+std::array<formats::Colour, 16> text_colours() {
+  std::array<formats::Colour, 16> colours{};
+  for (size_t k = 0; k < 16; ++k) {
+    const platform::Rgb8 c = platform::to_rgb8(platform::kTextColors[k]);
+    colours[k] = {c.red, c.green, c.blue};
+  }
+  return colours;
+}
+
+platform::Rgb8 rgb(formats::Colour c) { return {c.red, c.green, c.blue}; }
+
+int distance(formats::Colour a, platform::Rgb8 b) {
+  const int red = a.red - b.red, green = a.green - b.green, blue = a.blue - b.blue;
+  return red * red + green * green + blue * blue;
+}
+
+// Whether text colour `shown` is as near to `colour` as any of the eight a
+// blinking background can be.
+bool nearest_of_eight(int shown, formats::Colour colour) {
+  for (size_t k = 0; k < 8; ++k)
+    if (distance(colour, platform::to_rgb8(platform::kTextColors[k])) <
+        distance(colour, platform::to_rgb8(platform::kTextColors[static_cast<size_t>(shown)])))
+      return false;
+  return true;
+}
+
+// The screen's exact look at the first key, the top left 80 x 25 cells;
+// empty when no cell had one.
+class ExactAtFirstKey : public ScreenAtEachKey {
+ public:
+  std::optional<platform::Key> next_key(int timeout_ms) override {
+    const platform::Machine& m = platform::machine();
+    if (timeout_ms != 0 && !looked && m.any_exact) {
+      for (int row0 = 0; row0 < platform::kTextRows; ++row0)
+        for (int col0 = 0; col0 < platform::kTextCols; ++col0)
+          exact.push_back(m.exact[static_cast<size_t>(platform::text_cell(col0, row0))]);
+    }
+    if (timeout_ms != 0) looked = true;
+    return ScreenAtEachKey::next_key(timeout_ms);
+  }
+  std::vector<platform::ExactCell> exact;
+  bool looked = false;
+};
+
 class ViewerFormats : public ::testing::Test {
  protected:
   TempFolder folder;
@@ -150,28 +194,48 @@ TEST_F(ViewerFormats, EverySampleShowsItsDecodedCells) {
       continue;  // laid out as ANSI, as the interpreter's tests show
     decoded.insert(format);
 
-    ScreenAtEachKey presenter;
+    ExactAtFirstKey presenter;
     dask_test::view_named(presenter, name);
     ASSERT_EQ(presenter.screens.size(), 1u) << name;
     const Screen& screen = presenter.screens[0];
-    bool true_colour = false;
+    const bool true_colour = std::any_of(picture.cells.begin(), picture.cells.end(),
+                                         [](const formats::Cell& c) { return c.true_colour; });
+    const bool ice = picture.ice_colours || true_colour;
+    const std::array<formats::Colour, 16> palette = picture.palette.value_or(text_colours());
+    // Whether the screen shows cells beyond its text colours and code page.
+    const bool exact = (picture.palette && *picture.palette != text_colours()) || true_colour ||
+                       (picture.font && picture.font->glyphs == 512);
+    EXPECT_EQ(!presenter.exact.empty(), exact) << name;
     for (int row = 1; row <= sb::kWindowRows; ++row) {
       for (int col = 1; col <= platform::kTextCols; ++col) {
         const int col0 = col - 1, row0 = row - 1;
-        uint8_t glyph = ' ', attribute = 0x07;  // beyond the picture
-        if (col0 < picture.width && row0 < picture.rows) {
-          const formats::Cell& cell = picture.at(col0, row0);
-          glyph = static_cast<uint8_t>(cell.glyph & 0xFF);
-          attribute = cell.true_colour ? static_cast<uint8_t>(sb::nearest_text_colour(cell.foreground) |
-                                                              sb::nearest_text_colour(cell.background) << 4)
-                                       : cell.attribute;
-          true_colour = true_colour || cell.true_colour;
+        SCOPED_TRACE(name + " col " + std::to_string(col) + " row " + std::to_string(row));
+        // Beyond the picture: a blank in the text colours' light grey.
+        const bool inside = col0 < picture.width && row0 < picture.rows;
+        const formats::Cell cell = inside ? picture.at(col0, row0) : formats::Cell{};
+        const auto& colours = inside ? palette : text_colours();
+        const formats::Colour ink = cell.true_colour ? cell.foreground : colours[cell.attribute & 0x0F];
+        const formats::Colour paper =
+            cell.true_colour ? cell.background : colours[(cell.attribute >> 4) & (ice ? 0x0F : 0x07)];
+        ASSERT_EQ(cell_char(screen, col, row), cell.glyph & 0xFF);
+        // The page's attribute: the text colours nearest to the cell's.
+        const uint8_t attribute = cell_attribute(screen, col, row);
+        ASSERT_EQ(attribute & 0x0F, sb::nearest_text_colour(ink));
+        if (ice) {
+          ASSERT_EQ(attribute >> 4, sb::nearest_text_colour(paper));
+        } else {
+          ASSERT_EQ(attribute & 0x80, cell.attribute & 0x80);
+          ASSERT_TRUE(nearest_of_eight((attribute >> 4) & 0x07, paper));
         }
-        ASSERT_EQ(cell_char(screen, col, row), glyph) << name << " col " << col << " row " << row;
-        ASSERT_EQ(cell_attribute(screen, col, row), attribute) << name << " col " << col << " row " << row;
+        if (!exact) continue;
+        const platform::ExactCell& shown = presenter.exact[static_cast<size_t>(row0 * platform::kTextCols + col0)];
+        ASSERT_TRUE(shown.set);
+        ASSERT_EQ(shown.glyph, cell.glyph);
+        ASSERT_EQ(shown.ink, rgb(ink));
+        ASSERT_EQ(shown.paper, rgb(paper));
       }
     }
-    EXPECT_EQ(platform::machine().attribute_blinks, !(picture.ice_colours || true_colour)) << name;
+    EXPECT_EQ(platform::machine().attribute_blinks, !ice) << name;
     const std::string status = row_text(screen, 25);
     if (picture.cut_short)
       EXPECT_EQ(status, (" " + name + "   " + picture.problem).substr(0, 80)) << name;
@@ -273,3 +337,98 @@ TEST_F(ViewerFormats, ShowPutsADecodedPictureOnThePageAtOnce) {
 }
 
 }  // namespace
+
+// What SB sets the screen to for a file: a wide text mode as far as the
+// screen shows it, the file's font, and the cell width and shape its record
+// names.
+class ViewerScreen : public ViewerFormats {
+ protected:
+  // The machine as SB left it at the first key, with the screen `shown`
+  // text columns wide.
+  struct Seen {
+    int text_cols = 0;
+    bool font_loaded = false, nine_dot_cells = true, monitor_aspect = false;
+    int font_height = 0, font_glyphs = 0;
+    std::string status;
+    uint8_t last_shown_glyph = 0;  // the window's last column, row 1
+  };
+  Seen view(const std::string& name, int shown, std::initializer_list<platform::Key> keys = {}) {
+    ScreenAtEachKey presenter;
+    presenter.show_text_cols(shown);
+    Seen seen;
+    bool first = true;
+    presenter.set_key_wait_action([&] {
+      const platform::Machine& m = platform::machine();
+      if (!first) return;
+      first = false;
+      seen = {m.text_cols, m.font.loaded, m.nine_dot_cells, m.monitor_aspect, m.font.height, m.font.glyphs, {}, 0};
+      for (int col0 = 0; col0 < m.text_cols; ++col0)
+        seen.status += static_cast<char>(m.text[static_cast<size_t>(platform::text_offset(col0, 24))]);
+      while (!seen.status.empty() && seen.status.back() == ' ') seen.status.pop_back();
+      seen.last_shown_glyph = m.text[static_cast<size_t>(platform::text_offset(m.text_cols - 1, 0))];
+    });
+    dask_test::view_named(presenter, name, keys);
+    return seen;
+  }
+};
+
+TEST_F(ViewerScreen, AWidePictureTakesAsManyColumnsAsTheScreenShows) {
+  folder.write("WIDE.BIN", as_text(wide_bin()));  // 160 columns
+  struct Case {
+    int shown, text_cols;
+    const char* status_end;
+  } cases[] = {
+      {80, 80, "rows 1-24 of 30, cols 1-80 of 160"},
+      {120, 120, "rows 1-24 of 30, cols 1-120 of 160"},
+      {160, 160, "rows 1-24 of 30"},
+      {300, 160, "rows 1-24 of 30"},  // never wider than the picture
+  };
+  for (const Case& c : cases) {
+    const Seen seen = view("WIDE.BIN", c.shown);
+    EXPECT_EQ(seen.text_cols, c.text_cols) << c.shown;
+    EXPECT_EQ(seen.last_shown_glyph, wide_glyph(c.text_cols - 1, 0)) << c.shown;
+    EXPECT_NE(seen.status.find(std::string(c.status_end) + "  "), std::string::npos) << c.shown << ": " << seen.status;
+    EXPECT_TRUE(seen.status.ends_with("Tab SAUCE  Esc stop")) << seen.status;
+  }
+  // An ANSI file's page is 80 wide, whatever the screen shows.
+  folder.write("ART.ANS", "hello");
+  EXPECT_EQ(view("ART.ANS", 200).text_cols, 80);
+}
+
+TEST_F(ViewerScreen, RightStopsWhereTheWideScreenShowsTheLastColumn) {
+  folder.write("WIDE.BIN", as_text(wide_bin()));
+  ScreenAtEachKey presenter;
+  presenter.show_text_cols(120);
+  std::vector<uint8_t> first_glyphs;
+  presenter.set_key_wait_action([&] { first_glyphs.push_back(platform::machine().text[0]); });
+  const platform::Key right = extended_key(scan::kRight);
+  dask_test::view_named(presenter, "WIDE.BIN", {right, right, right, right, right, right});
+  // 160 - 120 = 40 columns to go, 8 a key.
+  const std::vector<uint8_t> expected = {wide_glyph(0, 0),  wide_glyph(8, 0),  wide_glyph(16, 0), wide_glyph(24, 0),
+                                         wide_glyph(32, 0), wide_glyph(40, 0), wide_glyph(40, 0)};
+  EXPECT_EQ(first_glyphs, expected);
+}
+
+TEST_F(ViewerScreen, TheFilesFontCellWidthAndShapeGoToTheScreen) {
+  // An XBin of 8-line glyphs, 512 of them, its record asking for 8-dot
+  // cells and the monitor's shape.
+  constexpr uint8_t kFont = 0x02, k512 = 0x10;
+  Bytes xbin = dask_test::xbin_header(80, 1, 8, kFont | k512);
+  xbin.resize(xbin.size() + 512 * 8, 0x3C);
+  dask_test::append(xbin, dask_test::pattern_pairs(80));
+  dask_test::append(xbin, dask_test::sauce_tail(6, 0, 0x02 | 0x08));
+  folder.write("FONT.XB", as_text(xbin));
+  const Seen xb = view("FONT.XB", 80);
+  EXPECT_TRUE(xb.font_loaded);
+  EXPECT_EQ(xb.font_height, 8);
+  EXPECT_EQ(xb.font_glyphs, 512);
+  EXPECT_FALSE(xb.nine_dot_cells);
+  EXPECT_TRUE(xb.monitor_aspect);
+
+  // A BIN says nothing of its own: the VGA's font, 9-dot cells, square.
+  folder.write("PLAIN.BIN", as_text(wide_bin()));
+  const Seen bin = view("PLAIN.BIN", 80);
+  EXPECT_FALSE(bin.font_loaded);
+  EXPECT_TRUE(bin.nine_dot_cells);
+  EXPECT_FALSE(bin.monitor_aspect);
+}
