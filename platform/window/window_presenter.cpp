@@ -263,7 +263,10 @@ void WindowPresenter::draw(const Machine& machine) {
     draw_vga(machine);
     texture = vga_texture_.get();
   } else {
-    draw_text(machine, now.phases);
+    // The screen may want the window in another size: drawn in the size
+    // it has now.
+    if (draw_text(machine, now.phases))
+      SDL_GetRendererOutputSize(renderer_.get(), &now.area_width, &now.area_height);
     texture = text_texture_.get();
   }
   const SDL_Rect target = target_rect(now.area_width, now.area_height, &machine);
@@ -275,14 +278,15 @@ void WindowPresenter::draw(const Machine& machine) {
   shown_ = now;
 }
 
-void WindowPresenter::draw_text(const Machine& machine, const BlinkPhases& phases) {
+bool WindowPresenter::draw_text(const Machine& machine, const BlinkPhases& phases) {
   draw_text_screen(machine, phases.attribute_on, phases.cursor_on, text_picture_);
   const window::PictureSize size{text_picture_.width, text_picture_.height};
   if (size != text_size_) follow_text_size(size);
-  follow_wanted_size();
+  const bool resized = follow_wanted_size();
   argb_.resize(text_picture_.pixels.size());
   std::transform(text_picture_.pixels.begin(), text_picture_.pixels.end(), argb_.begin(), argb);
   SDL_UpdateTexture(text_texture_.get(), nullptr, argb_.data(), text_picture_.width * 4);
+  return resized;
 }
 
 void WindowPresenter::follow_text_size(window::PictureSize size) {
@@ -291,19 +295,37 @@ void WindowPresenter::follow_text_size(window::PictureSize size) {
   shown_.reset();
 }
 
-void WindowPresenter::follow_wanted_size() {
+bool WindowPresenter::follow_wanted_size() {
   // A wider or narrower text mode, a font of other height or the monitor's
   // shape: a window of the size the last screen wanted grows or shrinks
   // with it, so the new screen shows at the same scale; one its user sized
   // stays as it is.
   const window::PictureSize wanted = window_size_for(text_size_);
-  if (wanted == wanted_size_) return;
+  if (wanted == wanted_size_) return false;
   int width = 0, height = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
-  if (width == wanted_size_.width && height == wanted_size_.height)
+  const bool resize = width == wanted_size_.width && height == wanted_size_.height;
+  if (resize) {
     SDL_SetWindowSize(window_.get(), wanted.width, wanted.height);
+    keep_on_desktop();
+  }
   wanted_size_ = wanted;
   shown_.reset();
+  return resize;
+}
+
+void WindowPresenter::keep_on_desktop() {
+  // A window grown past the desktop's edge is moved back in, as far as it
+  // fits.
+  SDL_Rect usable{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(window_.get(), &x, &y);
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  const int new_x = std::max(usable.x, std::min(x, usable.x + usable.w - width));
+  const int new_y = std::max(usable.y, std::min(y, usable.y + usable.h - height));
+  if (new_x != x || new_y != y) SDL_SetWindowPosition(window_.get(), new_x, new_y);
 }
 
 int WindowPresenter::eighty_columns_width() const {

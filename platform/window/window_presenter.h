@@ -88,13 +88,15 @@ class WindowPresenter : public Presenter {
   // Whether anything on the screen blinks now, and so when to wake next.
   std::optional<Clock::time_point> next_blink_change() const;
   void draw(const Machine& machine);
-  void draw_text(const Machine& machine, const window::BlinkPhases& phases);
+  // True when the window was given another size for the screen.
+  bool draw_text(const Machine& machine, const window::BlinkPhases& phases);
   void draw_vga(const Machine& machine);
   SDL_Rect target_rect(int area_width, int area_height, const Machine* machine) const;
   // The text screen's picture has changed size (a text mode of other
   // width, a font of other height).
   void follow_text_size(window::PictureSize size);
-  void follow_wanted_size();
+  bool follow_wanted_size();
+  void keep_on_desktop();
   // The window's size that shows a text screen of `text` pixels at scale 1.
   window::PictureSize window_size_for(window::PictureSize text) const;
   // How wide 80 columns of the text screen are in its picture.

@@ -284,6 +284,46 @@ TEST_P(Screen, FollowsTheMachine) {
 INSTANTIATE_TEST_SUITE_P(Machine, Screen, ::testing::ValuesIn(kScreenCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST(TextScreen, ExactCellsAndALoadedFontAreDrawnAsTheyAre) {
+  auto machine = std::make_unique<platform::Machine>();
+  machine->text_cols = 100;
+  for (size_t i = 0; i < 100 * 25; ++i) {
+    machine->text[2 * i] = 'A';
+    machine->text[2 * i + 1] = 0x1E;  // yellow on blue
+  }
+  // A 6-line font of 512 glyphs: glyph g's line n is g's low byte on even
+  // lines and its high bit pattern on odd ones, so every glyph differs.
+  machine->font.loaded = true;
+  machine->font.height = 6;
+  machine->font.glyphs = 512;
+  for (int g = 0; g < 512; ++g)
+    for (int line = 0; line < 6; ++line)
+      machine->font.lines[static_cast<size_t>(g * 6 + line)] =
+          static_cast<uint8_t>(line % 2 == 0 ? g & 0xFF : (g >> 8) != 0 ? 0xF0 : 0x0F);
+  machine->nine_dot_cells = false;
+  const platform::Rgb8 ink{1, 2, 3}, paper{250, 251, 252};
+  const int exact_col0 = 99, exact_row0 = 24;  // the last cell: the stride must be the mode's
+  machine->any_exact = true;
+  machine->exact[static_cast<size_t>(exact_row0 * 100 + exact_col0)] = {300, ink, paper, true};
+  machine->cursor_visible = false;
+
+  platform::RgbPicture picture;
+  platform::draw_text_screen(*machine, true, true, picture);
+  ASSERT_EQ(picture.width, 800);
+  ASSERT_EQ(picture.height, 150);
+  const auto palette = platform::text_palette();
+  const auto dot = [](int glyph, int line, int x) {
+    const int byte = line % 2 == 0 ? glyph & 0xFF : (glyph >> 8) != 0 ? 0xF0 : 0x0F;
+    return (byte & (0x80 >> x)) != 0;
+  };
+  for (int line = 0; line < 6; ++line)
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_EQ(picture.at(x, line), dot('A', line, x) ? palette[14] : palette[1]) << "plain, " << x << ", " << line;
+      EXPECT_EQ(picture.at(exact_col0 * 8 + x, exact_row0 * 6 + line), dot(300, line, x) ? ink : paper)
+          << "exact, " << x << ", " << line;
+    }
+}
+
 TEST(DrawText, RefusesFewerCellsThanItIsToDraw) {
   TextPicture picture;
   const std::vector<uint8_t> cells(2 * 79);

@@ -140,6 +140,66 @@ TEST(WindowPresenter, WithAspectTheTextFillsTheMonitorsShape) {
   EXPECT_EQ(text_difference(window, machine, {true, true}, 1), std::nullopt);
 }
 
+// A text mode the way an art file sets it: 160 columns, an 8-line font of
+// 512 glyphs, 8-dot cells, and cells of exact look (the second half of the
+// font, colours of their own) beside plain ones.
+Machine wide_art_screen() {
+  Machine machine = text_screen();
+  machine.text_cols = 160;
+  for (int cell = 0; cell < 160 * platform::kTextRows; ++cell) {
+    machine.text[static_cast<size_t>(2 * cell)] = static_cast<uint8_t>(cell * 7);
+    machine.text[static_cast<size_t>(2 * cell + 1)] = static_cast<uint8_t>(cell * 13 + cell / 160);
+  }
+  machine.font.loaded = true;
+  machine.font.height = 8;
+  machine.font.glyphs = 512;
+  for (size_t i = 0; i < 512 * 8; ++i) machine.font.lines[i] = static_cast<uint8_t>(i * 37 + i / 8);
+  machine.nine_dot_cells = false;
+  machine.any_exact = true;
+  for (int cell = 0; cell < 160 * platform::kTextRows; cell += 3)
+    machine.exact[static_cast<size_t>(cell)] = {static_cast<uint16_t>(256 + cell % 256),
+                                                Rgb8{static_cast<uint8_t>(cell), 200, 17},
+                                                Rgb8{3, static_cast<uint8_t>(cell / 7), 250}, true};
+  return machine;
+}
+
+TEST(WindowPresenter, AWideTextModeInTheFilesFontGrowsTheWindowAndShowsEveryExactCell) {
+  WindowPresenter window = open_window();
+  const Machine machine = wide_art_screen();
+  window.hold_blink({true, true});
+  window.present(machine);
+  // 160 cells of 8 dots by 25 rows of 8 lines, at scale 1 in a window
+  // that grew to hold it.
+  EXPECT_EQ(window.placement(), (Placement{0, 0, 1280, 200}));
+  EXPECT_EQ(text_difference(window, machine, {true, true}), std::nullopt);
+
+  // Back to mode 3: the window goes back to 720 x 400 with it.
+  const Machine plain = text_screen();
+  window.present(plain);
+  EXPECT_EQ(window.placement(), (Placement{0, 0, 720, 400}));
+  EXPECT_EQ(text_difference(window, plain, {true, true}), std::nullopt);
+
+  // A window its user sized keeps its size; the wide screen is fitted in.
+  SDL_SetWindowSize(window.sdl_window(), 1000, 600);
+  window.present(machine);
+  EXPECT_EQ(window.placement(), (Placement{0, 222, 1000, 156}));
+}
+
+TEST(WindowPresenter, AScreenDrawnForTheMonitorIsShownInItsShape) {
+  WindowPresenter window = open_window();
+  Machine machine = text_screen();
+  machine.monitor_aspect = true;
+  window.hold_blink({true, true});
+  window.present(machine);
+  EXPECT_EQ(window.placement(), (Placement{0, 0, 720, 540}));
+  EXPECT_EQ(text_difference(window, machine, {true, true}, 1), std::nullopt);
+  // A wide mode is as much wider than 4:3: 80 of its columns span 4:3.
+  machine.text_cols = 160;
+  ++machine.generation;
+  window.present(machine);
+  EXPECT_EQ(window.placement(), (Placement{0, 0, 1440, 540}));
+}
+
 // Which cells differ between two read-backs of the same screen.
 std::vector<std::pair<int, int>> cells_that_differ(const WindowPresenter::Pixels& a, const WindowPresenter::Pixels& b) {
   std::vector<std::pair<int, int>> cells;

@@ -21,6 +21,7 @@
 #include "sb/arguments.h"
 #include "sb/viewer.h"
 #include "shell/menu.h"
+#include "tests/sb/formats/format_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/xvfb.h"
@@ -75,11 +76,12 @@ struct HeadlessRun {
 };
 
 // SB with the browser's arguments, shown until the Escape that ends it.
-Machine run_viewer(const std::vector<std::string>& argv) {
+Machine run_viewer(const std::vector<std::string>& argv, int shown_cols = platform::kTextCols) {
   std::vector<const char*> args;
   for (const std::string& arg : argv) args.push_back(arg.c_str());
   const sb::Arguments request = sb::parse_arguments(static_cast<int>(args.size()), args.data());
   platform::HeadlessPresenter presenter;
+  presenter.show_text_cols(shown_cols);
   presenter.press_after_looks(1 << 30, platform::character_key(27));
   Machine seen;
   presenter.set_key_wait_action([&seen] { seen = platform::machine(); });
@@ -216,6 +218,70 @@ TEST(WindowXvfb, KeysActAsOnTheTerminalAndClosingSavesTheColours) {
   EXPECT_EQ(text_of(art / "DASK.PAL"), expected.palette);
   EXPECT_EQ(text_of(art / "DASK.CP"), expected.partition);
   EXPECT_NE(text_of(folder.path() / "out").find("Thank you for browsing with Dask View."), std::string::npos);
+}
+
+TEST(WindowXvfb, SbShowsAWideXBinWholeInItsOwnFontAndPalette) {
+  for (const char* program : {"Xvfb", "xdotool"})
+    if (!dask_test::on_path(program)) GTEST_SKIP() << program << " is not installed (scripts/setup.sh installs it)";
+  // 160 columns of 8-line glyphs, 512 of them, in a palette of its own.
+  dask_test::Bytes xbin = dask_test::xbin_header(160, 30, 8, 0x01 | 0x02 | 0x10);
+  for (int i = 0; i < 48; ++i) xbin.push_back(static_cast<uint8_t>(63 - i));
+  for (int i = 0; i < 512 * 8; ++i) xbin.push_back(static_cast<uint8_t>(i * 37 + i / 8));
+  dask_test::append(xbin, dask_test::pattern_pairs(160 * 30));
+  dask_test::TempFolder folder;
+  folder.write("WIDE.XB", std::string(xbin.begin(), xbin.end()));
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder.path());
+  const Machine expected = run_viewer({"SB", "WIDE.XB"}, platform::kWidestTextCols);
+  fs::current_path(previous);
+  ASSERT_EQ(expected.text_cols, 160);
+  ASSERT_TRUE(expected.font.loaded);
+
+  const std::string display = ":" + std::to_string(500 + ::getpid() % 200);
+  fs::create_directories(folder.path() / "screen");
+  Background server("Xvfb " + display + " -screen 0 2048x768x24 -fbdir " +
+                    shell_quote((folder.path() / "screen").string()) + " -nolisten tcp");
+  const auto screen_file = folder.path() / "screen" / "Xvfb_screen0";
+  ASSERT_TRUE(wait_for([&] { return fs::exists(screen_file); })) << "no X screen";
+  ::setenv("DISPLAY", display.c_str(), 1);
+  Background viewer("env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER sh -c " +
+                    shell_quote("cd " + shell_quote(folder.path().string()) + " && exec " + shell_quote(kBin + "/SB") +
+                                " --window WIDE.XB 2>" + shell_quote((folder.path() / "err").string())));
+  std::string window;
+  ASSERT_TRUE(wait_for([&] {
+    window = shell_output("timeout 10 xdotool search --onlyvisible --name '^SB$' 2>/dev/null | head -1");
+    return !window.empty();
+  })) << "no window";
+  window = dask_test::lines_of(window).at(0);
+  // The whole picture at one pixel a dot: 160 cells of 9 by 25 rows of 8.
+  std::vector<platform::RgbPicture> pictures(2);
+  platform::draw_text_screen(expected, true, false, pictures[0]);
+  platform::draw_text_screen(expected, false, false, pictures[1]);
+  ASSERT_EQ(pictures[0].width, 1440);
+  ASSERT_EQ(pictures[0].height, 200);
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_TRUE(wait_for([&] {
+    const std::string geometry = shell_output("timeout 10 xdotool getwindowgeometry " + window);
+    return std::sscanf(geometry.c_str(), "Window %*s Position: %d,%d (screen: %*d) Geometry: %dx%d", &left, &top, &width,
+                       &height) == 4 &&
+           width == 1440 && height == 200;
+  })) << "the window is not the picture's size";
+  EXPECT_LE(left + width, 2048) << "the window went past the screen's edge";
+  const auto shows = [&] {
+    const XScreen screen = XScreen::read(screen_file);
+    for (const platform::RgbPicture& picture : pictures) {
+      bool same = true;
+      for (int y = 0; y < picture.height && same; ++y)
+        for (int x = 0; x < picture.width && same; ++x) same = screen.at(left + x, top + y) == packed(picture.at(x, y));
+      if (same) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(wait_for(shows)) << "the window does not show SB's screen";
+  shell_output("timeout 10 xdotool mousemove " + std::to_string(left + 100) + " " + std::to_string(top + 100));
+  shell_output("timeout 10 xdotool key Escape");
+  ASSERT_TRUE(viewer.ended_within(std::chrono::seconds(20))) << "Esc does not end SB";
+  EXPECT_EQ(viewer.exit_status(), 0) << text_of(folder.path() / "err");
 }
 
 }  // namespace
