@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/bios_video.h"
 #include "platform/console.h"
@@ -42,10 +41,12 @@ struct {
   bool exact_look = false;      // the screen shows the decoded picture's own glyphs and colours
 } state = {};
 
-// The window's rows as put on the screen, kept from one drawing to the next.
+// The window's rows as they go onto the screen, as wide as the widest text
+// mode. Beside the state and not cleared with it: only what a drawing has
+// just filled is read.
 struct {
-  std::vector<uint8_t> cells;
-  std::vector<platform::ExactCell> exact;
+  uint8_t cells[kWindowRows * platform::kWidestTextCols * platform::kTextCellBytes];
+  platform::ExactCell exact[kWindowRows * platform::kWidestTextCols];
 } drawn;
 
 // The screen's columns: 80, or a wide text mode's.
@@ -74,19 +75,17 @@ void draw_art() {
   const int cols = screen_cols();
   const int rows = window_rows();
   const size_t row_bytes = static_cast<size_t>(cols) * platform::kTextCellBytes;
-  drawn.cells.resize(row_bytes * static_cast<size_t>(rows));
   for (int row = 0; row < rows; ++row)
-    std::memcpy(drawn.cells.data() + static_cast<size_t>(row) * row_bytes,
-                page_row(state.top_row0 + row) + state.left_col0 * 2, row_bytes);
+    std::memcpy(drawn.cells + static_cast<size_t>(row) * row_bytes, page_row(state.top_row0 + row) + state.left_col0 * 2,
+                row_bytes);
   if (!state.exact_look) {
-    console::put_rect(1, window_first_row(), cols, kStatusRow - 1, drawn.cells.data());
+    console::put_rect(1, window_first_row(), cols, kStatusRow - 1, drawn.cells);
     return;
   }
-  drawn.exact.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
   for (int row = 0; row < rows; ++row)
     exact_row(*file_picture(), file_ice_colours(), state.top_row0 + row, state.left_col0, cols,
-              drawn.exact.data() + static_cast<size_t>(row) * static_cast<size_t>(cols));
-  console::put_rect_exact(1, window_first_row(), cols, kStatusRow - 1, drawn.cells.data(), drawn.exact.data());
+              drawn.exact + static_cast<size_t>(row) * static_cast<size_t>(cols));
+  console::put_rect_exact(1, window_first_row(), cols, kStatusRow - 1, drawn.cells, drawn.exact);
 }
 
 std::string status_text() {
@@ -119,12 +118,12 @@ std::string status_text() {
 
 void draw_status() {
   const std::string text = status_text();
-  std::vector<uint8_t> image(text.size() * 2);
+  uint8_t image[platform::kWidestTextCols * platform::kTextCellBytes];
   for (size_t col0 = 0; col0 < text.size(); ++col0) {
     image[col0 * 2] = static_cast<uint8_t>(text[col0]);
     image[col0 * 2 + 1] = kStatusAttribute;
   }
-  console::put_rect(1, kStatusRow, static_cast<int>(text.size()), kStatusRow, image.data());
+  console::put_rect(1, kStatusRow, static_cast<int>(text.size()), kStatusRow, image);
 }
 
 void draw() {
@@ -255,8 +254,6 @@ int window_top_row0() { return state.top_row0; }
 
 void reset_viewer() {
   state = {};
-  drawn.cells.clear();
-  drawn.exact.clear();
   reset_file_layout();  // the interpreter's page with it
 }
 
