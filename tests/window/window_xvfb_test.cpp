@@ -114,6 +114,25 @@ HeadlessRun run_headless(const fs::path& folder) {
   return run;
 }
 
+// Xvfb on a display of its own (`first_display` and up, by the test's
+// process), keeping its screen of `size` ("1024x768") in a file of
+// `folder`'s; once up, the programs the test starts show on it.
+struct VirtualScreen {
+  VirtualScreen(const fs::path& folder, int first_display, const std::string& size)
+      : display(":" + std::to_string(first_display + ::getpid() % 200)),
+        screen_file((fs::create_directories(folder / "screen"), folder / "screen" / "Xvfb_screen0")),
+        server("Xvfb " + display + " -screen 0 " + size + "x24 -fbdir " + shell_quote((folder / "screen").string()) +
+               " -nolisten tcp") {}
+  bool up() const {
+    if (!wait_for([&] { return fs::exists(screen_file); })) return false;
+    ::setenv("DISPLAY", display.c_str(), 1);
+    return true;
+  }
+  std::string display;
+  fs::path screen_file;
+  Background server;
+};
+
 uint32_t packed(platform::Rgb8 c) { return uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue; }
 
 // The window's 720 x 400 pixels as the machine shows them: text at scale 1
@@ -165,13 +184,9 @@ TEST(WindowXvfb, KeysActAsOnTheTerminalAndClosingSavesTheColours) {
   ASSERT_EQ(expected.command.size(), 4u) << "the browser started no SB";
   EXPECT_EQ(expected.command[0], "SB");
 
-  const std::string display = ":" + std::to_string(300 + ::getpid() % 200);
-  fs::create_directories(folder.path() / "screen");
-  Background server("Xvfb " + display + " -screen 0 1024x768x24 -fbdir " +
-                    shell_quote((folder.path() / "screen").string()) + " -nolisten tcp");
-  const auto screen_file = folder.path() / "screen" / "Xvfb_screen0";
-  ASSERT_TRUE(wait_for([&] { return fs::exists(screen_file); })) << "no X screen";
-  ::setenv("DISPLAY", display.c_str(), 1);
+  const VirtualScreen xvfb(folder.path(), 300, "1024x768");
+  ASSERT_TRUE(xvfb.up()) << "no X screen";
+  const fs::path& screen_file = xvfb.screen_file;
   const fs::path art = folder.path() / "window";
   Background browser("env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER sh -c " + shell_quote("cd " + shell_quote(art.string()) + " && exec " + shell_quote(kBin + "/daskview") +
                                  " --window >" + shell_quote((folder.path() / "out").string()) + " 2>" +
@@ -237,13 +252,9 @@ TEST(WindowXvfb, SbShowsAWideXBinWholeInItsOwnFontAndPalette) {
   ASSERT_EQ(expected.text_cols, 160);
   ASSERT_TRUE(expected.font.loaded);
 
-  const std::string display = ":" + std::to_string(500 + ::getpid() % 200);
-  fs::create_directories(folder.path() / "screen");
-  Background server("Xvfb " + display + " -screen 0 2048x768x24 -fbdir " +
-                    shell_quote((folder.path() / "screen").string()) + " -nolisten tcp");
-  const auto screen_file = folder.path() / "screen" / "Xvfb_screen0";
-  ASSERT_TRUE(wait_for([&] { return fs::exists(screen_file); })) << "no X screen";
-  ::setenv("DISPLAY", display.c_str(), 1);
+  const VirtualScreen xvfb(folder.path(), 500, "2048x768");
+  ASSERT_TRUE(xvfb.up()) << "no X screen";
+  const fs::path& screen_file = xvfb.screen_file;
   Background viewer("env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER sh -c " +
                     shell_quote("cd " + shell_quote(folder.path().string()) + " && exec " + shell_quote(kBin + "/SB") +
                                 " --window WIDE.XB 2>" + shell_quote((folder.path() / "err").string())));
