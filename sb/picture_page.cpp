@@ -27,11 +27,13 @@ int squared_distance(formats::Colour a, formats::Colour b) {
   return red * red + green * green + blue * blue;
 }
 
-// The text colour nearest to `colour` among the first `count`.
-uint8_t nearest_of(formats::Colour colour, size_t count) {
+// The text colour nearest to `colour` among the first `Count`, by squared
+// distance; the first of equals.
+template <size_t Count>
+uint8_t nearest_of(formats::Colour colour) {
   uint8_t nearest = 0;
   int best = squared_distance(colour, kTextColours8[0]);
-  for (uint8_t k = 1; k < count; ++k) {
+  for (uint8_t k = 1; k < Count; ++k) {
     const int distance = squared_distance(colour, kTextColours8[k]);
     if (distance < best) {
       best = distance;
@@ -49,41 +51,40 @@ platform::Rgb8 rgb(formats::Colour colour) { return {colour.red, colour.green, c
 
 }  // namespace
 
-uint8_t nearest_text_colour(formats::Colour colour) { return nearest_of(colour, kTextColours8.size()); }
+uint8_t nearest_text_colour(formats::Colour colour) { return nearest_of<16>(colour); }
 
 namespace {
 
-// The nearest text colours of the colours last asked for: a drawing keeps
-// its colours for stretches of cells, and each search is 16 distances.
-struct {
-  formats::Colour foreground{}, background{};           // black, whose nearest is 0
-  uint8_t nearest_foreground = 0, nearest_background = 0;
-} remembered = {};
+// The nearest text colours of colours asked for before, by a hash of the
+// colour: a 24-bit picture uses a few hundred colours over and over, and
+// each search is 16 distances, which took half of a TundraDraw file's
+// layout. Each entry holds its colour, so an answer is always the search's.
+struct NearestEntry {
+  uint32_t colour_and_one = 0;  // red, green and blue in 24 bits, plus 1 so that 0 is empty
+  uint8_t nearest = 0;
+};
+std::array<NearestEntry, 4096> nearest_cache;
 
-uint8_t nearest_remembered(formats::Colour colour, formats::Colour& last, uint8_t& last_nearest) {
-  if (!(colour == last)) {
-    last = colour;
-    last_nearest = nearest_text_colour(colour);
-  }
-  return last_nearest;
+uint8_t cached_nearest(formats::Colour colour) {
+  const uint32_t key = (uint32_t{colour.red} << 16 | uint32_t{colour.green} << 8 | colour.blue) + 1;
+  NearestEntry& entry = nearest_cache[(key * 2654435761u) >> 20];  // the top 12 bits of Knuth's hash
+  if (entry.colour_and_one != key) entry = {key, nearest_of<16>(colour)};
+  return entry.nearest;
 }
 
 }  // namespace
 
 uint8_t page_attribute(const formats::Cell& cell) {
   if (!cell.true_colour) return cell.attribute;
-  // The terminal's 16-colour form of a TundraDraw cell: the page holds PC
-  // attributes only, so each 24-bit colour becomes the nearest text colour.
-  // Showing the file's exact colours (true colour on the terminal, in the
-  // window) is later work.
-  return static_cast<uint8_t>(nearest_remembered(cell.foreground, remembered.foreground, remembered.nearest_foreground) |
-      nearest_remembered(cell.background, remembered.background, remembered.nearest_background) << 4);
+  // The 16-colour form of a TundraDraw cell: the page holds PC attributes
+  // only, so each 24-bit colour becomes the nearest text colour (the
+  // cell's exact look keeps the colours themselves).
+  return static_cast<uint8_t>(cached_nearest(cell.foreground) | cached_nearest(cell.background) << 4);
 }
 
 bool picture_needs_exact_look(const formats::ArtPicture& picture) {
   return (picture.palette && *picture.palette != kTextColours8) ||
-         (picture.font && picture.font->glyphs > 256) ||
-         std::any_of(picture.cells.begin(), picture.cells.end(), [](const formats::Cell& c) { return c.true_colour; });
+         (picture.font && picture.font->glyphs > 256) || picture.true_colour_cells;
 }
 
 void exact_row(const formats::ArtPicture& picture, bool ice, int row0, int first_col0, int count,
@@ -116,9 +117,8 @@ void picture_onto_page(const formats::ArtPicture& picture, bool ice) {
   if (picture.palette) {
     const std::array<formats::Colour, 16>& palette = *picture.palette;
     for (size_t a = 0; a < attribute_shown.size(); ++a) {
-      const uint8_t foreground = nearest_of(palette[a & 0x0F], 16);
-      const uint8_t background =
-          ice ? nearest_of(palette[(a >> 4) & 0x0F], 16) : nearest_of(palette[(a >> 4) & 0x07], 8);
+      const uint8_t foreground = nearest_of<16>(palette[a & 0x0F]);
+      const uint8_t background = ice ? nearest_of<16>(palette[(a >> 4) & 0x0F]) : nearest_of<8>(palette[(a >> 4) & 0x07]);
       attribute_shown[a] = static_cast<uint8_t>(foreground | background << 4 | (ice ? 0 : a & 0x80));
     }
   }
@@ -139,8 +139,7 @@ void picture_onto_page(const formats::ArtPicture& picture, bool ice) {
 }
 
 bool picture_ice_colours(const formats::ArtPicture& picture) {
-  return picture.ice_colours ||
-         std::any_of(picture.cells.begin(), picture.cells.end(), [](const formats::Cell& c) { return c.true_colour; });
+  return picture.ice_colours || picture.true_colour_cells;
 }
 
 }  // namespace sb

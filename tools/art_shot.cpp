@@ -50,9 +50,7 @@ class Colouring {
  public:
   explicit Colouring(const ArtPicture& picture)
       : picture_(picture), attribute_palette_(attribute_palette(picture)) {
-    const bool true_colour =
-        std::any_of(picture.cells.begin(), picture.cells.end(), [](const Cell& cell) { return cell.true_colour; });
-    if (!true_colour) {
+    if (!picture.true_colour_cells) {
       layout_.pixels = platform::PngPixels::Index4;
       layout_.palette.assign(attribute_palette_.begin(), attribute_palette_.end());
       return;

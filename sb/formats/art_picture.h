@@ -60,6 +60,8 @@ struct ArtPicture {
   // Bit 7 of an attribute brightens the background (iCE colours) rather
   // than blinking: from the SAUCE record or the format's own flag.
   bool ice_colours = false;
+  // Some cell gives its own 24-bit colours (`Cell::true_colour`).
+  bool true_colour_cells = false;
 
   // The file ended before what its header promised: the picture holds what
   // was there, and `problem` says in one line what was missing.

@@ -37,6 +37,7 @@ TextPage begin_page(ArtPicture& picture, const sauce::Record& record) {
   picture.palette.reset();
   picture.font.reset();
   picture.ice_colours = record.present && sauce::ice_colours(record);
+  picture.true_colour_cells = false;
   picture.cut_short = false;
   picture.problem.clear();
   TextPage page{picture};

@@ -97,6 +97,8 @@ bool decode_tundra(std::span<const uint8_t> data, const sauce::Record& record, A
     at += length;
   }
   end_page(page);
+  // Every cell, blanks included, is in colours of its own.
+  picture.true_colour_cells = !picture.cells.empty();
   return true;
 }
 

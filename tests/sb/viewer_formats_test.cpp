@@ -200,6 +200,7 @@ TEST_F(ViewerFormats, EverySampleShowsItsDecodedCells) {
     const Screen& screen = presenter.screens[0];
     const bool true_colour = std::any_of(picture.cells.begin(), picture.cells.end(),
                                          [](const formats::Cell& c) { return c.true_colour; });
+    EXPECT_EQ(picture.true_colour_cells, true_colour) << name;
     const bool ice = picture.ice_colours || true_colour;
     const std::array<formats::Colour, 16> palette = picture.palette.value_or(text_colours());
     // Whether the screen shows cells beyond its text colours and code page.
