@@ -22,7 +22,7 @@ namespace {
 bool same(const std::optional<sauce::NamedFont>& a, const std::optional<sauce::NamedFont>& b) {
   if (a.has_value() != b.has_value()) return false;
   return !a || (a->drawn == b->drawn && a->stands_in == b->stands_in && a->screen_lines == b->screen_lines &&
-                a->code_page == b->code_page);
+                a->code_page == b->code_page && a->glyph_page == b->glyph_page);
 }
 
 std::string with_case(std::string text, bool upper) {
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (font) {
     if (font->screen_lines != 350 && font->screen_lines != 400) fail("a text mode of other lines");
     if (font->code_page.size() != 3) fail("a code page not of the list");
-    const platform::TextFont glyphs = platform::rom_font(font->drawn);
+    const platform::TextFont glyphs = platform::rom_font(font->drawn, font->glyph_page);
     if (glyphs.lines.size() != static_cast<std::size_t>(glyphs.glyphs) * static_cast<std::size_t>(glyphs.height))
       fail("a font without its glyphs");
   }

@@ -84,6 +84,9 @@ std::optional<NamedFont> font_named(std::string_view type_name) {
       if (same_letters(page, known)) {
         NamedFont font = family.font;
         font.code_page = known;
+        font.glyph_page = known == "850"   ? platform::GlyphPage::Cp850
+                          : known == "865" ? platform::GlyphPage::Cp865
+                                           : platform::GlyphPage::Cp437;
         return font;
       }
   }
@@ -97,7 +100,7 @@ std::optional<NamedFont> record_font(const Record& record) {
 
 platform::TextFont named_text_font(const Record& record) {
   const std::optional<NamedFont> font = record_font(record);
-  return platform::rom_font(font ? font->drawn : RomFont::Vga);
+  return font ? platform::rom_font(font->drawn, font->glyph_page) : platform::vga_font();
 }
 
 }  // namespace sauce

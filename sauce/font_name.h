@@ -27,9 +27,10 @@ struct NamedFont {
   // its height, for the aspect flag.
   int screen_lines = 400;
   // The code page the name asks for ("437" when it names none, "850",
-  // "MIK", ...). Only 437's glyphs are carried: every code page is drawn
-  // with them.
+  // "MIK", ...), and the one whose glyphs are drawn: 850 and 865 are
+  // carried, every other page is drawn with 437's.
   std::string_view code_page = "437";
+  platform::GlyphPage glyph_page = platform::GlyphPage::Cp437;
 };
 
 // The font `type_name` names, read in any case, with blanks and NULs at
@@ -41,7 +42,7 @@ std::optional<NamedFont> font_named(std::string_view type_name);
 std::optional<NamedFont> record_font(const Record& record);
 
 // The glyphs to draw a file in that carries no font of its own: those its
-// record names, else the VGA's.
+// record names (in the code page it names, where carried), else the VGA's.
 platform::TextFont named_text_font(const Record& record);
 
 }  // namespace sauce

@@ -60,6 +60,11 @@ TEST(FontName, EveryNameOfTheList) {
     EXPECT_EQ(font->stands_in, c.stands_in) << c.type_name;
     EXPECT_EQ(font->screen_lines, c.screen_lines) << c.type_name;
     EXPECT_EQ(font->code_page, c.code_page) << c.type_name;
+    const std::string page = c.code_page;
+    EXPECT_EQ(font->glyph_page, page == "850"   ? platform::GlyphPage::Cp850
+                                : page == "865" ? platform::GlyphPage::Cp865
+                                                : platform::GlyphPage::Cp437)
+        << c.type_name;
   }
 }
 
@@ -94,6 +99,13 @@ TEST(FontName, TheRecordsTypeName) {
   EXPECT_EQ(sauce::named_text_font(record_named("no such font", 22)).lines.data(),
             platform::vga_font().lines.data());
   EXPECT_EQ(sauce::named_text_font(absent).height, 16);
+  // The code pages whose glyphs are carried, and one that is not.
+  EXPECT_EQ(sauce::named_text_font(record_named("IBM EGA 850", 22)).lines.data(), platform::kEgaFont850.data());
+  EXPECT_EQ(sauce::named_text_font(record_named("IBM VGA50 865", 22)).lines.data(),
+            platform::kEightLineFont865.data());
+  EXPECT_EQ(sauce::named_text_font(record_named("IBM VGA 850", 22)).lines.data(), platform::kVgaFont850.data());
+  EXPECT_EQ(sauce::named_text_font(record_named("IBM VGA25G 850", 22)).lines.data(), platform::kVgaFont850.data());
+  EXPECT_EQ(sauce::named_text_font(record_named("IBM EGA 866", 22)).lines.data(), platform::kEgaFont.data());
 }
 
 // Bits 3 and 4 of the flags; the other flags leave them alone.

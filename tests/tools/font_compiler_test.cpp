@@ -157,8 +157,9 @@ TEST(FontCompiler, AMissingFontIsNamed) {
 // The gathering of the EGA's and the 8-line fonts, as the build does it.
 const std::string kConsoleFonts = "/usr/share/consolefonts/";
 
-CompilerRun gather(const std::vector<std::string>& sources) {
-  std::vector<std::string> arguments{"--gather", "kEgaFont", "14", "ega_font.cpp"};
+CompilerRun gather(const std::vector<std::string>& sources, const std::string& page = "437",
+                   const std::string& height = "14") {
+  std::vector<std::string> arguments{"--gather", "kEgaFont", height, page, "ega_font.cpp"};
   for (const std::string& source : sources) arguments.push_back(kConsoleFonts + source);
   return run_compiler(arguments);
 }
@@ -182,6 +183,21 @@ TEST(FontCompiler, GathersTheThreeCodesThatPage865LacksFromPage850) {
   EXPECT_EQ(glyph_note(source, "01"), "  // 01 U+263A cp865-8x14.psf.gz:865");
 }
 
+// Code page 850's VGA font: the VGA's own glyph wherever 437 has the code
+// point, the rest from cp850-8x16.
+TEST(FontCompiler, GathersAnotherCodePageFromTheVgaFontFirst) {
+  dask_test::TempFolder folder;
+  const CompilerRun run = gather({"default8x16.psf.gz", "cp850-8x16.psf.gz:850"}, "850", "16");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string source = folder.read("ega_font.cpp");
+  EXPECT_NE(source.find("in code page 850."), std::string::npos);
+  EXPECT_EQ(glyph_note(source, "41"), "  // 41 U+0041 default8x16.psf.gz");
+  EXPECT_EQ(glyph_note(source, "B3"), "  // B3 U+2502 default8x16.psf.gz");  // at 437's code too
+  EXPECT_EQ(glyph_note(source, "9B"), "  // 9B U+00F8 cp850-8x16.psf.gz:850");  // ø, which 437 lacks
+  EXPECT_EQ(glyph_note(source, "B5"), "  // B5 U+00C1 cp850-8x16.psf.gz:850");  // Á
+  EXPECT_EQ(glyph_note(source, "F4"), "  // F4 U+00B6 default8x16.psf.gz");  // ¶, 437's code 20
+}
+
 TEST(FontCompiler, GatheringStopsAtEveryCodeNoFontHolds) {
   dask_test::TempFolder folder;
   const CompilerRun run = gather({"cp865-8x14.psf.gz:865"});
@@ -199,9 +215,12 @@ TEST(FontCompiler, GatheringWantsEachFontAtTheHeightAskedAndAKnownCodePage) {
   CompilerRun run = gather({"cp865-8x8.psf.gz:865"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cp865-8x8.psf.gz: has glyphs 8 lines high, not 14"), std::string::npos) << run.err;
-  run = gather({"cp865-8x14.psf.gz:437"});
+  run = gather({"cp865-8x14.psf.gz:866"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cp865-8x14.psf.gz: code page 437 is not one we know"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("cp865-8x14.psf.gz: code page 866 is not one we know"), std::string::npos) << run.err;
+  run = gather({"cp865-8x14.psf.gz:865"}, "852");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("code page 852 is not one we know"), std::string::npos) << run.err;
   run = gather({"cp865-8x14.psf.gz"});  // without its code page it needs a table
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("has no Unicode table"), std::string::npos) << run.err;

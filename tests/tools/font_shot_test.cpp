@@ -61,8 +61,8 @@ struct FontLines {
   uint8_t line(int glyph, int line0) const { return lines[static_cast<size_t>(glyph * height + line0)]; }
 };
 
-FontLines rom_lines(RomFont font) {
-  const platform::TextFont text_font = platform::rom_font(font);
+FontLines rom_lines(RomFont font, platform::GlyphPage page) {
+  const platform::TextFont text_font = platform::rom_font(font, page);
   return {text_font.height, {text_font.lines.begin(), text_font.lines.end()}};
 }
 
@@ -81,31 +81,39 @@ std::string cell_fault(const Png& png, const FontLines& font, int col0, int row0
 }
 
 // The glyphs the files below show: symbols, letters, the three codes the
-// 14- and 8-line fonts take from page 850, blocks and lines.
-const std::vector<uint8_t> kCodes = {0x01, 0x03, 'A', 'g', 0x9B, 0x9D, 0xAF, 0x82, 0xB1, 0xC4, 0xC5, 0xDB, 0xDC, 0xFE};
+// 14- and 8-line fonts take from page 850 (ø, Ø and ¤ in page 865), blocks
+// and lines, and codes that are letters in page 850.
+const std::vector<uint8_t> kCodes = {0x01, 0x03, 'A',  'g',  0x9B, 0x9D, 0xAF, 0x82,
+                                     0xB1, 0xB5, 0xC4, 0xC5, 0xD2, 0xDB, 0xDC, 0xFE};
 
 struct NamedCase {
   const char* type_name;
   RomFont drawn;
+  platform::GlyphPage page = platform::GlyphPage::Cp437;
 };
 
 const NamedCase kNamedCases[] = {
     {"IBM VGA50", RomFont::EightLine},
     {"IBM EGA", RomFont::Ega},
-    {"ibm ega43 850", RomFont::EightLine},
+    {"ibm ega43 850", RomFont::EightLine, platform::GlyphPage::Cp850},
     {"IBM VGA", RomFont::Vga},
     {"IBM VGA25G", RomFont::Vga},      // no 19-line font: the VGA's
     {"Amiga Topaz 2+", RomFont::Vga},  // not carried: the VGA's
     {"Nothing we know", RomFont::Vga},
+    {"IBM EGA 850", RomFont::Ega, platform::GlyphPage::Cp850},
+    {"IBM VGA 865", RomFont::Vga, platform::GlyphPage::Cp865},
+    {"IBM VGA50 850", RomFont::EightLine, platform::GlyphPage::Cp850},
+    {"IBM VGA 866", RomFont::Vga},  // a page not carried: 437's glyphs
 };
 
-// Two rows of the codes above: the ANSI file in SB's light grey on black,
+// Two rows of the codes above (in the code page named, where carried): the
+// ANSI file in SB's light grey on black,
 // rows ended by CR LF; the BIN 40 cells wide in yellow on blue.
 TEST(FontShot, AnsiAndBinFilesAreDrawnInTheFontTheirRecordNames) {
   dask_test::TempFolder folder;
   for (const NamedCase& c : kNamedCases) {
     SCOPED_TRACE(c.type_name);
-    const FontLines font = rom_lines(c.drawn);
+    const FontLines font = rom_lines(c.drawn, c.page);
 
     Bytes ansi;
     for (int row = 0; row < 2; ++row) {
