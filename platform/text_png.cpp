@@ -390,8 +390,10 @@ bool write_text_png(const std::string& path, std::span<const uint8_t> cells, int
     reason = "fewer cells than the picture's rows and columns";
     return false;
   }
-  // The writer asks for lines 16 at a time; the text rows that hold them
-  // are drawn whole (one row a call in the VGA's font, where they meet).
+  // The writer asks for lines 16 at a time, from a multiple of 16: the
+  // text rows that hold them are drawn whole: exactly one in the VGA's
+  // font, two in an 8-line font, and two in a 14-line font, whose rows the
+  // requests (and the bands) cut anywhere.
   const auto draw_rows = [&](int first_line, int count, TextPicture& scratch) {
     const int first_row0 = first_line / font.height;
     const int row_count = (first_line + count - 1) / font.height - first_row0 + 1;

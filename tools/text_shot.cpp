@@ -101,7 +101,6 @@ int text_shot(const Request& request) {
       return art_shot(request, picture, file.record, cell_width);
   }
   file.bytes = {};
-  const sauce::Record record = file.record;
 
   // SB's own reading and layout, on a machine nobody looks at; the page is
   // taken as SB would show it.
@@ -122,8 +121,8 @@ int text_shot(const Request& request) {
   platform::TextLook look;
   look.cell_width = cell_width;
   look.attribute_blinks = !ice_colours;  // blinking cells are shown in their on phase
-  return write_picture(request, cells, rows, look, sauce::named_text_font(record),
-                       pixel_aspect_for(record, cell_width, false));
+  return write_picture(request, cells, rows, look, sauce::named_text_font(file.record),
+                       pixel_aspect_for(file.record, cell_width, false));
 }
 
 int screen_shot(const Request& request) {
