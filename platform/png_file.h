@@ -17,10 +17,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/pixel_aspect.h"
 #include "platform/text_picture.h"
 #include "platform/vga_frame.h"
 
@@ -37,6 +39,10 @@ enum class PngPixels : uint8_t { Index4, Index8, Rgb };
 struct PngLayout {
   PngPixels pixels = PngPixels::Index4;
   std::vector<Rgb8> palette;  // none for Rgb
+  // The shape a pixel is to be shown in, in a pHYs chunk of no unit, for
+  // art drawn for a monitor whose dots were not square; none for square
+  // pixels. The pixels themselves stay one a dot.
+  std::optional<PixelAspect> pixel_aspect;
 };
 
 // The pixels of picture lines [first_line, first_line + count), a byte a
@@ -51,10 +57,12 @@ using PictureLines = std::function<const uint8_t*(int first_line, int count, Tex
 bool write_picture_png(const std::string& path, int width, int height, const PngLayout& layout,
                        const PictureLines& lines, std::string& reason);
 
-// The picture that draw_text makes of `rows` rows of `cols` cells, drawn
-// and compressed a band of rows at a time: a file of 100,000 rows needs no
-// picture of a gigabyte in memory.
+// The picture that draw_text makes of `rows` rows of `cols` cells in
+// `font`, drawn and compressed a band of rows at a time: a file of 100,000
+// rows needs no picture of a gigabyte in memory. `pixel_aspect` as in
+// PngLayout.
 bool write_text_png(const std::string& path, std::span<const uint8_t> cells, int cols, int rows,
-                    const TextLook& look, std::string& reason);
+                    const TextFont& font, const TextLook& look, std::optional<PixelAspect> pixel_aspect,
+                    std::string& reason);
 
 }  // namespace platform

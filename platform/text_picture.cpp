@@ -124,13 +124,18 @@ void draw_cells(std::span<const DrawnCell> cells, int cols, int rows, const Text
   }
 }
 
-void draw_text(std::span<const uint8_t> cells, int cols, int rows, const TextLook& look, TextPicture& picture) {
+void draw_text(std::span<const uint8_t> cells, int cols, int rows, const TextFont& font, const TextLook& look,
+               TextPicture& picture) {
   if (cols < 0 || rows < 0 || cells.size() < static_cast<size_t>(cols) * static_cast<size_t>(rows) * kTextCellBytes)
     throw std::invalid_argument("draw_text: fewer cells than cols * rows");
   std::vector<DrawnCell> drawn(static_cast<size_t>(cols) * static_cast<size_t>(rows));
   for (size_t i = 0; i < drawn.size(); ++i)
     drawn[i] = cell_of(cells[i * kTextCellBytes], cells[i * kTextCellBytes + 1], look);
-  draw_cells(drawn, cols, rows, vga_font(), look, picture);
+  draw_cells(drawn, cols, rows, font, look, picture);
+}
+
+void draw_text(std::span<const uint8_t> cells, int cols, int rows, const TextLook& look, TextPicture& picture) {
+  draw_text(cells, cols, rows, vga_font(), look, picture);
 }
 
 TextFont machine_font(const Machine& machine) {

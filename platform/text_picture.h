@@ -77,9 +77,11 @@ void draw_cells(std::span<const DrawnCell> cells, int cols, int rows, const Text
                 TextPicture& picture);
 
 // Draws `rows` rows of `cols` cells, each a character byte then an
-// attribute byte, row after row, in the VGA's font and the sixteen text
-// colours, into `picture` (resized to cols * cell width by rows * 16
-// pixels).
+// attribute byte, row after row, in `font` (the VGA's when not given) and
+// the sixteen text colours, into `picture` (resized to cols * cell width by
+// rows * font height pixels).
+void draw_text(std::span<const uint8_t> cells, int cols, int rows, const TextFont& font, const TextLook& look,
+               TextPicture& picture);
 void draw_text(std::span<const uint8_t> cells, int cols, int rows, const TextLook& look, TextPicture& picture);
 
 // A picture in the colours themselves, row after row, top row first.

@@ -67,6 +67,7 @@ constexpr uint8_t kColourTypeRgb = 2;
 constexpr uint8_t kColourTypePalette = 3;
 constexpr size_t kRgbBytes = 3;
 constexpr uint8_t kFilterNone = 0;
+constexpr uint8_t kUnitUnknown = 0;  // pHYs: its two numbers give only the pixel's shape
 // CMF 0x78 (deflate, 32 KB window) and FLG 0x01 (fastest, no dictionary),
 // which together are a multiple of 31 as the format wants.
 constexpr uint8_t kZlibHeader[] = {0x78, 0x01};
@@ -317,13 +318,22 @@ std::vector<uint8_t> png_file(int width, int height, const PngLayout& layout, co
   if (layout.pixels != PngPixels::Rgb)
     for (const Rgb8& c : layout.palette) palette.insert(palette.end(), {c.red, c.green, c.blue});
 
-  size_t size = sizeof kSignature + 5 * kChunkFrameBytes + header.size() + palette.size() + sizeof kZlibHeader + 4;
+  std::vector<uint8_t> physical;
+  if (layout.pixel_aspect) {
+    put_u32(physical, layout.pixel_aspect->across);
+    put_u32(physical, layout.pixel_aspect->down);
+    physical.push_back(kUnitUnknown);
+  }
+
+  size_t size = sizeof kSignature + 6 * kChunkFrameBytes + header.size() + palette.size() + physical.size() +
+                sizeof kZlibHeader + 4;
   for (const Band& band : bands) size += kChunkFrameBytes + band.length;
   std::vector<uint8_t> file;
   file.reserve(size);
   file.insert(file.end(), std::begin(kSignature), std::end(kSignature));
   put_chunk(file, "IHDR", header.data(), header.size());
   if (!palette.empty()) put_chunk(file, "PLTE", palette.data(), palette.size());
+  if (!physical.empty()) put_chunk(file, "pHYs", physical.data(), physical.size());
   put_chunk(file, kImageData, kZlibHeader, sizeof kZlibHeader);
   uLong adler = adler32(0, nullptr, 0);
   for (const Band& band : bands) {
@@ -373,23 +383,31 @@ bool write_png(const std::string& path, const TextPicture& picture, std::string&
 }
 
 bool write_text_png(const std::string& path, std::span<const uint8_t> cells, int cols, int rows,
-                    const TextLook& look, std::string& reason) {
+                    const TextFont& font, const TextLook& look, std::optional<PixelAspect> pixel_aspect,
+                    std::string& reason) {
   const size_t row_bytes = static_cast<size_t>(cols) * kTextCellBytes;
   if (cols < 0 || rows < 0 || cells.size() < row_bytes * static_cast<size_t>(rows)) {
     reason = "fewer cells than the picture's rows and columns";
     return false;
   }
-  // Lines are asked for a text row at a time, from a row's first line.
+  // The writer asks for lines 16 at a time, from a multiple of 16: the
+  // text rows that hold them are drawn whole: exactly one in the VGA's
+  // font, two in an 8-line font, and two in a 14-line font, whose rows the
+  // requests (and the bands) cut anywhere.
   const auto draw_rows = [&](int first_line, int count, TextPicture& scratch) {
-    const int first_row0 = first_line / kGlyphHeight, row_count = count / kGlyphHeight;
+    const int first_row0 = first_line / font.height;
+    const int row_count = (first_line + count - 1) / font.height - first_row0 + 1;
     TextLook rows_look = look;
     rows_look.cursor_row0 -= first_row0;
     draw_text(cells.subspan(static_cast<size_t>(first_row0) * row_bytes, static_cast<size_t>(row_count) * row_bytes),
-              cols, row_count, rows_look, scratch);
-    return scratch.pixels.data();
+              cols, row_count, font, rows_look, scratch);
+    return scratch.pixels.data() + static_cast<size_t>(first_line - first_row0 * font.height) *
+                                       static_cast<size_t>(scratch.width);
   };
-  return write_picture_png(path, cols * static_cast<int>(look.cell_width), rows * kGlyphHeight, text_layout(),
-                           draw_rows, reason);
+  PngLayout layout = text_layout();
+  layout.pixel_aspect = pixel_aspect;
+  return write_picture_png(path, cols * static_cast<int>(look.cell_width), rows * font.height, layout, draw_rows,
+                           reason);
 }
 
 }  // namespace platform

@@ -53,9 +53,18 @@ inline LetterSpacing letter_spacing(const Record& record) {
   }
 }
 
-// Bit 3 of the flags of a character file: the picture was made for a
-// monitor whose pixels are not square (the PC's 4:3 showing 400 lines).
-inline bool legacy_aspect(const Record& record) { return (record.flags & 0x08) != 0; }
+// Bits 3 and 4 of the flags: the pixels the picture was drawn for. 01: a
+// legacy device's, not square: the text mode's 640 or 720 dots by 350 or
+// 400 lines filled a 4:3 monitor, so each dot stood taller than wide. 10:
+// square pixels. 00 and 11 say nothing.
+enum class AspectRatio : uint8_t { Unsaid, Legacy, Square };
+inline AspectRatio aspect_ratio(const Record& record) {
+  switch ((record.flags >> 3) & 0x03) {
+    case 1: return AspectRatio::Legacy;
+    case 2: return AspectRatio::Square;
+    default: return AspectRatio::Unsaid;
+  }
+}
 
 // Reads the record in the last 128 bytes of `file` (opened raw). A file of
 // fewer than 128 bytes, or one whose last 128 do not start with the

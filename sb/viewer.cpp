@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/bios_video.h"
@@ -12,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "sauce/font_name.h"
 #include "sb/file_layout.h"
 #include "sb/picture_page.h"
 #include "sb/sauce_box.h"
@@ -213,21 +215,27 @@ bool file_opens(const char* file) {
 }
 
 // The screen as the file wants it: as many columns of a wider picture as
-// the screen shows whole, the file's own font, the cell width and the
-// monitor's shape its SAUCE record names. Each is a change of the text mode
+// the screen shows whole, the file's own font or else the one its SAUCE
+// record names, and the cell width and the monitor's shape the record
+// names. Each is a change of the text mode
 // that a presenter shows if it can (the window draws the font; a terminal
 // keeps its own).
 void set_up_screen() {
   const formats::ArtPicture* picture = file_picture();
   const int cols = std::min(page_cols(), console::widest_text_cols());
   if (cols > platform::kTextCols) bios::set_text_columns(cols);
+  const sauce::Record& record = file_record();
   if (picture != nullptr && picture->font) {
     const formats::Font& font = *picture->font;
     bios::load_font(font.height, font.glyphs, font.lines);
+  } else if (const std::optional<sauce::NamedFont> named = sauce::record_font(record);
+             named && (named->drawn != platform::RomFont::Vga || named->glyph_page != platform::GlyphPage::Cp437)) {
+    // The font the record names, where it is another than the VGA's own.
+    const platform::TextFont font = sauce::named_text_font(record);
+    bios::load_font(font.height, font.glyphs, font.lines);
   }
-  const sauce::Record& record = file_record();
   if (record.present && sauce::letter_spacing(record) == sauce::LetterSpacing::Eight) bios::set_nine_dot_cells(false);
-  if (record.present && sauce::legacy_aspect(record)) bios::set_monitor_aspect(true);
+  if (record.present && sauce::aspect_ratio(record) == sauce::AspectRatio::Legacy) bios::set_monitor_aspect(true);
   state.exact_look = picture != nullptr && picture_needs_exact_look(*picture);
 }
 

@@ -109,17 +109,18 @@ class Colouring {
   std::unordered_map<uint32_t, uint8_t> numbers_;
 };
 
-platform::TextFont font_of(const ArtPicture& picture) {
-  if (!picture.font) return platform::vga_font();
+platform::TextFont font_of(const ArtPicture& picture, const platform::TextFont& otherwise) {
+  if (!picture.font) return otherwise;
   return {picture.font->height, picture.font->glyphs, picture.font->lines};
 }
 
 }  // namespace
 
 bool write_art_png(const std::string& path, const ArtPicture& picture, platform::CellWidth cell_width,
+                   const platform::TextFont& otherwise, std::optional<platform::PixelAspect> pixel_aspect,
                    std::string& reason) {
   const Colouring colouring(picture);
-  const platform::TextFont font = font_of(picture);
+  const platform::TextFont font = font_of(picture, otherwise);
   platform::TextLook look;
   look.cell_width = cell_width;
   const int cell_dots = static_cast<int>(cell_width);
@@ -156,7 +157,9 @@ bool write_art_png(const std::string& path, const ArtPicture& picture, platform:
     }
     return pixels.data() + skipped * kRgbBytes;
   };
-  return platform::write_picture_png(path, width, picture.rows * font.height, colouring.layout(), lines, reason);
+  platform::PngLayout layout = colouring.layout();
+  layout.pixel_aspect = pixel_aspect;
+  return platform::write_picture_png(path, width, picture.rows * font.height, layout, lines, reason);
 }
 
 }  // namespace shot

@@ -3,8 +3,10 @@
 // decoder's cells in the file's own font and palette (or the VGA's), drawn
 // by the same draw_cells as every other picture of text.
 
+#include <optional>
 #include <string>
 
+#include "platform/pixel_aspect.h"
 #include "platform/text_picture.h"
 #include "sb/formats/art_picture.h"
 
@@ -12,9 +14,11 @@ namespace shot {
 
 // Writes `picture` to `path` as a PNG: 4-bit indexed when its colours are
 // those of a 16-colour palette (the file's or the text colours), else
-// 8-bit indexed when it has at most 256 colours, else RGB. False, with
-// `reason`, when it cannot.
+// 8-bit indexed when it has at most 256 colours, else RGB. It is drawn in
+// its own font, or else in `font`; `pixel_aspect` as in platform::PngLayout.
+// False, with `reason`, when it cannot.
 bool write_art_png(const std::string& path, const sb::formats::ArtPicture& picture, platform::CellWidth cell_width,
+                   const platform::TextFont& font, std::optional<platform::PixelAspect> pixel_aspect,
                    std::string& reason);
 
 }  // namespace shot

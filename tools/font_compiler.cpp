@@ -1,13 +1,15 @@
-// Turns Debian's console font of code page 437 into the VGA font table the
-// program carries, as a C++ source file, so no font file is read at run time.
+// Turns Debian's console fonts into the fonts of code page 437 the program
+// carries, as C++ source files, so no font file is read at run time.
 //
 //   font_compiler FONT.psf.gz OUTPUT.cpp
+//   font_compiler --gather NAME HEIGHT PAGE OUTPUT.cpp SOURCE...
 //
-// The font is `default8x16.psf.gz` of console-data: a gzip'd PSF 1 file of
-// 256 glyphs, 8 dots wide and 16 lines high, with a Unicode table. Each
-// glyph must stand at the index of its code page 437 code, as the VGA's
-// character generator held them; the Unicode table is how that is checked,
-// entry for entry, against the program's own code page table (cp437.cpp).
+// The first form makes the VGA's 8 x 16 font, kVgaFont, from
+// `default8x16.psf.gz` of console-data: a gzip'd PSF 1 file of 256 glyphs,
+// 8 dots wide and 16 lines high, with a Unicode table. Each glyph must
+// stand at the index of its code page 437 code, as the VGA's character
+// generator held them; the Unicode table is how that is checked, entry for
+// entry, against the program's own code page table (cp437.cpp).
 // The fonts of console-setup (`*-VGA16`) are laid out differently: each
 // lacks some of the symbols of codes 1 to 31 and a few letters, and would
 // fail here.
@@ -22,6 +24,14 @@
 // U+0020 at 32 already. No code point tells a blank glyph, so code 0 is
 // checked by its dots instead: every line of it must be clear.
 //
+// The second form gathers a font of code page PAGE (437, 850 or 865) of
+// HEIGHT lines, named NAME in the source, from fonts that each hold only
+// part of it: every code takes the glyph of its code point from the first
+// SOURCE that has it, and a code point that none has stops the build. A
+// SOURCE is a font with a Unicode table, or `FONT.psf.gz:PAGE` for one
+// without a table, laid out in code page PAGE, whose code points our
+// tables below give. Code 0 is blank, as the VGA drew it.
+//
 // Any fault stops the build with the file and the reason. The source is
 // written only when every check has passed.
 
@@ -30,6 +40,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,7 +51,8 @@
 namespace {
 
 constexpr int kGlyphCount = 256;
-constexpr int kGlyphHeight = 16;
+constexpr int kVgaGlyphHeight = 16;
+constexpr int kMostLines = 32;  // the most a character generator's glyph had
 
 // PSF 1's header: two magic bytes, the mode, the bytes per glyph.
 constexpr uint8_t kMagic0 = 0x36, kMagic1 = 0x04;
@@ -52,7 +64,8 @@ constexpr uint8_t kModeHasTable = 0x02;  // a Unicode table follows the glyphs
 constexpr uint16_t kTableSeparator = 0xFFFF;
 constexpr uint16_t kTableStartSequence = 0xFFFE;
 
-using Glyph = std::array<uint8_t, kGlyphHeight>;
+// A glyph: a byte a line, top first.
+using Glyph = std::vector<uint8_t>;
 
 struct Fault {
   std::string message;
@@ -62,6 +75,54 @@ std::string hex(unsigned value, int digits) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
   return buffer;
+}
+
+std::string file_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// The upper halves of the DOS code pages whose fonts console-data ships
+// without a Unicode table; their lower halves are code page 437's, the
+// symbols of codes 1 to 31 and the house at 127 included.
+constexpr std::array<char32_t, 128> kCodePage850 = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,  // B0
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,  // C8
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,  // D0
+    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,  // D8
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,  // E0
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,  // E8
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,  // F0
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+// Code page 865 (Nordic) is 437 but for three codes.
+char32_t code_page_865(uint8_t code) {
+  switch (code) {
+    case 0x9B: return 0x00F8;  // ø where 437 has ¢
+    case 0x9D: return 0x00D8;  // Ø where 437 has ¥
+    case 0xAF: return 0x00A4;  // ¤ where 437 has »
+    default: return platform::cp437::to_unicode(code);
+  }
+}
+
+char32_t code_page_850(uint8_t code) {
+  return code < 0x80 ? platform::cp437::to_unicode(code) : kCodePage850[code - 0x80u];
+}
+
+using CodePoints = char32_t (*)(uint8_t code);
+
+// Our table of a code page, or null for one we do not know.
+CodePoints code_page(const std::string& page) {
+  if (page == "437") return platform::cp437::to_unicode;
+  if (page == "850") return code_page_850;
+  if (page == "865") return code_page_865;
+  return nullptr;
 }
 
 std::vector<uint8_t> read_gzip(const std::string& path) {
@@ -79,27 +140,39 @@ std::vector<uint8_t> read_gzip(const std::string& path) {
 }
 
 struct Font {
-  std::array<Glyph, kGlyphCount> glyphs{};
-  std::array<std::vector<char32_t>, kGlyphCount> code_points;  // from the Unicode table
+  std::string path;
+  std::array<Glyph, kGlyphCount> glyphs;
+  std::array<std::vector<char32_t>, kGlyphCount> code_points;  // from the Unicode table or the code page
 };
 
-Font parse_psf1(const std::string& path, const std::vector<uint8_t>& bytes) {
+// What a font must be: its height, and whether its Unicode table is needed
+// (it is not when its code page is known).
+struct Expected {
+  int height = kVgaGlyphHeight;
+  bool needs_table = true;
+};
+
+Font parse_psf1(const std::string& path, const std::vector<uint8_t>& bytes, const Expected& expected) {
   const auto fail = [&](const std::string& why) -> Fault { return Fault{path + ": " + why}; };
   if (bytes.size() < kHeaderBytes || bytes[0] != kMagic0 || bytes[1] != kMagic1)
     throw fail("not a PSF 1 font (its magic is not 36 04)");
   const uint8_t mode = bytes[2];
   const int height = bytes[3];
   if ((mode & kMode512) != 0) throw fail("holds 512 glyphs; code page 437 has 256");
-  if (height != kGlyphHeight)
-    throw fail("has glyphs " + std::to_string(height) + " lines high, not " + std::to_string(kGlyphHeight));
-  if ((mode & kModeHasTable) == 0) throw fail("has no Unicode table to check its glyphs against");
-  const size_t table_start = kHeaderBytes + static_cast<size_t>(kGlyphCount) * kGlyphHeight;
+  if (height != expected.height)
+    throw fail("has glyphs " + std::to_string(height) + " lines high, not " + std::to_string(expected.height));
+  const bool has_table = (mode & kModeHasTable) != 0;
+  if (!has_table && expected.needs_table) throw fail("has no Unicode table to check its glyphs against");
+  const size_t table_start = kHeaderBytes + static_cast<size_t>(kGlyphCount) * static_cast<size_t>(height);
   if (bytes.size() < table_start) throw fail("ends inside its glyphs");
 
   Font font;
-  for (int code = 0; code < kGlyphCount; ++code)
-    for (int line = 0; line < kGlyphHeight; ++line)
-      font.glyphs[code][line] = bytes[kHeaderBytes + static_cast<size_t>(code) * kGlyphHeight + line];
+  font.path = path;
+  for (int code = 0; code < kGlyphCount; ++code) {
+    const auto first = bytes.begin() + kHeaderBytes + static_cast<std::ptrdiff_t>(code) * height;
+    font.glyphs[code].assign(first, first + height);
+  }
+  if (!has_table) return font;
 
   size_t at = table_start;
   for (int code = 0; code < kGlyphCount; ++code) {
@@ -143,16 +216,16 @@ void check_layout(const std::string& path, const Font& font) {
     throw Fault{path + ": its glyphs are not laid out as code page 437:\n" + faults};
 }
 
-std::string source_text(const Font& font, const std::string& path) {
+std::string vga_source_text(const Font& font, const std::string& path) {
   std::ostringstream out;
-  out << "// Generated by font_compiler from " << path.substr(path.find_last_of('/') + 1)
+  out << "// Generated by font_compiler from " << file_name(path)
       << ".\n// Each glyph: 16 lines, top first, bit 7 the leftmost dot.\n\n";
   out << "#include \"platform/vga_font.h\"\n\nnamespace platform {\n\n";
   out << "const std::array<Glyph, kGlyphCount> kVgaFont = {{\n";
   for (int code = 0; code < kGlyphCount; ++code) {
     out << "    {";
-    for (int line = 0; line < kGlyphHeight; ++line)
-      out << (line == 0 ? "" : ", ") << "0x" << hex(font.glyphs[code][line], 2);
+    for (int line = 0; line < kVgaGlyphHeight; ++line)
+      out << (line == 0 ? "" : ", ") << "0x" << hex(font.glyphs[code][static_cast<size_t>(line)], 2);
     out << "},  // " << hex(static_cast<unsigned>(code), 2) << " U+"
         << hex(static_cast<unsigned>(platform::cp437::to_unicode(static_cast<uint8_t>(code))), 4) << "\n";
   }
@@ -160,27 +233,115 @@ std::string source_text(const Font& font, const std::string& path) {
   return out.str();
 }
 
+// A SOURCE argument: the font, and the code page it is laid out in when it
+// has no Unicode table.
+Font read_source(const std::string& argument, int height) {
+  const size_t colon = argument.rfind(':');
+  if (colon == std::string::npos) return parse_psf1(argument, read_gzip(argument), {height, true});
+  const std::string path = argument.substr(0, colon), page = argument.substr(colon + 1);
+  const CodePoints code_point = code_page(page);
+  if (code_point == nullptr) throw Fault{path + ": code page " + page + " is not one we know (437, 850, 865)"};
+  Font font = parse_psf1(path, read_gzip(path), {height, false});
+  // Code 0 is left out: it is blank in every code page, and our table's
+  // U+0020 for it belongs to code 32.
+  for (int code = 1; code < kGlyphCount; ++code) font.code_points[code] = {code_point(static_cast<uint8_t>(code))};
+  font.path = argument;
+  return font;
+}
+
+struct Gathered {
+  std::array<Glyph, kGlyphCount> glyphs;
+  std::array<const Font*, kGlyphCount> from{};
+};
+
+Gathered gather(const std::vector<Font>& sources, int height, const std::string& page) {
+  const CodePoints code_point = code_page(page);
+  if (code_point == nullptr) throw Fault{"code page " + page + " is not one we know (437, 850, 865)"};
+  Gathered gathered;
+  gathered.glyphs[0].assign(static_cast<size_t>(height), 0);  // the VGA drew code 0 blank
+  std::string faults;
+  for (int code = 1; code < kGlyphCount; ++code) {
+    const char32_t wanted = code_point(static_cast<uint8_t>(code));
+    for (const Font& font : sources) {
+      for (int glyph = 0; glyph < kGlyphCount && gathered.from[code] == nullptr; ++glyph)
+        for (const char32_t cp : font.code_points[glyph])
+          if (cp == wanted) {
+            gathered.glyphs[code] = font.glyphs[glyph];
+            gathered.from[code] = &font;
+            break;
+          }
+      if (gathered.from[code] != nullptr) break;
+    }
+    if (gathered.from[code] == nullptr)
+      faults += "  code " + hex(static_cast<unsigned>(code), 2) + ": U+" + hex(static_cast<unsigned>(wanted), 4) +
+                " is in none of them\n";
+  }
+  if (!faults.empty()) {
+    faults.pop_back();  // the line's end comes with the message's
+    throw Fault{"the fonts given do not hold all of code page " + page + ":\n" + faults};
+  }
+  return gathered;
+}
+
+std::string gathered_source_text(const Gathered& gathered, const std::vector<Font>& sources, const std::string& name,
+                                 int height, const std::string& page) {
+  const CodePoints code_point = code_page(page);
+  std::ostringstream out;
+  out << "// Generated by font_compiler from";
+  for (const Font& font : sources) out << " " << file_name(font.path);
+  out << ", in code page " << page << ".\n// Each glyph: " << height << " lines, top first, bit 7 the leftmost dot.\n\n";
+  out << "#include \"platform/rom_fonts.h\"\n\nnamespace platform {\n\n";
+  out << "const std::array<uint8_t, kGlyphCount * " << height << "> " << name << " = {{\n";
+  for (int code = 0; code < kGlyphCount; ++code) {
+    out << "   ";
+    for (const uint8_t line : gathered.glyphs[code]) out << " 0x" << hex(line, 2) << ",";
+    out << "  // " << hex(static_cast<unsigned>(code), 2) << " U+"
+        << hex(static_cast<unsigned>(code_point(static_cast<uint8_t>(code))), 4);
+    if (gathered.from[code] != nullptr) out << " " << file_name(gathered.from[code]->path);
+    out << "\n";
+  }
+  out << "}};\n\n}  // namespace platform\n";
+  return out.str();
+}
+
+int usage(const char* program) {
+  std::fprintf(stderr, "usage: %s FONT.psf.gz OUTPUT.cpp\n       %s --gather NAME HEIGHT PAGE OUTPUT.cpp SOURCE...\n",
+               program, program);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s FONT.psf.gz OUTPUT.cpp\n", argv[0]);
-    return 2;
-  }
-  const std::string font_path = argv[1];
+  const bool gathering = argc >= 2 && std::string(argv[1]) == "--gather";
+  if (gathering ? argc < 7 : argc != 3) return usage(argv[0]);
+  const std::string output = gathering ? argv[5] : argv[2];
   std::string source;
   try {
-    const Font font = parse_psf1(font_path, read_gzip(font_path));
-    check_layout(font_path, font);
-    source = source_text(font, font_path);
+    if (gathering) {
+      const std::string name = argv[2];
+      char* end = nullptr;
+      const long height = std::strtol(argv[3], &end, 10);
+      if (*end != '\0' || height < 1 || height > kMostLines) return usage(argv[0]);
+      const std::string page = argv[4];
+      std::vector<Font> sources;
+      for (int i = 6; i < argc; ++i) sources.push_back(read_source(argv[i], static_cast<int>(height)));
+      source = gathered_source_text(gather(sources, static_cast<int>(height), page), sources, name,
+                                    static_cast<int>(height), page);
+    } else {
+      const std::string font_path = argv[1];
+      const Font font = parse_psf1(font_path, read_gzip(font_path), {});
+      check_layout(font_path, font);
+      source = vga_source_text(font, font_path);
+    }
   } catch (const Fault& fault) {
     std::fprintf(stderr, "font_compiler: %s\n", fault.message.c_str());
     return 1;
   }
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  std::ofstream out(output, std::ios::binary | std::ios::trunc);
   out << source;
   if (!out.flush()) {
-    std::fprintf(stderr, "font_compiler: %s: cannot be written\n", argv[2]);
+    std::fprintf(stderr, "font_compiler: %s: cannot be written\n", output.c_str());
     return 1;
   }
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/png_file.h"
 #include "platform/run_program.h"
+#include "sauce/font_name.h"
 #include "sauce/sauce.h"
 #include "sb/art_file.h"
 #include "sb/file_layout.h"
@@ -27,9 +29,11 @@ namespace {
 constexpr size_t kRowBytes = sb::kPageCols * platform::kTextCellBytes;
 
 
-int write_picture(const Request& request, std::span<const uint8_t> cells, int rows, const platform::TextLook& look) {
+int write_picture(const Request& request, std::span<const uint8_t> cells, int rows, const platform::TextLook& look,
+                  const platform::TextFont& font = platform::vga_font(),
+                  std::optional<platform::PixelAspect> pixel_aspect = std::nullopt) {
   std::string reason;
-  if (!platform::write_text_png(request.output, cells, sb::kPageCols, rows, look, reason)) {
+  if (!platform::write_text_png(request.output, cells, sb::kPageCols, rows, font, look, pixel_aspect, reason)) {
     std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", request.output.c_str(), reason.c_str());
     return 1;
   }
@@ -48,8 +52,23 @@ platform::CellWidth cell_width_for(const Request& request, const sauce::Record& 
   return request.cell_width;
 }
 
-// A format of its own: the decoder's picture, in its font and palette.
-int art_shot(const Request& request, const sb::formats::ArtPicture& picture, platform::CellWidth cell_width) {
+// The shape of the pixels when the record says the picture was drawn for a
+// legacy monitor: the text mode's 80 columns of the cell width by the
+// named font's scan lines (the VGA's 400 for a font the file carries)
+// filled a 4:3 screen. None otherwise: the pixels are taken as square.
+std::optional<platform::PixelAspect> pixel_aspect_for(const sauce::Record& record, platform::CellWidth cell_width,
+                                                      bool own_font) {
+  if (!record.present || sauce::aspect_ratio(record) != sauce::AspectRatio::Legacy) return std::nullopt;
+  const std::optional<sauce::NamedFont> named = own_font ? std::nullopt : sauce::record_font(record);
+  const int screen_lines = named ? named->screen_lines : sauce::NamedFont{}.screen_lines;
+  return platform::four_by_three_aspect(static_cast<uint32_t>(platform::kTextCols * static_cast<int>(cell_width)),
+                                        static_cast<uint32_t>(screen_lines));
+}
+
+// A format of its own: the decoder's picture, in its font and palette, or
+// the font its record names.
+int art_shot(const Request& request, const sb::formats::ArtPicture& picture, const sauce::Record& record,
+             platform::CellWidth cell_width) {
   const char* input = request.input.c_str();
   if (picture.width == 0 || picture.rows == 0) {
     std::fprintf(stderr, "daskview-shot: %s holds no picture%s%s\n", input, picture.cut_short ? ": " : "",
@@ -59,7 +78,8 @@ int art_shot(const Request& request, const sb::formats::ArtPicture& picture, pla
   // What was there is drawn; what was missing is said.
   if (picture.cut_short) std::fprintf(stderr, "daskview-shot: %s: %s\n", input, picture.problem.c_str());
   std::string reason;
-  if (!write_art_png(request.output, picture, cell_width, reason)) {
+  if (!write_art_png(request.output, picture, cell_width, sauce::named_text_font(record),
+                     pixel_aspect_for(record, cell_width, picture.font.has_value()), reason)) {
     std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", request.output.c_str(), reason.c_str());
     return 1;
   }
@@ -78,7 +98,7 @@ int text_shot(const Request& request) {
   if (format != sb::formats::Format::Ansi) {
     sb::formats::ArtPicture picture;
     if (sb::formats::decode(format, sb::formats::art_data(file.bytes, file.record), file.record, picture))
-      return art_shot(request, picture, cell_width);
+      return art_shot(request, picture, file.record, cell_width);
   }
   file.bytes = {};
 
@@ -101,7 +121,8 @@ int text_shot(const Request& request) {
   platform::TextLook look;
   look.cell_width = cell_width;
   look.attribute_blinks = !ice_colours;  // blinking cells are shown in their on phase
-  return write_picture(request, cells, rows, look);
+  return write_picture(request, cells, rows, look, sauce::named_text_font(file.record),
+                       pixel_aspect_for(file.record, cell_width, false));
 }
 
 int screen_shot(const Request& request) {

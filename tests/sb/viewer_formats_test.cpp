@@ -410,6 +410,31 @@ TEST_F(ViewerScreen, RightStopsWhereTheWideScreenShowsTheLastColumn) {
   EXPECT_EQ(first_glyphs, expected);
 }
 
+TEST_F(ViewerScreen, AFileWithoutAFontOfItsOwnGetsTheOneItsRecordNames) {
+  struct Case {
+    const char* name;
+    bool loaded;
+    int height;
+  } cases[] = {
+      {"IBM VGA50", true, 8},
+      {"IBM EGA", true, 14},
+      {"IBM VGA 850", true, 16},  // the VGA's height in another code page
+      {"IBM VGA", false, 16},     // the VGA's own: nothing to load
+      {"Amiga Topaz 1", false, 16},  // not carried: the VGA's stands in
+      {"", false, 16},
+  };
+  for (const Case& c : cases) {
+    dask_test::Bytes file = dask_test::bytes_of("\x1b[1;33mhello");
+    dask_test::append(file, dask_test::sauce_tail(1, 1));
+    const std::string name = c.name;
+    std::copy(name.begin(), name.end(), file.end() - sauce::kRecordBytes + 106);
+    folder.write("NAMED.ANS", as_text(file));
+    const Seen seen = view("NAMED.ANS", 80);
+    EXPECT_EQ(seen.font_loaded, c.loaded) << c.name;
+    EXPECT_EQ(seen.font_loaded ? seen.font_height : 16, c.height) << c.name;
+  }
+}
+
 TEST_F(ViewerScreen, TheFilesFontCellWidthAndShapeGoToTheScreen) {
   // An XBin of 8-line glyphs, 512 of them, its record asking for 8-dot
   // cells and the monitor's shape.
@@ -425,6 +450,13 @@ TEST_F(ViewerScreen, TheFilesFontCellWidthAndShapeGoToTheScreen) {
   EXPECT_EQ(xb.font_glyphs, 512);
   EXPECT_FALSE(xb.nine_dot_cells);
   EXPECT_TRUE(xb.monitor_aspect);
+
+  // The record's font name does not replace the file's own font.
+  dask_test::Bytes named = xbin;
+  const std::string ega = "IBM EGA";
+  std::copy(ega.begin(), ega.end(), named.end() - sauce::kRecordBytes + 106);
+  folder.write("NAMED.XB", as_text(named));
+  EXPECT_EQ(view("NAMED.XB", 80).font_height, 8);
 
   // A BIN says nothing of its own: the VGA's font, 9-dot cells, square.
   folder.write("PLAIN.BIN", as_text(wide_bin()));

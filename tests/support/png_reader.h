@@ -20,6 +20,11 @@ struct Png {
   int bit_depth = 0, colour_type = -1, interlace = -1;
   std::vector<PngColour> palette;
   std::vector<uint8_t> pixels;  // one palette index a pixel, row after row
+  // The pHYs chunk, when there is one: pixels a unit across and down, and
+  // the unit (0: none, the two give only the pixel's shape).
+  bool has_physical = false;
+  png_uint_32 per_unit_across = 0, per_unit_down = 0;
+  int unit = -1;
   int at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)]; }
 };
 
@@ -39,6 +44,8 @@ inline bool read_png_from(FILE* file, Png& png_out) {
   png_read_info(png, info);
   png_get_IHDR(png, info, &png_out.width, &png_out.height, &png_out.bit_depth, &png_out.colour_type,
                &png_out.interlace, nullptr, nullptr);
+  png_out.has_physical = png_get_pHYs(png, info, &png_out.per_unit_across, &png_out.per_unit_down,
+                                      &png_out.unit) == PNG_INFO_pHYs;
   png_colorp entries = nullptr;
   int count = 0;
   if (png_get_PLTE(png, info, &entries, &count) == PNG_INFO_PLTE)

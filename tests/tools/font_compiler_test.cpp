@@ -43,14 +43,17 @@ struct CompilerRun {
   std::string err;
 };
 
-CompilerRun compile(const std::string& font, const std::string& output) {
+CompilerRun run_compiler(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(kCompiler.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   int err[2];
   if (::pipe(err) != 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(err[1], 2);
     ::close(err[0]);
-    ::execl(kCompiler.c_str(), kCompiler.c_str(), font.c_str(), output.c_str(), static_cast<char*>(nullptr));
+    ::execv(kCompiler.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(err[1]);
@@ -63,6 +66,8 @@ CompilerRun compile(const std::string& font, const std::string& output) {
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   return run;
 }
+
+CompilerRun compile(const std::string& font, const std::string& output) { return run_compiler({font, output}); }
 
 // Where the Unicode table of a PSF 1 font of 256 glyphs of 16 lines starts.
 constexpr size_t kTableStart = 4 + 256 * 16;
@@ -147,6 +152,79 @@ TEST(FontCompiler, AMissingFontIsNamed) {
   const CompilerRun run = compile("nowhere.psf.gz", "vga_font.cpp");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "font_compiler: nowhere.psf.gz: cannot be opened\n");
+}
+
+// The gathering of the EGA's and the 8-line fonts, as the build does it.
+const std::string kConsoleFonts = "/usr/share/consolefonts/";
+
+CompilerRun gather(const std::vector<std::string>& sources, const std::string& page = "437",
+                   const std::string& height = "14") {
+  std::vector<std::string> arguments{"--gather", "kEgaFont", height, page, "ega_font.cpp"};
+  for (const std::string& source : sources) arguments.push_back(kConsoleFonts + source);
+  return run_compiler(arguments);
+}
+
+// The glyph source line of `code` in a gathered source: "  // 9B U+00A2 ...".
+std::string glyph_note(const std::string& source, const std::string& code) {
+  const size_t at = source.find("  // " + code + " ");
+  return at == std::string::npos ? "" : source.substr(at, source.find('\n', at) - at);
+}
+
+TEST(FontCompiler, GathersTheThreeCodesThatPage865LacksFromPage850) {
+  dask_test::TempFolder folder;
+  const CompilerRun run = gather({"cp865-8x14.psf.gz:865", "cp850-8x14.psf.gz:850"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string source = folder.read("ega_font.cpp");
+  EXPECT_NE(source.find("const std::array<uint8_t, kGlyphCount * 14> kEgaFont"), std::string::npos);
+  EXPECT_EQ(glyph_note(source, "9B"), "  // 9B U+00A2 cp850-8x14.psf.gz:850");  // ¢
+  EXPECT_EQ(glyph_note(source, "9D"), "  // 9D U+00A5 cp850-8x14.psf.gz:850");  // ¥
+  EXPECT_EQ(glyph_note(source, "AF"), "  // AF U+00BB cp850-8x14.psf.gz:850");  // »
+  EXPECT_EQ(glyph_note(source, "9C"), "  // 9C U+00A3 cp865-8x14.psf.gz:865");  // £, in both: the first font's
+  EXPECT_EQ(glyph_note(source, "01"), "  // 01 U+263A cp865-8x14.psf.gz:865");
+}
+
+// Code page 850's VGA font: the VGA's own glyph wherever 437 has the code
+// point, the rest from cp850-8x16.
+TEST(FontCompiler, GathersAnotherCodePageFromTheVgaFontFirst) {
+  dask_test::TempFolder folder;
+  const CompilerRun run = gather({"default8x16.psf.gz", "cp850-8x16.psf.gz:850"}, "850", "16");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string source = folder.read("ega_font.cpp");
+  EXPECT_NE(source.find("in code page 850."), std::string::npos);
+  EXPECT_EQ(glyph_note(source, "41"), "  // 41 U+0041 default8x16.psf.gz");
+  EXPECT_EQ(glyph_note(source, "B3"), "  // B3 U+2502 default8x16.psf.gz");  // at 437's code too
+  EXPECT_EQ(glyph_note(source, "9B"), "  // 9B U+00F8 cp850-8x16.psf.gz:850");  // ø, which 437 lacks
+  EXPECT_EQ(glyph_note(source, "B5"), "  // B5 U+00C1 cp850-8x16.psf.gz:850");  // Á
+  EXPECT_EQ(glyph_note(source, "F4"), "  // F4 U+00B6 default8x16.psf.gz");  // ¶, 437's code 20
+}
+
+TEST(FontCompiler, GatheringStopsAtEveryCodeNoFontHolds) {
+  dask_test::TempFolder folder;
+  const CompilerRun run = gather({"cp865-8x14.psf.gz:865"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "font_compiler: the fonts given do not hold all of code page 437:\n"
+            "  code 9B: U+00A2 is in none of them\n"
+            "  code 9D: U+00A5 is in none of them\n"
+            "  code AF: U+00BB is in none of them\n");
+  EXPECT_FALSE(std::filesystem::exists("ega_font.cpp"));
+}
+
+TEST(FontCompiler, GatheringWantsEachFontAtTheHeightAskedAndAKnownCodePage) {
+  dask_test::TempFolder folder;
+  CompilerRun run = gather({"cp865-8x8.psf.gz:865"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cp865-8x8.psf.gz: has glyphs 8 lines high, not 14"), std::string::npos) << run.err;
+  run = gather({"cp865-8x14.psf.gz:866"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cp865-8x14.psf.gz: code page 866 is not one we know"), std::string::npos) << run.err;
+  run = gather({"cp865-8x14.psf.gz:865"}, "852");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("code page 852 is not one we know"), std::string::npos) << run.err;
+  run = gather({"cp865-8x14.psf.gz"});  // without its code page it needs a table
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("has no Unicode table"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists("ega_font.cpp"));
 }
 
 }  // namespace
