@@ -158,10 +158,11 @@ int TextScreen::exact_pair(Rgb8 ink, Rgb8 paper) {
   return alloc_pair(fg, bg);
 }
 
-// Once every pair is taken, alloc_pair would take back the oldest one, which
-// may be a cell still shown, or a pair of the 16 colours. Before a paint
-// could run out, every pair is let go and made anew, and every cell painted
-// again.
+// Once every pair is taken, alloc_pair takes back the one used longest ago,
+// which may still be a shown cell's (a part of a picture that stayed while
+// the rest scrolled). Rather than lean on which one it picks, every pair is
+// let go and made anew before a paint could run out, and every cell painted
+// again: once in some 30 screens of colours never seen before.
 TextScreen::ExactRoom TextScreen::make_room_for_exact_pairs(int cells) {
   const int room = COLOR_PAIRS - 1 - fixed_pairs_;
   if (room < cells) return ExactRoom::none;

@@ -77,6 +77,29 @@ TEST_F(WideColourInTmux, ExactCellsShowTheFilesColoursWithTrueColourElseTheNeare
   }
 }
 
+TEST_F(WideColourInTmux, MoreColourCombinationsThanPairsKeepEveryCellRight) {
+  // wide_colour_check's P: 40 rounds of 1,760 cells, each cell of each round
+  // in an ink of its own, more than the 65,536 pairs of tmux-direct; the
+  // first cell keeps the colours of the first round throughout.
+  TmuxSession session(command("COLORTERM=truecolor"), folder_.string());
+  ASSERT_TRUE(session.wait_for("widest 80"));
+  session.send_keys("P");
+  ASSERT_TRUE(session.wait_for("pairs done"));
+  const auto rows = session.cells();
+  ASSERT_GE(rows.size(), 25u);
+  const int last_round = 39;
+  int wrong = 0;
+  for (int index = 0; index < 80 * 22; ++index) {
+    const CapturedCell& cell = rows[static_cast<size_t>(2 + index / 80)][static_cast<size_t>(index % 80)];
+    const int ink = ((16 + (index == 0 ? 0 : last_round)) << 16) | index;
+    if (cell.glyph != "#" || cell.fg_rgb != ink || cell.bg_rgb != 0x202020) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0) << "cells of the last round not in their own colours";
+  // The 16 colours' own pairs were not taken for exact ones.
+  EXPECT_EQ(rows[0][0].fg_rgb, 0xAAAAAA);
+  EXPECT_EQ(rows[24][0].fg_rgb, 0xAAAAAA);
+}
+
 TEST_F(WideColourInTmux, TheWidestTextModeIsTheTerminalsWidth) {
   struct Case {
     int cols;

@@ -7,7 +7,10 @@
 // holds "ABCD", each letter a cell of exact colours (kExact below) whose
 // bytes say yellow on red. "C" gives A other exact colours and keeps its
 // bytes; "W" switches to 160 columns and puts "far" at columns 158 to 160
-// of row 5, its last cell exact; "Q" ends it.
+// of row 5, its last cell exact; "P" fills rows 3 to 24 with cells of
+// exact colours, each of its own, again and again (more combinations than a
+// terminal has colour pairs), presenting each round, the first cell only
+// once, then writes "pairs done" in row 25; "Q" ends it.
 
 #include <cstdio>
 #include <cstring>
@@ -50,6 +53,25 @@ void show_widest(const char* mode) {
   put_text_at(1, 1, line, kLightGreyOnBlack);
 }
 
+// Round `round`'s ink for the cell at `index` of rows 3 to 24: every cell of
+// every round has a colour of its own.
+constexpr int kRoundCells = kTextCols * 22, kRounds = 40;
+Rgb8 round_ink(int round, int index) {
+  return {static_cast<uint8_t>(16 + round), static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index & 0xFF)};
+}
+
+void use_up_colour_pairs() {
+  for (int round = 0; round < kRounds; ++round) {
+    // The first cell keeps its first colours: its pair is the oldest.
+    for (int index = round == 0 ? 0 : 1; index < kRoundCells; ++index) {
+      const ExactCell exact{'#', round_ink(round, index), {0x20, 0x20, 0x20}, true};
+      put_exact_at(1 + index % kTextCols, 3 + index / kTextCols, exact);
+    }
+    console::pause_ms(1);  // presented: every cell's pair is made
+  }
+  put_text_at(1, 25, "pairs done", kLightGreyOnBlack);
+}
+
 void check() {
   console::set_cursor_shape(console::CursorShape::Hidden);
   show_widest("narrow");
@@ -61,6 +83,7 @@ void check() {
       put_exact_at(1, 3, kChanged);
       put_text_at(1, 7, "changed", kLightGreyOnBlack);
     }
+    if (code == 'P') use_up_colour_pairs();
     if (code == 'W') {
       bios::set_text_columns(160);
       console::set_cursor_shape(console::CursorShape::Hidden);
