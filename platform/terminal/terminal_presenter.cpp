@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_presenter.h"
 
+#include <algorithm>
+
 #include "platform/terminal/lend_terminal.h"
 #include "platform/terminal/terminfo.h"
 
@@ -27,12 +29,18 @@ void TerminalPresenter::present(const Machine& machine) {
   // Long work (the scan, a miniature) presents once a frame: the keys typed
   // meanwhile are taken then, with their arrival times, and wait.
   input_.take_waiting_bytes();
-  if (!text_.fits()) {
+  // A text mode wider than the terminal (it was made narrower after the
+  // program chose the mode) is not cut to the terminal's width: the part
+  // cut off would hold part of the picture with nothing to tell of it, and
+  // the program that chose the width scrolls no further. The notice names
+  // the width needed instead.
+  const int cols_needed = machine.mode == VideoMode::Text80x25 ? machine.text_cols : kTextCols;
+  if (!text_.fits(cols_needed)) {
     if (picture_.shown()) {
       picture_.remove();
       text_.forget();
     }
-    text_.paint_too_small_notice();
+    text_.paint_too_small_notice(cols_needed);
     repaint_all_ = true;
     return;
   }
@@ -52,6 +60,10 @@ void TerminalPresenter::present(const Machine& machine) {
     text_.paint(machine, repaint_all_);
   }
   repaint_all_ = false;
+}
+
+int TerminalPresenter::widest_text_cols() const {
+  return std::clamp(text_.cols(), kTextCols, kWidestTextCols);
 }
 
 void TerminalPresenter::present_again() {

@@ -24,6 +24,8 @@ class TerminalPresenter : public Presenter {
   std::optional<Key> next_key(int timeout_ms) override;
   void pause_ms(int ms) override;
   int top_shown_row() const override { return text_.top_shown_row(); }
+  // The terminal's width: a wider terminal shows a wide text mode whole.
+  int widest_text_cols() const override;
   void bell() override;
   int run_command(const char* path, std::span<const char* const> argv) override;
 

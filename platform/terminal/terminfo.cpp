@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 
 namespace platform::terminal {
 namespace {
@@ -16,22 +16,36 @@ std::string capability(const char* name) {
   return value;
 }
 
+bool flag(const char* name) { return tigetflag(name) > 0; }
+
 enum class Entry { missing, cannot_place_cursor, usable };
 
+struct LookedUp {
+  Entry entry = Entry::missing;
+  bool says_rgb = false;
+};
+
 // Looks the terminal type up without touching the terminal that is open.
-Entry look_up(const char* name) {
+LookedUp look_up(const char* name) {
   int error = 0;
   TERMINAL* saved = cur_term;
   if (setupterm(name, STDOUT_FILENO, &error) != OK) {
     set_curterm(saved);
-    return Entry::missing;
+    return {};
   }
   const bool places_cursor = !capability("cup").empty();
+  const bool says_rgb = flag("RGB") || flag("Tc");
   del_curterm(set_curterm(saved));
-  return places_cursor ? Entry::usable : Entry::cannot_place_cursor;
+  return {places_cursor ? Entry::usable : Entry::cannot_place_cursor, says_rgb};
 }
 
-bool terminfo_exists(const char* name) { return look_up(name) != Entry::missing; }
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+// The suffixes of the colour counts that a terminal's entries carry.
+constexpr const char* kColourSuffixes[] = {"-256color", "-88color", "-16color", "-color"};
 
 }  // namespace
 
@@ -40,7 +54,7 @@ std::string unusable_terminal_reason() {
   if (term == nullptr || *term == '\0')
     return "TERM is not set: set it to the terminal's type, such as xterm-256color";
   const std::string quoted = std::string("\"") + term + "\"";
-  switch (look_up(term)) {
+  switch (look_up(term).entry) {
     case Entry::missing:
       return "terminal type " + quoted +
              " is unknown (no terminfo entry): set TERM to the terminal's type, such as xterm-256color";
@@ -53,17 +67,27 @@ std::string unusable_terminal_reason() {
   return {};
 }
 
+std::string direct_colour_type(const TrueColourSigns& signs,
+                               const std::function<bool(const std::string&)>& entry_exists) {
+  const bool true_colour =
+      signs.colorterm == "truecolor" || signs.colorterm == "24bit" || signs.entry_says_rgb;
+  if (!true_colour || signs.term.ends_with("-direct")) return signs.term;
+  std::string base = signs.term;
+  for (const std::string_view suffix : kColourSuffixes)
+    if (base.ends_with(suffix)) {
+      base.resize(base.size() - suffix.size());
+      break;
+    }
+  const std::string direct = base + "-direct";
+  return entry_exists(direct) ? direct : signs.term;
+}
+
 std::string terminal_type() {
-  const std::string type = std::getenv("TERM");
-  const char* colorterm = std::getenv("COLORTERM");
-  const std::string suffix = "-256color";
-  if (colorterm != nullptr &&
-      (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0) &&
-      type.ends_with(suffix)) {
-    const std::string direct = type.substr(0, type.size() - suffix.size()) + "-direct";
-    if (terminfo_exists(direct.c_str())) return direct;
-  }
-  return type;
+  const std::string term = environment("TERM");
+  const TrueColourSigns signs{term, environment("COLORTERM"), look_up(term.c_str()).says_rgb};
+  return direct_colour_type(signs, [](const std::string& name) {
+    return look_up(name.c_str()).entry != Entry::missing;
+  });
 }
 
 std::string leave_sequence() {

@@ -2,6 +2,7 @@
 // The terminfo questions the terminal presenter asks, kept apart because
 // <term.h> defines every capability name as a macro.
 
+#include <functional>
 #include <string>
 
 namespace platform::terminal {
@@ -15,10 +16,28 @@ namespace platform::terminal {
 std::string unusable_terminal_reason();
 
 // The terminal type to open, once unusable_terminal_reason() had nothing to
-// say. A terminal that announces true colour through COLORTERM while TERM
-// names its 256-colour entry gets the entry's "-direct" twin, so the VGA's
-// own colours are shown exactly.
+// say: TERM's entry, or its direct-colour twin (see direct_colour_type), so
+// that the VGA's colours and an art file's own are shown exactly.
 std::string terminal_type();
+
+// What tells that the terminal shows 24-bit colour while TERM names an entry
+// of 256 colours or fewer.
+struct TrueColourSigns {
+  std::string term;
+  std::string colorterm;  // COLORTERM, "" when unset
+  bool entry_says_rgb;    // TERM's entry has the RGB flag, or tmux's Tc
+};
+
+// The entry of direct colours to open for a terminal that shows true
+// colour, or `signs.term` itself. Terminals and tmux announce true colour
+// with COLORTERM=truecolor (or 24bit) and keep TERM at the 256-colour entry
+// that every remote machine knows; some entries say it with a flag. ncurses
+// itself takes colour numbers as 0xRRGGBB only in an entry of 2^24 colours,
+// the "-direct" twin of the terminal's entry, so the twin is opened where
+// `entry_exists` finds it ("xterm-256color" and "xterm" both have
+// "xterm-direct").
+std::string direct_colour_type(const TrueColourSigns& signs,
+                               const std::function<bool(const std::string&)>& entry_exists);
 
 // For the open terminal: what leaves full-screen mode, resets the colours
 // and shows the cursor again.

@@ -35,9 +35,11 @@ void choose_utf8_locale() {
     std::setlocale(LC_ALL, "C.UTF-8");
 }
 
+int direct_rgb(Rgb8 c) { return (c.red << 16) | (c.green << 8) | c.blue; }
+
 int direct_rgb(int text_color) {
   const DacColor c = kTextColors[text_color];
-  return (dac_to_8bit(c.red) << 16) | (dac_to_8bit(c.green) << 8) | dac_to_8bit(c.blue);
+  return direct_rgb(Rgb8{dac_to_8bit(c.red), dac_to_8bit(c.green), dac_to_8bit(c.blue)});
 }
 
 // Without colours only brightness is left. The PC's text colours come in
@@ -98,10 +100,15 @@ void TextScreen::set_up_colors() {
   } else {
     return;
   }
-  const int foregrounds = colors_ == Colors::Eight ? 8 : 16;
   // Bright backgrounds (blinking turned off) need a pair for each of the
   // 16 x 16 combinations; with fewer pairs they show as their dark eight.
   backgrounds_ = colors_ != Colors::Eight && COLOR_PAIRS > 16 * 16 ? 16 : 8;
+  define_pairs();
+}
+
+void TextScreen::define_pairs() {
+  const int foregrounds = colors_ == Colors::Eight ? 8 : 16;
+  fixed_pairs_ = colors_ == Colors::Eight ? 8 * 8 - 1 : foregrounds * backgrounds_;
   for (int fg = 0; fg < foregrounds; ++fg)
     for (int bg = 0; bg < backgrounds_; ++bg) {
       const short pair = pair_for(fg, bg);
@@ -129,6 +136,46 @@ short TextScreen::pair_for(int foreground, int background) const {
   return static_cast<short>(index < kDefaultPairIndex ? index + 1 : index);
 }
 
+// A cell of exact colours takes a pair of its own colours. ncurses' pairs
+// made on demand (alloc_pair) are the route it keeps for this: in a
+// direct-colour entry a colour number is 0xRRGGBB, so a pair holds any two
+// 24-bit colours, and ncurses sends SGR 38;2 and 48;2 for it and keeps its
+// picture of the screen right. Writing those sequences ourselves between
+// refreshes would leave ncurses believing the cell has other colours.
+//
+// The direct-colour entries send colour numbers 0 to 7 as the terminal's
+// ANSI colours (0x000001 would come out red), so the darkest blues take a
+// green of 1, a difference no eye sees.
+int TextScreen::exact_pair(Rgb8 ink, Rgb8 paper) {
+  const auto number = [](Rgb8 c) {
+    const int rgb = direct_rgb(c);
+    return rgb < 8 ? rgb | 0x000100 : rgb;
+  };
+  const int fg = number(ink), bg = number(paper);
+  const int found = find_pair(fg, bg);
+  if (found > 0) return found;
+  ++exact_pairs_made_;
+  return alloc_pair(fg, bg);
+}
+
+// Once every pair is taken, alloc_pair takes back the one used longest ago,
+// which may still be a shown cell's (a part of a picture that stayed while
+// the rest scrolled). Rather than lean on which one it picks, every pair is
+// let go and made anew before a paint could run out, and every cell painted
+// again: once in some 30 screens of colours never seen before.
+TextScreen::ExactRoom TextScreen::make_room_for_exact_pairs(int cells) {
+  const int room = COLOR_PAIRS - 1 - fixed_pairs_;
+  if (room < cells) return ExactRoom::none;
+  if (exact_pairs_made_ + cells <= room) return ExactRoom::kept;
+  reset_color_pairs();
+  define_pairs();
+  exact_pairs_made_ = 0;
+  // The same pair numbers may now stand for other colours: ncurses must
+  // not leave a cell out for looking the same as before.
+  forget();
+  return ExactRoom::renewed;
+}
+
 void TextScreen::show_cursor(bool visible) {
   if (cursor_shown_ == static_cast<int>(visible)) return;
   curs_set(visible ? 1 : 0);
@@ -146,28 +193,50 @@ void TextScreen::paint(const Machine& machine, bool all) {
     shown_blinking_ = machine.attribute_blinks;
     all = true;
   }
+  // A text mode of another width puts every cell somewhere else.
+  if (machine.text_cols != shown_cols_) {
+    shown_cols_ = machine.text_cols;
+    erase();
+    all = true;
+  }
   const int background_mask = machine.attribute_blinks ? 0x07 : 0x0F;
   const int top_row0 = top_shown_row() - 1;
+  // Only drawn when fits(), but never past the terminal's right edge.
+  const int cols = std::min(machine.text_cols, COLS);
+  bool exact_shown = colors_ == Colors::Direct && machine.any_exact;
+  if (exact_shown) {
+    switch (make_room_for_exact_pairs(cols * (kTextRows - top_row0))) {
+      case ExactRoom::none:
+        exact_shown = false;
+        break;
+      case ExactRoom::renewed:
+        all = true;
+        break;
+      case ExactRoom::kept:
+        break;
+    }
+  }
   for (int row0 = top_row0; row0 < kTextRows; ++row0) {
-    for (int col0 = 0; col0 < kTextCols; ++col0) {
-      const int offset = text_offset(col0, row0);
-      const uint8_t code = machine.text[offset];
-      const uint8_t attribute = machine.text[offset + 1];
-      const auto cell = static_cast<uint16_t>(code | (attribute << 8));
-      uint16_t& shown = shown_[row0 * kTextCols + col0];
-      if (!all && shown == cell) continue;
-      shown = cell;
+    for (int col0 = 0; col0 < cols; ++col0) {
+      const int cell_index = row0 * machine.text_cols + col0;
+      const CellLook look = look_of(machine, cell_index, exact_shown);
+      if (!shown_.needs_paint(cell_index, look) && !all) continue;
+      const uint8_t code = static_cast<uint8_t>(look.bytes & 0xFF);
+      const uint8_t attribute = static_cast<uint8_t>(look.bytes >> 8);
 
       const int fg = attribute & 0x0F;
       const int bg = (attribute >> 4) & background_mask;
       attr_t attrs = (machine.attribute_blinks && (attribute & 0x80)) ? A_BLINK : A_NORMAL;
-      if (colors_ == Colors::Mono) {
+      if (look.exact) {
+        // The file's own colours: brightness needs no bold.
+      } else if (colors_ == Colors::Mono) {
         attrs |= mono_attributes(fg, bg);
       } else if ((fg & 8) && colors_ == Colors::Eight) {
         attrs |= A_BOLD;
       }
       const wchar_t glyph[2] = {static_cast<wchar_t>(cp437::to_unicode(code)), L'\0'};
-      int pair = pair_for(fg, bg);
+      int pair = look.exact ? exact_pair(look.ink, look.paper) : -1;
+      if (pair < 0) pair = pair_for(fg, bg);
       cchar_t wide{};
       setcchar(&wide, glyph, attrs, static_cast<short>(pair), &pair);
       mvadd_wch(row0 - top_row0, col0, &wide);
@@ -179,9 +248,10 @@ void TextScreen::paint(const Machine& machine, bool all) {
   refresh();
 }
 
-void TextScreen::paint_too_small_notice() {
+void TextScreen::paint_too_small_notice(int text_cols) {
   erase();
-  const std::string first = "Dask View needs a terminal of at least 80 x 24.";
+  const std::string first =
+      "Dask View needs a terminal of at least " + std::to_string(text_cols) + " x 24.";
   const std::string second =
       "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": please make it larger.";
   mvaddnstr(LINES / 2 - 1, std::max(0, (COLS - static_cast<int>(first.size())) / 2), first.c_str(), COLS);

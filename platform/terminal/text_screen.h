@@ -1,7 +1,8 @@
 #pragma once
-// The terminal as ncursesw sees it: the 80 x 25 text screen painted cell by
-// cell in the terminal's best colours, the cursor, and the notice shown
-// while the terminal is too small for the screen.
+// The terminal as ncursesw sees it: the text screen (80 x 25, or a wider
+// text mode) painted cell by cell in the terminal's best colours, the
+// cursor, and the notice shown while the terminal is too small for the
+// screen.
 //
 // A terminal of 24 rows, the size most terminal windows open at, shows the
 // screen's rows 2 to 25 and leaves out row 1. The browser's title screen
@@ -10,11 +11,11 @@
 // to 20, the footer and the status fields in rows 23 to 25, SB's status
 // line in row 25), and the help screen's row 1 is blank.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "platform/machine.h"
+#include "platform/terminal/shown_cells.h"
 
 struct screen;  // ncurses' SCREEN, kept out of this header with its macros
 
@@ -43,15 +44,18 @@ class TextScreen {
   int color_count() const;
   int cols() const;
   int rows() const;
-  bool fits() const { return rows() >= kTextRows - kRowsLeftOutAtMost && cols() >= kTextCols; }
+  // Whether the terminal shows a text mode of `text_cols` columns whole.
+  bool fits(int text_cols) const { return rows() >= kTextRows - kRowsLeftOutAtMost && cols() >= text_cols; }
   // The first screen row (1-based) that the terminal shows: 1, or 2 on a
   // terminal one row short.
   int top_shown_row() const { return rows() >= kTextRows ? 1 : 1 + kRowsLeftOutAtMost; }
 
   // Brings the terminal up to date with the machine's text screen: the
-  // cells that changed since the last paint, or every cell with `all`.
+  // cells that changed since the last paint, or every cell with `all`. A
+  // cell of exact colours shows them where the terminal has true colour.
   void paint(const Machine& machine, bool all);
-  void paint_too_small_notice();
+  // Tells that a terminal of at least `text_cols` x 24 is needed.
+  void paint_too_small_notice(int text_cols);
   void hide_cursor() { show_cursor(false); }
 
   // Something other than ncurses drew on the terminal (a picture, a
@@ -65,16 +69,25 @@ class TextScreen {
   static constexpr int kRowsLeftOutAtMost = 1;
 
   void set_up_colors();
+  void define_pairs();
   short pair_for(int foreground, int background) const;
+  int exact_pair(Rgb8 ink, Rgb8 paper);
+  // Whether pairs for `cells` cells of exact colours are to be had: none
+  // (the terminal has too few pairs), kept, or renewed (every cell must be
+  // painted again).
+  enum class ExactRoom { none, kept, renewed };
+  ExactRoom make_room_for_exact_pairs(int cells);
   void show_cursor(bool visible);
 
-  // What each cell of the terminal shows now: code, then attribute.
-  std::array<uint16_t, kTextCols * kTextRows> shown_{};
+  ShownCells shown_;
+  int shown_cols_ = kTextCols;  // the text mode's width at the last paint
   bool showing_notice_ = false;
   int cursor_shown_ = -1;
   Colors colors_ = Colors::Mono;
   int backgrounds_ = 8;         // background colours with pairs of their own: 8 or 16
   bool shown_blinking_ = true;  // what bit 7 of an attribute meant at the last paint
+  int fixed_pairs_ = 0;         // the pairs of the 16 colours, numbered from 1
+  int exact_pairs_made_ = 0;    // pairs made for exact colours since the last reset
   CursesScreen screen_;
 };
 

@@ -42,18 +42,20 @@ void apply_sgr(const std::string& params, CapturedCell& pen) {
     else if (code == 27) pen.reverse = false;
     else if (code == 22) pen.bold = false;
     else if (code == 25) pen.blink = false;
+    // An indexed colour ends a 24-bit one given before it.
     else if (code >= 30 && code <= 37) pen.fg = code - 30, pen.fg_rgb = -1;
-    else if (code == 39) pen.fg = -1;
-    else if (code >= 40 && code <= 47) pen.bg = code - 40;
-    else if (code == 49) pen.bg = -1;
-    else if (code >= 90 && code <= 97) pen.fg = code - 90 + 8;
-    else if (code >= 100 && code <= 107) pen.bg = code - 100 + 8;
+    else if (code == 39) pen.fg = -1, pen.fg_rgb = -1;
+    else if (code >= 40 && code <= 47) pen.bg = code - 40, pen.bg_rgb = -1;
+    else if (code == 49) pen.bg = -1, pen.bg_rgb = -1;
+    else if (code >= 90 && code <= 97) pen.fg = code - 90 + 8, pen.fg_rgb = -1;
+    else if (code >= 100 && code <= 107) pen.bg = code - 100 + 8, pen.bg_rgb = -1;
     else if ((code == 38 || code == 48) && i + 4 < codes.size() && codes[i + 1] == 2) {
       (code == 38 ? pen.fg_rgb : pen.bg_rgb) = (codes[i + 2] << 16) | (codes[i + 3] << 8) | codes[i + 4];
       (code == 38 ? pen.fg : pen.bg) = -1;
       i += 4;
     } else if ((code == 38 || code == 48) && i + 2 < codes.size() && codes[i + 1] == 5) {
       (code == 38 ? pen.fg : pen.bg) = codes[i + 2];
+      (code == 38 ? pen.fg_rgb : pen.bg_rgb) = -1;
       i += 2;
     }
   }
