@@ -207,6 +207,55 @@ TEST_F(SbByHand, RightAndLeftMoveAcrossABinOf160Columns) {
   EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
 }
 
+TEST_F(SbByHand, AWideTerminalShowsTheBinWhole) {
+  std::string bin;
+  for (int row0 = 0; row0 < 30; ++row0)
+    for (int col0 = 0; col0 < 160; ++col0) bin += {static_cast<char>('A' + col0 / 8), '\x1B'};
+  folder.write("WIDE.BIN", bin);
+  TmuxSession session(sb("WIDE.BIN"), folder.path().string(), 170, 25);
+  ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30  "));
+  std::string letters;
+  for (char letter = 'A'; letter <= 'T'; ++letter) letters += std::string(8, letter);
+  EXPECT_EQ(cells_text(session.cells().at(0), 1, 160), letters);
+  EXPECT_TRUE(session.screen().at(24).find("Tab SAUCE  Esc stop") != std::string::npos) << session.screen().at(24);
+  session.send_keys("Right");  // nothing to its right: the screen stays
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+}
+
+TEST_F(SbByHand, AnXBinsOwnPaletteShowsExactlyWithTrueColourElseAsTheNearestSixteen) {
+  // One row: 'P' in palette colour 1 on colour 2, whose 6-bit values are
+  // no text colour's: (63, 63, 40) and (8, 16, 24).
+  std::string xbin = std::string("XBIN\x1a", 5) + std::string{80, 0, 1, 0, 16, 0x01};
+  for (int i = 0; i < 16; ++i) {
+    const int entry[3] = {i == 1 ? 63 : i == 2 ? 8 : i * 4, i == 1 ? 63 : i == 2 ? 16 : i * 4,
+                          i == 1 ? 40 : i == 2 ? 24 : i * 4};
+    for (const int value : entry) xbin += static_cast<char>(value);
+  }
+  for (int col0 = 0; col0 < 80; ++col0) xbin += {'P', '\x21'};
+  folder.write("PAL.XB", xbin);
+  for (const bool true_colour : {true, false}) {
+    TmuxSession session(dask_test::recorded(std::string(true_colour ? "COLORTERM=truecolor " : "") +
+                                            "PATH=" + shell_quote(kPath) + " SB PAL.XB"),
+                        folder.path().string());
+    ASSERT_TRUE(session.wait_for(" PAL.XB   rows 1-1 of 1"));
+    const auto cell = session.cells().at(0).at(0);
+    EXPECT_EQ(cell.glyph, "P");
+    if (true_colour) {
+      // 6-bit v on the 8-bit scale: (v * 255 + 31) / 63.
+      EXPECT_EQ(cell.fg_rgb, 0xFFFFA2);
+      EXPECT_EQ(cell.bg_rgb, 0x204161);
+    } else {
+      EXPECT_EQ(cell.fg, 11) << "yellow is nearest to the pale yellow, in the terminal's numbering";
+      EXPECT_EQ(cell.bg, 4) << "dark grey is nearer the blue-grey, but a blinking background is one of the first 8: blue";
+      EXPECT_EQ(cell.fg_rgb, -1);
+    }
+    session.send_keys("Escape");
+    ASSERT_TRUE(session.wait_for("after status"));
+  }
+}
+
 TEST_F(SbByHand, ProblemsAreOneLineOnStandardErrorBeforeTheTerminal) {
   folder.write("NIGHT.ANS", "x");
   struct Case {
