@@ -169,7 +169,11 @@ const sauce::Record& file_record() { return state.record; }
 const sauce::Comments& file_comments() { return buffers.comments; }
 bool file_decoded() { return state.decoded; }
 const formats::ArtPicture* file_picture() { return state.decoded ? &state.picture : nullptr; }
-bool file_ice_colours() { return state.ice_colours; }
+bool file_ice_colours() {
+  // An ANSI file may turn them on or off itself, over its record's flag.
+  if (!state.decoded) return ice_colours_asked().value_or(state.ice_colours);
+  return state.ice_colours;
+}
 const std::string& file_problem() { return state.problem; }
 
 void reset_file_layout() {

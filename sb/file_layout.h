@@ -43,8 +43,9 @@ bool file_decoded();
 // The decoded picture, which the page shows in text colours and code page
 // 437; nothing for ANSI.
 const formats::ArtPicture* file_picture();
-// Whether bit 7 of an attribute brightens the background: the SAUCE
-// record's flag for ANSI, the decoded picture's for the others.
+// Whether bit 7 of an attribute brightens the background: for ANSI the
+// last ESC [ ? 33 h or l laid out so far, else the SAUCE record's flag; the
+// decoded picture's for the others.
 bool file_ice_colours();
 // What the decoder found missing in a file cut short, in one line; empty
 // for a whole file and for ANSI.

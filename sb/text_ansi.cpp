@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct {
   std::array<int, kMaxParameters + 1> parameters = {};  // the last one is the spare
   int parameter_count = 0;  // parameters begun so far; 0 before the first byte
   bool private_sequence = false;  // "?", "=", "<", ">" or an intermediate byte
+  bool question_mark_first = false;  // the sequence began ESC [ ?
+  // What the file's last ESC [ ? 33 h or l asked of the blink bit.
+  std::optional<bool> ice_asked;
   bool ended = false;
   bool cut = false;
   // A decoded picture shown in place of `rows`; empty for ANSI.
@@ -214,6 +218,7 @@ void escape_seen(uint8_t c) {
       state.parameters = {};
       state.parameter_count = 0;
       state.private_sequence = false;
+      state.question_mark_first = false;
       break;
     case kEsc: break;  // the first ESC led nowhere; this one may
     default:           // no sequence after all: the ESC is dropped, the byte is text
@@ -253,6 +258,19 @@ void carry_out(uint8_t final_byte) {
   }
 }
 
+// ESC [ ? 33 h and ESC [ ? 33 l: the drawing programs that write iCE
+// colours into an ANSI file (PabloDraw among them) turn them on and off
+// so, as a terminal of theirs took it. The VGA's blink bit is one switch
+// for the whole screen, so the last of them decides for the whole page.
+// Every other mode is the terminal's business, not the art's.
+void carry_out_private_mode(uint8_t final_byte) {
+  constexpr int kIceColoursMode = 33;
+  if ((final_byte != 'h' && final_byte != 'l') || state.parameter_count != 1 ||
+      state.parameters[0] != kIceColoursMode)
+    return;
+  state.ice_asked = final_byte == 'h';
+}
+
 void reading_sequence(uint8_t c) {
   if (c >= '0' && c <= '9') {
     if (state.parameter_count == 0) state.parameter_count = 1;
@@ -272,8 +290,12 @@ void reading_sequence(uint8_t c) {
   if (c >= 0x40 && c <= 0x7E) {
     state.phase = Phase::Text;
     if (!state.private_sequence) carry_out(c);
+    else if (state.question_mark_first) carry_out_private_mode(c);
   } else if ((c >= 0x20 && c <= 0x2F) || (c >= 0x3C && c <= 0x3F)) {
-    state.private_sequence = true;  // ESC [ ? 7 h and its kind: terminal modes, not art
+    // ESC [ ? 7 h and its kind: terminal modes, not art, but for iCE
+    // colours' ESC [ ? 33 h.
+    state.question_mark_first = c == '?' && state.parameter_count == 0 && !state.private_sequence;
+    state.private_sequence = true;
   } else {  // a control or a high byte breaks the sequence off and is text
     state.phase = Phase::Text;
     plain_text(c);
@@ -322,6 +344,7 @@ int cursor_col0() { return state.col0; }
 uint8_t current_attribute() { return state.attribute; }
 bool text_ended() { return state.ended; }
 bool rows_cut() { return state.cut; }
+std::optional<bool> ice_colours_asked() { return state.ice_asked; }
 
 uint8_t* picture_page(int cols, int rows) {
   state.picture_cols = cols;

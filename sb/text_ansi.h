@@ -10,6 +10,7 @@
 // the layout's.
 
 #include <cstdint>
+#include <optional>
 
 namespace sb {
 
@@ -49,6 +50,9 @@ bool text_ended();
 // The cursor tried to go past kRowLimit rows: the rest of the file is not
 // laid out.
 bool rows_cut();
+// What the last ESC [ ? 33 h (on) or ESC [ ? 33 l (off) laid out so far
+// asked of iCE colours; nothing when there was none.
+std::optional<bool> ice_colours_asked();
 // Either of the two: further bytes change nothing.
 inline bool layout_done() { return text_ended() || rows_cut(); }
 

@@ -147,6 +147,7 @@ void play() {
     for (; laid_out < due && lay_out_next_byte(); ++laid_out) {
     }
     follow_cursor();
+    console::set_blink_enabled(!file_ice_colours());  // the bytes may have turned iCE colours on
     draw();
     if (file_laid_out()) break;
     if (keyboard::key_waiting()) {
@@ -254,6 +255,7 @@ void view() {
   // shows it.
   if (state.request.mode == Mode::Show && !file_decoded()) play();
   else lay_out_rest();
+  console::set_blink_enabled(!file_ice_colours());  // as the whole file left it
   close_file();
   browse();
 }

@@ -114,7 +114,7 @@ int text_shot(const Request& request) {
     cells.resize(static_cast<size_t>(rows) * kRowBytes);
     for (int row0 = 0; row0 < rows; ++row0)
       std::memcpy(cells.data() + static_cast<size_t>(row0) * kRowBytes, sb::page_row(row0), kRowBytes);
-    ice_colours = sauce::ice_colours(sb::file_record());
+    ice_colours = sb::file_ice_colours();
   });
   if (status != 0) return cannot_read(input);  // it went between the two opens
 

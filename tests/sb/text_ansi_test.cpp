@@ -193,6 +193,35 @@ TEST_F(TextAnsi, IceColoursTurnBlinkingIntoBrightBackgrounds) {
   EXPECT_TRUE(platform::machine().attribute_blinks);
 }
 
+TEST_F(TextAnsi, EscQuestion33HAndLTurnIceColoursOnAndOffOverTheRecord) {
+  struct Case {
+    const char* note;
+    std::string art;
+    uint8_t flags;  // the record's
+    bool blinking;
+  } cases[] = {
+      {"on", "\x1b[?33h", 0x00, false},
+      {"off over the record's flag", "\x1b[?33l", 0x01, true},
+      {"the last one decides", "\x1b[?33h\x1b[?33l", 0x00, true},
+      {"and again", "\x1b[?33l\x1b[?33h", 0x00, false},
+      {"after the glyph, for the whole screen", "", 0x00, false},
+      {"another private mode", "\x1b[?7h", 0x01, false},
+      {"33 without the question mark", "\x1b[33h", 0x00, true},
+      {"a second parameter", "\x1b[?33;1h", 0x00, true},
+      {"another marker after it", "\x1b[?=33h", 0x00, true},
+      {"a report, not a mode", "\x1b[?33n", 0x00, true},
+  };
+  for (const Case& c : cases) {
+    std::string art = c.art + "\x1b[5;44mX";
+    if (c.art.empty()) art += "\x1b[?33h";
+    std::string record = dask_test::sauce_record("Title", "Author");
+    record[105] = static_cast<char>(c.flags);
+    // The sequences themselves put nothing on the page.
+    expect_cells(art + "\x1a" + record, {{1, 1, 'X', 0x97}, {2, 1, ' ', 0x07}}, c.note);
+    EXPECT_EQ(platform::machine().attribute_blinks, c.blinking) << c.note;
+  }
+}
+
 TEST_F(TextAnsi, TheRecordAndCommentsBehindByte26AreNeverShown) {
   std::string record = dask_test::sauce_record("Shown title", "Shown author");
   record[104] = 2;

@@ -210,7 +210,7 @@ struct TextCase {
   const char* argument;   // what the program is given
   Rows rows;
   std::string after_text;  // byte 26, comments, SAUCE record
-  bool ice;                // what the record asks for
+  bool ice;                // what the record or the text asks for
 };
 
 const TextCase kTextCases[] = {
@@ -219,6 +219,7 @@ const TextCase kTextCases[] = {
     {"BlinkWithoutRecord", "blink.ans", "blink.ans", blinking_cells(), "", false},
     {"BlinkWithARecordWithoutIce", "blink.ans", "blink.ans", blinking_cells(), "\x1a" + sauce_with(0, 0), false},
     {"IceColours", "ice.ans", "ICE.ANS", blinking_cells(), "\x1a" + sauce_with(1, 0), true},
+    {"IceColoursTurnedOnByTheText", "asked.ans", "asked.ans", blinking_cells(), "\x1b[?33h", true},
     {"RecordAndCommentsNeverDrawn", "sauce.ans", "sauce.ans", blinking_cells(),
      "\x1a" "COMNT" + dask_test::padded("a comment \xdb\xdb\xdb drawn nowhere", 64) + sauce_with(1, 1), true},
 };
