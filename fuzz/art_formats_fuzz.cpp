@@ -4,9 +4,11 @@
 // decoded. The art is the start of the file and no longer than it, and
 // the picture holds the invariants of every decoder's.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> art = sb::formats::art_data(file, record);
   if (art.data() != file.data() || art.size() > file.size()) dask_fuzz::fail("art_formats_fuzz", "art beyond the file");
   const sb::formats::Format format = sb::formats::detect_format(file, record, name);
+  // What the head, record and name tell, SB believes without the rest.
+  const std::span<const uint8_t> head(file.data(), std::min(file.size(), sb::formats::kFormatHeadBytes));
+  const std::optional<sb::formats::Format> told = sb::formats::format_told_by_head(head, record, name);
+  if (told && *told != format) dask_fuzz::fail("art_formats_fuzz", "the head tells another format than the file");
   sb::formats::ArtPicture picture;
   if (sb::formats::decode(format, art, record, picture)) dask_fuzz::check_picture("art_formats_fuzz", picture);
   return 0;

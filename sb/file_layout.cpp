@@ -31,6 +31,10 @@ struct {
   int next_byte = -1;           // read ahead, so the last byte is known as the last
   bool all_laid_out = false;    // the file's end, its byte 26 or the row limit reached
   sauce::Record record;
+  // The file's first bytes, which tell most formats with the record and
+  // the name.
+  uint8_t head[formats::kFormatHeadBytes] = {};
+  int head_bytes = 0;
   // The file read to tell its format, and its picture when decoded: kept
   // from one decoded file to the next, as the page is, so their memory is
   // made once. The bytes of an ANSI file are let go at once.
@@ -73,6 +77,7 @@ long text_length(dos::Stream* file) {
 void read_sauce() {
   dos::Stream* file = nullptr;
   open_or_end(file);
+  state.head_bytes = dos::read_bytes(file, state.head, static_cast<int>(sizeof state.head));
   state.record = sauce::read_record(file);
   sauce::read_comments(file, state.record, buffers.comments);
   state.text_left = text_length(file);
@@ -94,6 +99,12 @@ int read_text_byte() {
 // Tells the file's format and, when it is not ANSI, decodes it onto the
 // page; false for ANSI, which the interpreter lays out.
 bool decode_onto_page() {
+  // Most ANSI files are told by their start, record or name: they are not
+  // read whole for it, as the interpreter reads them a chunk at a time.
+  const std::optional<formats::Format> told = formats::format_told_by_head(
+      std::span<const uint8_t>(state.head, static_cast<size_t>(std::max(state.head_bytes, 0))), state.record,
+      state.file);
+  if (told == formats::Format::Ansi) return false;
   WholeFile& whole = state.whole;
   if (!read_art_file(state.file.c_str(), whole, kMostDecodedBytes)) {
     dos::Stream* gone = nullptr;

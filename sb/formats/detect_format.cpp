@@ -169,10 +169,20 @@ Format content_format(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-Format detect_format(std::span<const uint8_t> file, const sauce::Record& record, std::string_view name) {
-  if (const std::optional<Format> format = identified_format(file)) return *format;
+std::optional<Format> format_told_by_head(std::span<const uint8_t> head, const sauce::Record& record,
+                                          std::string_view name) {
+  static_assert(std::all_of(std::begin(kIdentifiers), std::end(kIdentifiers),
+                            [](const Identifier& id) { return id.bytes.size() <= kFormatHeadBytes; }),
+                "every identifier fits in the head");
+  if (const std::optional<Format> format = identified_format(head)) return *format;
   if (const std::optional<Format> format = sauce_format(record)) return *format;
-  if (const std::optional<Format> format = extension_format(name)) return *format;
+  return extension_format(name);
+}
+
+Format detect_format(std::span<const uint8_t> file, const sauce::Record& record, std::string_view name) {
+  if (const std::optional<Format> format = format_told_by_head(file.first(std::min(file.size(), kFormatHeadBytes)),
+                                                               record, name))
+    return *format;
   return content_format(art_data(file, record));
 }
 

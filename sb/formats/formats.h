@@ -11,7 +11,9 @@
 // ends before what its header promises gives what is there, with
 // `cut_short` and a one-line `problem`. No decoder reads past `data`.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -34,6 +36,15 @@ std::span<const uint8_t> art_data(std::span<const uint8_t> file, const sauce::Re
 // data and file type, the extension of `name` (a file name or a path), the
 // contents, in that order (the table is in detect_format.cpp).
 Format detect_format(std::span<const uint8_t> file, const sauce::Record& record, std::string_view name);
+
+// The bytes at a file's start that hold every format's identifier.
+inline constexpr std::size_t kFormatHeadBytes = 16;
+
+// The format as far as the file's first kFormatHeadBytes (or all of a
+// shorter file), its record and its name tell it, as detect_format tells
+// it; nothing when only the contents can, which takes the whole file.
+std::optional<Format> format_told_by_head(std::span<const uint8_t> head, const sauce::Record& record,
+                                          std::string_view name);
 
 // Decodes `data` (from art_data) as `format`. Format::Ansi gives false:
 // SB lays ANSI out itself.

@@ -238,8 +238,11 @@ TEST(WindowXvfb, KeysActAsOnTheTerminalAndClosingSavesTheColours) {
 TEST(WindowXvfb, SbShowsAWideXBinWholeInItsOwnFontAndPalette) {
   for (const char* program : {"Xvfb", "xdotool"})
     if (!dask_test::on_path(program)) GTEST_SKIP() << program << " is not installed (scripts/setup.sh installs it)";
-  // 160 columns of 8-line glyphs, 512 of them, in a palette of its own.
-  dask_test::Bytes xbin = dask_test::xbin_header(160, 30, 8, 0x01 | 0x02 | 0x10);
+  // 160 columns of 8-line glyphs, 512 of them, in a palette of its own,
+  // with iCE colours: nothing blinks, so the window is drawn once and every
+  // look at the screen finds it whole (a blink's redraw could be caught
+  // half-way through the X server's writing).
+  dask_test::Bytes xbin = dask_test::xbin_header(160, 30, 8, 0x01 | 0x02 | 0x08 | 0x10);
   for (int i = 0; i < 48; ++i) xbin.push_back(static_cast<uint8_t>(63 - i));
   for (int i = 0; i < 512 * 8; ++i) xbin.push_back(static_cast<uint8_t>(i * 37 + i / 8));
   dask_test::append(xbin, dask_test::pattern_pairs(160 * 30));
@@ -271,14 +274,18 @@ TEST(WindowXvfb, SbShowsAWideXBinWholeInItsOwnFontAndPalette) {
   ASSERT_EQ(pictures[0].width, 1440);
   ASSERT_EQ(pictures[0].height, 200);
   int left = 0, top = 0, width = 0, height = 0;
-  ASSERT_TRUE(wait_for([&] {
+  const auto placed = [&] {
     const std::string geometry = shell_output("timeout 10 xdotool getwindowgeometry " + window);
     return std::sscanf(geometry.c_str(), "Window %*s Position: %d,%d (screen: %*d) Geometry: %dx%d", &left, &top, &width,
                        &height) == 4 &&
-           width == 1440 && height == 200;
-  })) << "the window is not the picture's size";
-  EXPECT_LE(left + width, 2048) << "the window went past the screen's edge";
+           width == 1440 && height == 200 && left + width <= 2048;
+  };
+  ASSERT_TRUE(wait_for(placed)) << "the window is not the picture's size, on the screen: " << left << "," << top
+                                << " " << width << "x" << height;
+  // The window grows, then moves back onto the screen: where it is is
+  // looked up again at each look at the screen.
   const auto shows = [&] {
+    if (!placed()) return false;
     const XScreen screen = XScreen::read(screen_file);
     for (const platform::RgbPicture& picture : pictures) {
       bool same = true;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "sb/formats/formats.h"
 #include "tests/sb/formats/format_bytes.h"
 
@@ -49,6 +52,13 @@ void expect_detected(const std::vector<Case>& cases) {
     const Bytes exact = c.file;
     const Format got = detect_format(exact, c.record, c.name);
     EXPECT_EQ(got, c.expected) << c.note << ": " << name_of(got) << " rather than " << name_of(c.expected);
+    // The file's head, its record and its name tell the same, or leave it
+    // to the contents; SB reads only the head of a file they call ANSI.
+    const std::span<const uint8_t> head(exact.data(), std::min(exact.size(), sb::formats::kFormatHeadBytes));
+    const std::optional<Format> told = sb::formats::format_told_by_head(head, c.record, c.name);
+    if (told) {
+      EXPECT_EQ(*told, c.expected) << c.note << ": the head tells " << name_of(*told);
+    }
   }
 }
 
