@@ -55,6 +55,7 @@ struct {
   std::array<Stream, kStreamSlots> streams;
   unsigned temp_serial = 0;
   std::string last_open_failure;  // see dos.h
+  std::string last_open_reason;
 } state = {};
 
 // Which open each slot's stream came from: the serial number its handle
@@ -168,7 +169,8 @@ void note_open_failure(const std::string& path, int error) {
       std::free(folder);
     }
   }
-  state.last_open_failure = "\"" + whole + "\": " + (error != 0 ? std::strerror(error) : "not a plain file");
+  state.last_open_reason = error != 0 ? std::strerror(error) : "not a plain file";
+  state.last_open_failure = "\"" + whole + "\": " + state.last_open_reason;
 }
 
 std::string folder_part(const std::string& path) {
@@ -326,6 +328,7 @@ Stream* open(const char* name, const char* mode) {
 }
 
 const std::string& last_open_failure() { return state.last_open_failure; }
+const std::string& last_open_reason() { return state.last_open_reason; }
 
 int read_byte(Stream* handle) {
   Stream* const stream = open_slot(handle);

@@ -50,6 +50,8 @@ Stream* open(const char* name, const char* mode);
 // path and the reason, such as "/art/LOCKED.ANS": Permission denied. The
 // program itself goes by DOS's rule and only sees the null stream.
 const std::string& last_open_failure();
+// Its reason alone, such as Permission denied or not a plain file.
+const std::string& last_open_reason();
 
 // The next byte 0-255, or -1 at the end (or a read error).
 int read_byte(Stream* stream);
