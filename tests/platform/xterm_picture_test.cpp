@@ -28,12 +28,9 @@ TEST(XtermPicture, SixelShowsTheQuadrantsInTheVgaColoursAndTheTextComesBack) {
   for (const char* program : {"Xvfb", "xterm", "xdotool"})
     if (!on_path(program)) GTEST_SKIP() << program << " is not installed (scripts/setup.sh installs it)";
   dask_test::TempFolder folder;
-  const std::string display = ":" + std::to_string(50 + ::getpid() % 200);
-  Background server("Xvfb " + display + " -screen 0 800x600x24 -fbdir " + shell_quote(folder.path().string()) +
-                    " -nolisten tcp");
-  const auto screen_file = folder.path() / "Xvfb_screen0";
-  ASSERT_TRUE(wait_for([&] { return std::filesystem::exists(screen_file); })) << "no X screen";
-  ::setenv("DISPLAY", display.c_str(), 1);
+  const dask_test::VirtualScreen xvfb(folder.path(), "800x600");
+  ASSERT_TRUE(xvfb.up()) << "no X screen";
+  const auto& screen_file = xvfb.screen_file;
   Background terminal("xterm -ti vt340 -xrm 'XTerm*allowSendEvents: true' -geometry 80x25+0+0 -e " +
                       shell_quote(kCheck));
   std::string window;

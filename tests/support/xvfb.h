@@ -14,9 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/tmux_session.h"  // shell_quote
 
 namespace dask_test {
 
@@ -124,5 +127,36 @@ inline bool wait_for(const std::function<bool()>& condition) {
   }
   return false;
 }
+
+// The whole of a file, empty when there is none.
+inline std::string file_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Xvfb on a display it picks itself among the free ones (so tests run at
+// the same time never meet on one), keeping its screen of `size`
+// ("1024x768") in a file of `folder`'s; once up, the programs the test
+// starts show on it.
+struct VirtualScreen {
+  VirtualScreen(const std::filesystem::path& folder, const std::string& size)
+      : screen_file((std::filesystem::create_directories(folder / "screen"), folder / "screen" / "Xvfb_screen0")),
+        display_file(folder / "screen" / "display"),
+        server("Xvfb -displayfd 1 -screen 0 " + size + "x24 -fbdir " + shell_quote((folder / "screen").string()) +
+               " -nolisten tcp >" + shell_quote(display_file.string())) {}
+  bool up() const {
+    std::string number;
+    if (!wait_for([&] {
+          number = file_text(display_file);
+          return number.ends_with('\n') && std::filesystem::exists(screen_file);
+        }))
+      return false;
+    number.pop_back();
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+  }
+  std::filesystem::path screen_file, display_file;
+  Background server;
+};
 
 }  // namespace dask_test

@@ -33,6 +33,7 @@ using dask_test::Background;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::wait_for;
+using dask_test::VirtualScreen;
 using dask_test::XScreen;
 using platform::Machine;
 
@@ -114,25 +115,6 @@ HeadlessRun run_headless(const fs::path& folder) {
   return run;
 }
 
-// Xvfb on a display of its own (`first_display` and up, by the test's
-// process), keeping its screen of `size` ("1024x768") in a file of
-// `folder`'s; once up, the programs the test starts show on it.
-struct VirtualScreen {
-  VirtualScreen(const fs::path& folder, int first_display, const std::string& size)
-      : display(":" + std::to_string(first_display + ::getpid() % 200)),
-        screen_file((fs::create_directories(folder / "screen"), folder / "screen" / "Xvfb_screen0")),
-        server("Xvfb " + display + " -screen 0 " + size + "x24 -fbdir " + shell_quote((folder / "screen").string()) +
-               " -nolisten tcp") {}
-  bool up() const {
-    if (!wait_for([&] { return fs::exists(screen_file); })) return false;
-    ::setenv("DISPLAY", display.c_str(), 1);
-    return true;
-  }
-  std::string display;
-  fs::path screen_file;
-  Background server;
-};
-
 uint32_t packed(platform::Rgb8 c) { return uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue; }
 
 // The window's 720 x 400 pixels as the machine shows them: text at scale 1
@@ -184,7 +166,7 @@ TEST(WindowXvfb, KeysActAsOnTheTerminalAndClosingSavesTheColours) {
   ASSERT_EQ(expected.command.size(), 4u) << "the browser started no SB";
   EXPECT_EQ(expected.command[0], "SB");
 
-  const VirtualScreen xvfb(folder.path(), 300, "1024x768");
+  const VirtualScreen xvfb(folder.path(), "1024x768");
   ASSERT_TRUE(xvfb.up()) << "no X screen";
   const fs::path& screen_file = xvfb.screen_file;
   const fs::path art = folder.path() / "window";
@@ -255,7 +237,7 @@ TEST(WindowXvfb, SbShowsAWideXBinWholeInItsOwnFontAndPalette) {
   ASSERT_EQ(expected.text_cols, 160);
   ASSERT_TRUE(expected.font.loaded);
 
-  const VirtualScreen xvfb(folder.path(), 500, "2048x768");
+  const VirtualScreen xvfb(folder.path(), "2048x768");
   ASSERT_TRUE(xvfb.up()) << "no X screen";
   const fs::path& screen_file = xvfb.screen_file;
   Background viewer("env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER sh -c " +
