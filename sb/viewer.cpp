@@ -186,8 +186,41 @@ void move_window(const platform::Key& key) {
   }
 }
 
+// The columns of the screen for the page: as many of a wider picture as
+// the screen shows whole, 80 at least.
+int wanted_cols() { return std::max(platform::kTextCols, std::min(page_cols(), console::widest_text_cols())); }
+
+// The screen as the file wants it: as many columns of a wider picture as
+// the screen shows whole, the file's own font or else the one its SAUCE
+// record names, and the cell width and the monitor's shape the record
+// names. Each is a change of the text mode
+// that a presenter shows if it can (the window draws the font; a terminal
+// keeps its own).
+void set_up_screen() {
+  const formats::ArtPicture* picture = file_picture();
+  if (wanted_cols() != screen_cols()) bios::set_text_columns(wanted_cols());
+  const sauce::Record& record = file_record();
+  if (picture != nullptr && picture->font) {
+    const formats::Font& font = *picture->font;
+    bios::load_font(font.height, font.glyphs, font.lines);
+  } else if (const std::optional<sauce::NamedFont> named = sauce::record_font(record);
+             named && (named->drawn != platform::RomFont::Vga || named->glyph_page != platform::GlyphPage::Cp437)) {
+    // The font the record names, where it is another than the VGA's own.
+    const platform::TextFont font = sauce::named_text_font(record);
+    bios::load_font(font.height, font.glyphs, font.lines);
+  }
+  if (record.present && sauce::letter_spacing(record) == sauce::LetterSpacing::Eight) bios::set_nine_dot_cells(false);
+  if (record.present && sauce::aspect_ratio(record) == sauce::AspectRatio::Legacy) bios::set_monitor_aspect(true);
+  state.exact_look = picture != nullptr && picture_needs_exact_look(*picture);
+  console::set_blink_enabled(!file_ice_colours());
+  console::set_cursor_shape(console::CursorShape::Hidden);
+}
+
 void browse() {
   for (;;) {
+    // A screen that shows another number of columns now (a terminal
+    // resized, and a key pressed since) gets a text mode of its width.
+    if (wanted_cols() != screen_cols()) set_up_screen();
     keep_window_on_page();
     draw();
     const platform::Key key = keyboard::take_key();
@@ -198,6 +231,7 @@ void browse() {
     }
     if (is_stop_key(key)) return;
     move_window(key);
+    keep_window_on_page();  // a key with nowhere to go changes nothing
   }
 }
 
@@ -215,31 +249,6 @@ bool file_opens(const char* file) {
   return true;
 }
 
-// The screen as the file wants it: as many columns of a wider picture as
-// the screen shows whole, the file's own font or else the one its SAUCE
-// record names, and the cell width and the monitor's shape the record
-// names. Each is a change of the text mode
-// that a presenter shows if it can (the window draws the font; a terminal
-// keeps its own).
-void set_up_screen() {
-  const formats::ArtPicture* picture = file_picture();
-  const int cols = std::min(page_cols(), console::widest_text_cols());
-  if (cols > platform::kTextCols) bios::set_text_columns(cols);
-  const sauce::Record& record = file_record();
-  if (picture != nullptr && picture->font) {
-    const formats::Font& font = *picture->font;
-    bios::load_font(font.height, font.glyphs, font.lines);
-  } else if (const std::optional<sauce::NamedFont> named = sauce::record_font(record);
-             named && (named->drawn != platform::RomFont::Vga || named->glyph_page != platform::GlyphPage::Cp437)) {
-    // The font the record names, where it is another than the VGA's own.
-    const platform::TextFont font = sauce::named_text_font(record);
-    bios::load_font(font.height, font.glyphs, font.lines);
-  }
-  if (record.present && sauce::letter_spacing(record) == sauce::LetterSpacing::Eight) bios::set_nine_dot_cells(false);
-  if (record.present && sauce::aspect_ratio(record) == sauce::AspectRatio::Legacy) bios::set_monitor_aspect(true);
-  state.exact_look = picture != nullptr && picture_needs_exact_look(*picture);
-}
-
 void view() {
   state.top_row0 = 0;
   state.left_col0 = 0;
@@ -247,8 +256,6 @@ void view() {
   state.problem_told = false;
   start_file(state.request.file.c_str());
   set_up_screen();
-  console::set_blink_enabled(!file_ice_colours());
-  console::set_cursor_shape(console::CursorShape::Hidden);
   // SHOW plays the bytes of an ANSI file as a modem brought them. A decoded
   // format is a memory image of the screen or was drawn whole by its
   // editor, not sent as a stream, so it is on the page at once, as READ

@@ -410,6 +410,42 @@ TEST_F(ViewerScreen, RightStopsWhereTheWideScreenShowsTheLastColumn) {
   EXPECT_EQ(first_glyphs, expected);
 }
 
+TEST_F(ViewerScreen, AScreenThatShowsOtherColumnsGetsItsWidthAtTheNextKey) {
+  // An XBin of 160 columns with a font of its own, on a screen of 160
+  // columns that shrinks to 100, then grows to 200, between keys.
+  Bytes xbin = dask_test::xbin_header(160, 30, 8, 0x02);
+  xbin.resize(xbin.size() + 256 * 8, 0x18);
+  dask_test::append(xbin, dask_test::pattern_pairs(160 * 30));
+  folder.write("WIDE.XB", as_text(xbin));
+  ScreenAtEachKey presenter;
+  presenter.show_text_cols(160);
+  struct Look {
+    int text_cols;
+    bool font_loaded, cursor_visible;
+    uint8_t first_glyph;
+    bool operator==(const Look&) const = default;
+  };
+  std::vector<Look> seen;
+  const int shown_before_key[] = {160, 100, 100, 200};
+  presenter.set_key_wait_action([&] {
+    const platform::Machine& m = platform::machine();
+    seen.push_back({m.text_cols, m.font.loaded, m.cursor_visible, m.text[0]});
+    presenter.show_text_cols(shown_before_key[std::min(seen.size(), std::size(shown_before_key) - 1)]);
+  });
+  const platform::Key right = extended_key(scan::kRight);
+  dask_test::view_named(presenter, "WIDE.XB", {right, right, right});
+  // Right at 160 columns goes nowhere; at 100 it moves 8, after the screen
+  // has become 100 wide; at 200 the whole picture shows again, from column 1
+  // as far as it can.
+  const std::vector<Look> expected = {
+      {160, true, false, dask_test::pattern_glyph(0)},
+      {100, true, false, dask_test::pattern_glyph(0)},
+      {100, true, false, dask_test::pattern_glyph(8)},
+      {160, true, false, dask_test::pattern_glyph(0)},
+  };
+  EXPECT_EQ(seen, expected);
+}
+
 TEST_F(ViewerScreen, AFileWithoutAFontOfItsOwnGetsTheOneItsRecordNames) {
   struct Case {
     const char* name;
