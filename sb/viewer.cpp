@@ -218,12 +218,13 @@ void set_up_screen() {
 
 void browse() {
   for (;;) {
-    // A screen that shows another number of columns now (a terminal
-    // resized, and a key pressed since) gets a text mode of its width.
-    if (wanted_cols() != screen_cols()) set_up_screen();
     keep_window_on_page();
     draw();
     const platform::Key key = keyboard::take_key();
+    // A screen that shows another number of columns now (a terminal
+    // resized while SB waited) gets a text mode of its width, and the key
+    // acts on that.
+    if (wanted_cols() != screen_cols()) set_up_screen();
     state.problem_told = true;  // the status line goes back to the rows
     if (state.box_shown) {  // any key closes the box, and does nothing else
       state.box_shown = false;

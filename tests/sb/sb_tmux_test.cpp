@@ -207,7 +207,7 @@ TEST_F(SbByHand, RightAndLeftMoveAcrossABinOf160Columns) {
   EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
 }
 
-TEST_F(SbByHand, AWideTerminalShowsTheBinWhole) {
+TEST_F(SbByHand, AWideTerminalShowsTheBinWholeAndANarrowedOneAtItsNewWidth) {
   std::string bin;
   for (int row0 = 0; row0 < 30; ++row0)
     for (int col0 = 0; col0 < 160; ++col0) bin += {static_cast<char>('A' + col0 / 8), '\x1B'};
@@ -218,7 +218,13 @@ TEST_F(SbByHand, AWideTerminalShowsTheBinWhole) {
   for (char letter = 'A'; letter <= 'T'; ++letter) letters += std::string(8, letter);
   EXPECT_EQ(cells_text(session.cells().at(0), 1, 160), letters);
   EXPECT_TRUE(session.screen().at(24).find("Tab SAUCE  Esc stop") != std::string::npos) << session.screen().at(24);
-  session.send_keys("Right");  // nothing to its right: the screen stays
+  // Made narrower, the terminal says so; the next key gives the picture
+  // the columns it has now, and Right moves across the rest.
+  session.resize(100, 25);
+  ASSERT_TRUE(session.wait_for("at least 160 x 24"));
+  session.send_keys("Right");
+  ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30, cols 9-108 of 160"));
+  EXPECT_EQ(cells_text(session.cells().at(0), 1, 8), "BBBBBBBB");
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
   EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");

@@ -434,13 +434,13 @@ TEST_F(ViewerScreen, AScreenThatShowsOtherColumnsGetsItsWidthAtTheNextKey) {
   });
   const platform::Key right = extended_key(scan::kRight);
   dask_test::view_named(presenter, "WIDE.XB", {right, right, right});
-  // Right at 160 columns goes nowhere; at 100 it moves 8, after the screen
-  // has become 100 wide; at 200 the whole picture shows again, from column 1
-  // as far as it can.
+  // Each key acts on the width the screen has when it comes: Right moves 8
+  // columns at 100, and at 200 the whole picture shows again from column 1.
+  // The font, the hidden cursor and the rest come back with each new mode.
   const std::vector<Look> expected = {
       {160, true, false, dask_test::pattern_glyph(0)},
-      {100, true, false, dask_test::pattern_glyph(0)},
       {100, true, false, dask_test::pattern_glyph(8)},
+      {100, true, false, dask_test::pattern_glyph(16)},
       {160, true, false, dask_test::pattern_glyph(0)},
   };
   EXPECT_EQ(seen, expected);
