@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixel_aspect.h"
+#include "platform/pixel_shape.h"
 #include "platform/text_picture.h"
 #include "platform/vga_frame.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/pixel_aspect.h"
+#include "platform/pixel_shape.h"
 #include "platform/text_picture.h"
 #include "sb/formats/art_picture.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixel_aspect.h"
+#include "platform/pixel_shape.h"
 #include "platform/rom_fonts.h"
 #include "tests/sb/formats/format_bytes.h"
 #include "tests/support/temp_folder.h"

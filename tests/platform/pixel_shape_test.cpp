@@ -2,7 +2,7 @@
 // pHYs chunk holds it: more pixels a unit across than down for dots taller
 // than wide.
 
-#include "platform/pixel_aspect.h"
+#include "platform/pixel_shape.h"
 
 #include <gtest/gtest.h>
 
