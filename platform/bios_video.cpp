@@ -18,11 +18,7 @@ void set_mode(VideoMode mode, int text_cols) {
     m.cursor_col0 = 0;
     m.cursor_row0 = 0;
     // The mode set loads the VGA's own font again, in 9-dot cells.
-    m.font.loaded = false;
-    m.font.height = 16;
-    m.font.glyphs = 256;
-    m.nine_dot_cells = true;
-    m.monitor_aspect = false;
+    reset_text_look(m);
   } else {
     m.vga.fill(0);
     // The start colours of mode 13h begin with the sixteen text colours; the

@@ -24,12 +24,16 @@ void reset_machine() {
   m.cursor_visible = true;
   m.dac_loads = 0;
   m.attribute_blinks = true;
-  m.nine_dot_cells = true;
-  m.monitor_aspect = false;
+  reset_text_look(m);
+  m.generation = 0;
+}
+
+void reset_text_look(Machine& m) {
   m.font.loaded = false;
   m.font.height = 16;
   m.font.glyphs = 256;
-  m.generation = 0;
+  m.nine_dot_cells = true;
+  m.monitor_aspect = false;
 }
 
 void blank_text_memory(Machine& m) {

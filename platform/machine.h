@@ -111,6 +111,10 @@ void reset_machine();
 // Every cell of text memory a light grey blank, none of them exact.
 void blank_text_memory(Machine& machine);
 
+// The VGA's own 8 x 16 font in 9-dot cells, square pixels: the text mode
+// as a mode set leaves it.
+void reset_text_look(Machine& machine);
+
 // Text screen cell access, 0-based, in the text mode's own width.
 inline int text_cell(int col0, int row0) { return row0 * the_machine.text_cols + col0; }
 inline int text_offset(int col0, int row0) { return text_cell(col0, row0) * kTextCellBytes; }
