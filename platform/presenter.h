@@ -31,7 +31,8 @@ class Presenter {
   virtual int top_shown_row() const { return 1; }
 
   // The most text columns it shows at once: a wider text mode than this
-  // would be cut at the right.
+  // would be cut at the right. Taken to the text modes there are (80 to
+  // kWidestTextCols) by console::widest_text_cols.
   virtual int widest_text_cols() const { return kTextCols; }
 
   // How often work in progress is presented (see screen_changed).

@@ -187,8 +187,8 @@ void move_window(const platform::Key& key) {
 }
 
 // The columns of the screen for the page: as many of a wider picture as
-// the screen shows whole, 80 at least.
-int wanted_cols() { return std::max(platform::kTextCols, std::min(page_cols(), console::widest_text_cols())); }
+// the screen shows whole (both are 80 at least).
+int wanted_cols() { return std::min(page_cols(), console::widest_text_cols()); }
 
 // The screen as the file wants it: as many columns of a wider picture as
 // the screen shows whole, the file's own font or else the one its SAUCE

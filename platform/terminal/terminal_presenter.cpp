@@ -1,7 +1,5 @@
 #include "platform/terminal/terminal_presenter.h"
 
-#include <algorithm>
-
 #include "platform/terminal/lend_terminal.h"
 #include "platform/terminal/terminfo.h"
 
@@ -62,9 +60,7 @@ void TerminalPresenter::present(const Machine& machine) {
   repaint_all_ = false;
 }
 
-int TerminalPresenter::widest_text_cols() const {
-  return std::clamp(text_.cols(), kTextCols, kWidestTextCols);
-}
+int TerminalPresenter::widest_text_cols() const { return text_.cols(); }
 
 void TerminalPresenter::present_again() {
   if (machine_ != nullptr) present(*machine_);

@@ -250,7 +250,7 @@ int WindowPresenter::widest_text_cols() const {
   SDL_Rect usable{};
   const int display = SDL_GetWindowDisplayIndex(window_.get());
   if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return kTextCols;
-  return std::max(kTextCols, usable.w / 9);
+  return usable.w / 9;
 }
 
 void WindowPresenter::draw(const Machine& machine) {
