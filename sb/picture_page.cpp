@@ -87,10 +87,9 @@ bool picture_needs_exact_look(const formats::ArtPicture& picture) {
          (picture.font && picture.font->glyphs > 256) || picture.true_colour_cells;
 }
 
-void exact_row(const formats::ArtPicture& picture, bool ice, int row0, int first_col0, int count,
-               platform::ExactCell* exact) {
+void exact_row(const formats::ArtPicture& picture, int row0, int first_col0, int count, platform::ExactCell* exact) {
   const std::array<formats::Colour, 16>& palette = palette_of(picture);
-  const int background_mask = ice ? 0x0F : 0x07;
+  const int background_mask = picture_ice_colours(picture) ? 0x0F : 0x07;
   for (int col0 = first_col0; col0 < first_col0 + count; ++col0, ++exact) {
     if (col0 >= picture.width || row0 >= picture.rows) {
       *exact = {kBlank, rgb(kTextColours8[kLightGreyOnBlack]), rgb(kTextColours8[0]), true};
@@ -106,7 +105,8 @@ void exact_row(const formats::ArtPicture& picture, bool ice, int row0, int first
   }
 }
 
-void picture_onto_page(const formats::ArtPicture& picture, bool ice) {
+void picture_onto_page(const formats::ArtPicture& picture) {
+  const bool ice = picture_ice_colours(picture);
   const int rows = picture.width > 0 ? picture.rows : 0;
   const int cols = rows > 0 ? std::max(kPageCols, picture.width) : kPageCols;
   // A palette of the file's own: each of its colours shows as the nearest

@@ -28,17 +28,16 @@ bool picture_needs_exact_look(const formats::ArtPicture& picture);
 // The exact look of `count` cells of row `row0` of `picture` from column
 // `first_col0` on, into `exact`: each cell's glyph and its colours in the
 // file's palette (or its own 24-bit ones), the background as bit 7 shows
-// it with iCE colours `ice` on or off. Columns past the picture's width are
-// the page's blanks, light grey on black.
-void exact_row(const formats::ArtPicture& picture, bool ice, int row0, int first_col0, int count,
-               platform::ExactCell* exact);
+// it with the picture's iCE colours on or off. Columns past the picture's
+// width are the page's blanks, light grey on black.
+void exact_row(const formats::ArtPicture& picture, int row0, int first_col0, int count, platform::ExactCell* exact);
 
 // Makes `picture` SB's page: as wide as the picture but never narrower than
 // the screen's 80 columns (a narrower one is filled with blanks, light grey
 // on black), each cell's glyph taken to its low 8 bits. A picture of its
 // own palette gets the text colours nearest to its colours (the background
-// among the first 8 unless `ice`).
-void picture_onto_page(const formats::ArtPicture& picture, bool ice);
+// among the first 8 unless the picture has iCE colours).
+void picture_onto_page(const formats::ArtPicture& picture);
 
 // Whether the page needs iCE colours: the picture's own flag, or a cell of
 // 24-bit colours, whose background may be any of the 16.

@@ -85,7 +85,7 @@ void draw_art() {
     return;
   }
   for (int row = 0; row < rows; ++row)
-    exact_row(*file_picture(), file_ice_colours(), state.top_row0 + row, state.left_col0, cols,
+    exact_row(*file_picture(), state.top_row0 + row, state.left_col0, cols,
               drawn.exact + static_cast<size_t>(row) * static_cast<size_t>(cols));
   console::put_rect_exact(1, window_first_row(), cols, kStatusRow - 1, drawn.cells, drawn.exact);
 }
