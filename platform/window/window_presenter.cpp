@@ -68,7 +68,7 @@ WindowPresenter::WindowPresenter(Options options) : options_(options) {
   // driver to load (none works on many remote displays) and the same
   // pixels on every machine.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  wanted_size_ = window_size_for(text_size_);
+  wanted_size_ = wanted_window_size();
   // Hidden until there is something to show.
   window_.reset(SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, wanted_size_.width,
                                  wanted_size_.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
@@ -229,11 +229,11 @@ std::optional<WindowPresenter::Clock::time_point> WindowPresenter::next_blink_ch
 
 SDL_Rect WindowPresenter::target_rect(int area_width, int area_height, const Machine* machine) const {
   const bool text = machine == nullptr || machine->mode == VideoMode::Text80x25;
-  const bool monitor = options_.aspect || (text && machine != nullptr && machine->monitor_aspect);
   const window::Placement box = window::place_picture(
       area_width, area_height, text ? text_size_.width : window::kVgaPictureWidth,
       text ? text_size_.height : window::kVgaPictureHeight,
-      monitor ? window::Shape::monitor : window::Shape::square_pixels, text ? eighty_columns_width() : 0);
+      in_monitor_shape(machine) ? window::Shape::monitor : window::Shape::square_pixels,
+      text ? eighty_columns_width() : 0);
   return SDL_Rect{box.x, box.y, box.width, box.height};
 }
 
@@ -247,10 +247,20 @@ window::Placement WindowPresenter::placement() const {
 int WindowPresenter::widest_text_cols() const {
   // As many columns as the desktop has room for at one window pixel a dot:
   // a wider text mode would be shrunk past reading.
+  const std::optional<SDL_Rect> usable = usable_desktop();
+  return usable ? usable->w / 9 : kTextCols;
+}
+
+std::optional<SDL_Rect> WindowPresenter::usable_desktop() const {
   SDL_Rect usable{};
   const int display = SDL_GetWindowDisplayIndex(window_.get());
-  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return kTextCols;
-  return usable.w / 9;
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return std::nullopt;
+  return usable;
+}
+
+bool WindowPresenter::in_monitor_shape(const Machine* machine) const {
+  return options_.aspect ||
+         (machine != nullptr && machine->mode == VideoMode::Text80x25 && machine->monitor_aspect);
 }
 
 void WindowPresenter::draw(const Machine& machine) {
@@ -300,7 +310,7 @@ bool WindowPresenter::follow_wanted_size() {
   // shape: a window of the size the last screen wanted grows or shrinks
   // with it, so the new screen shows at the same scale; one its user sized
   // stays as it is.
-  const window::PictureSize wanted = window_size_for(text_size_);
+  const window::PictureSize wanted = wanted_window_size();
   if (wanted == wanted_size_) return false;
   int width = 0, height = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
@@ -317,14 +327,13 @@ bool WindowPresenter::follow_wanted_size() {
 void WindowPresenter::keep_on_desktop() {
   // A window grown past the desktop's edge is moved back in, as far as it
   // fits.
-  SDL_Rect usable{};
-  const int display = SDL_GetWindowDisplayIndex(window_.get());
-  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  const std::optional<SDL_Rect> usable = usable_desktop();
+  if (!usable) return;
   int x = 0, y = 0, width = 0, height = 0;
   SDL_GetWindowPosition(window_.get(), &x, &y);
   SDL_GetWindowSize(window_.get(), &width, &height);
-  const int new_x = std::max(usable.x, std::min(x, usable.x + usable.w - width));
-  const int new_y = std::max(usable.y, std::min(y, usable.y + usable.h - height));
+  const int new_x = std::max(usable->x, std::min(x, usable->x + usable->w - width));
+  const int new_y = std::max(usable->y, std::min(y, usable->y + usable->h - height));
   if (new_x != x || new_y != y) SDL_SetWindowPosition(window_.get(), new_x, new_y);
 }
 
@@ -333,12 +342,10 @@ int WindowPresenter::eighty_columns_width() const {
   return text_size_.width * kTextCols / cols;
 }
 
-window::PictureSize WindowPresenter::window_size_for(window::PictureSize text) const {
-  const bool monitor = options_.aspect || (machine_ != nullptr && machine_->monitor_aspect);
-  if (!monitor) return text;
+window::PictureSize WindowPresenter::wanted_window_size() const {
+  if (!in_monitor_shape(machine_)) return text_size_;
   // Eighty columns span the monitor's 4:3, whatever their dots and lines.
-  const int cols = machine_ != nullptr ? std::max(machine_->text_cols, 1) : kTextCols;
-  return {text.width, text.width * kTextCols / cols * 3 / 4};
+  return {text_size_.width, eighty_columns_width() * 3 / 4};
 }
 
 void WindowPresenter::draw_vga(const Machine& machine) {

@@ -97,8 +97,13 @@ class WindowPresenter : public Presenter {
   void follow_text_size(window::PictureSize size);
   bool follow_wanted_size();
   void keep_on_desktop();
-  // The window's size that shows a text screen of `text` pixels at scale 1.
-  window::PictureSize window_size_for(window::PictureSize text) const;
+  // The desktop's room for windows, where SDL can tell it.
+  std::optional<SDL_Rect> usable_desktop() const;
+  // Whether the screen is shown in the monitor's 4:3: asked for, or a text
+  // screen drawn for it.
+  bool in_monitor_shape(const Machine* machine) const;
+  // The window's size that shows the text screen at scale 1.
+  window::PictureSize wanted_window_size() const;
   // How wide 80 columns of the text screen are in its picture.
   int eighty_columns_width() const;
 
