@@ -123,6 +123,15 @@ TEST(SbInTmux, BrowserEnterShowsListedFilesAndEscBringsTheSameMenuBack) {
   EXPECT_TRUE(session.cursor_visible());
 }
 
+// No record: a BIN of 30 rows of 160 columns, every eight of them a letter
+// of their own (A for 1-8 ... T for 153-160) in light cyan on blue.
+std::string lettered_bin() {
+  std::string bin;
+  for (int row0 = 0; row0 < 30; ++row0)
+    for (int col0 = 0; col0 < 160; ++col0) bin += {static_cast<char>('A' + col0 / 8), '\x1B'};
+  return bin;
+}
+
 class SbByHand : public ::testing::Test {
  protected:
   std::string sb(const std::string& arguments) {
@@ -182,12 +191,7 @@ TEST_F(SbByHand, RealNameOpensAndIceColoursShowBrightBackgrounds) {
 }
 
 TEST_F(SbByHand, RightAndLeftMoveAcrossABinOf160Columns) {
-  // No record: a BIN of 160 columns, every eight of them a letter of their
-  // own (A for 1-8 ... T for 153-160) in light cyan on blue.
-  std::string bin;
-  for (int row0 = 0; row0 < 30; ++row0)
-    for (int col0 = 0; col0 < 160; ++col0) bin += {static_cast<char>('A' + col0 / 8), '\x1B'};
-  folder.write("WIDE.BIN", bin);
+  folder.write("WIDE.BIN", lettered_bin());
   TmuxSession session(sb("WIDE.BIN"), folder.path().string());
   ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30, cols 1-80 of 160"));
   EXPECT_EQ(cells_text(session.cells().at(0), 1, 80), "AAAAAAAABBBBBBBBCCCCCCCCDDDDDDDDEEEEEEEEFFFFFFFFGGGGGGGGHHHHHHHHIIIIIIIIJJJJJJJJ");
@@ -208,10 +212,7 @@ TEST_F(SbByHand, RightAndLeftMoveAcrossABinOf160Columns) {
 }
 
 TEST_F(SbByHand, AWideTerminalShowsTheBinWholeAndANarrowedOneAtItsNewWidth) {
-  std::string bin;
-  for (int row0 = 0; row0 < 30; ++row0)
-    for (int col0 = 0; col0 < 160; ++col0) bin += {static_cast<char>('A' + col0 / 8), '\x1B'};
-  folder.write("WIDE.BIN", bin);
+  folder.write("WIDE.BIN", lettered_bin());
   TmuxSession session(sb("WIDE.BIN"), folder.path().string(), 170, 25);
   ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30  "));
   std::string letters;
