@@ -193,9 +193,8 @@ int wanted_cols() { return std::min(page_cols(), console::widest_text_cols()); }
 // The screen as the file wants it: as many columns of a wider picture as
 // the screen shows whole, the file's own font or else the one its SAUCE
 // record names, and the cell width and the monitor's shape the record
-// names. Each is a change of the text mode
-// that a presenter shows if it can (the window draws the font; a terminal
-// keeps its own).
+// names. Each is a change of the text mode that a presenter shows if it
+// can (the window draws the font; a terminal keeps its own).
 void set_up_screen() {
   const formats::ArtPicture* picture = file_picture();
   if (wanted_cols() != screen_cols()) bios::set_text_columns(wanted_cols());
