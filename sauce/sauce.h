@@ -66,6 +66,15 @@ inline AspectRatio aspect_ratio(const Record& record) {
   }
 }
 
+// The width a character file of text (ASCII, ANSI, ANSiMation) was drawn
+// for, as its TInfo1 gives it: 0 when it gives none, as most such files'
+// records do, which means the screen's 80.
+inline int text_width(const Record& record) {
+  constexpr uint8_t kCharacter = 1, kAnsiMation = 2;
+  if (!record.present || record.data_type != kCharacter || record.file_type > kAnsiMation) return 0;
+  return record.type_info[0];
+}
+
 // Reads the record in the last 128 bytes of `file` (opened raw). A file of
 // fewer than 128 bytes, or one whose last 128 do not start with the
 // identifier, has none: `present` stays false.

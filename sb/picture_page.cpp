@@ -105,6 +105,22 @@ void exact_row(const formats::ArtPicture& picture, int row0, int first_col0, int
   }
 }
 
+void exact_page_row(int row0, int first_col0, int count, bool ice_colours, platform::ExactCell* exact) {
+  const uint8_t* cells = page_row(row0) + first_col0 * 2;
+  const TrueColours* colours = page_true_colours_row(row0);
+  if (colours != nullptr) colours += first_col0;
+  const int background_mask = ice_colours ? 0x0F : 0x07;
+  for (int i = 0; i < count; ++i, ++exact) {
+    const uint8_t glyph = cells[i * 2], attribute = cells[i * 2 + 1];
+    if (colours != nullptr && colours[i].set) {
+      *exact = {glyph, rgb(colours[i].foreground), rgb(colours[i].background), true};
+      continue;
+    }
+    *exact = {glyph, rgb(kTextColours8[attribute & 0x0F]), rgb(kTextColours8[(attribute >> 4) & background_mask]),
+              true};
+  }
+}
+
 void picture_onto_page(const formats::ArtPicture& picture) {
   const bool ice = picture_ice_colours(picture);
   const int rows = picture.width > 0 ? picture.rows : 0;

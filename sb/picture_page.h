@@ -32,6 +32,12 @@ bool picture_needs_exact_look(const formats::ArtPicture& picture);
 // width are the page's blanks, light grey on black.
 void exact_row(const formats::ArtPicture& picture, int row0, int first_col0, int count, platform::ExactCell* exact);
 
+// The same for `count` cells of row `row0` of the ANSI page from column
+// `first_col0` on: the colours of 24 bits or of the 256 the file gave a
+// cell, else its attribute's text colours, the background as bit 7 shows
+// it with `ice_colours` on or off.
+void exact_page_row(int row0, int first_col0, int count, bool ice_colours, platform::ExactCell* exact);
+
 // Makes `picture` SB's page: as wide as the picture but never narrower than
 // the screen's 80 columns (a narrower one is filled with blanks, light grey
 // on black), each cell's glyph taken to its low 8 bits. A picture of its

@@ -6,34 +6,51 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text_colors.h"
+#include "sb/picture_page.h"
+
 namespace sb {
 namespace {
 
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kEndOfText = 26;  // Ctrl+Z: DOS's end of a text file
+constexpr uint8_t kEndOfTune = 14;  // Ctrl+N: BBS terminals' end of a piece of ANSI music
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kLightGreyOnBlack = 0x07;
-constexpr int kLastCol0 = kPageCols - 1;
 constexpr int kTabStride = 8;
 constexpr int kMaxParameters = 16;     // more are read into a spare slot and dropped
 constexpr int kParameterCeiling = 9999;  // larger numbers stay at this
 constexpr uint8_t kBlinkBit = 0x80;
 constexpr uint8_t kBright = 0x08;
+// A tune's text is kept up to this many bytes; the rest of it is skipped
+// like the rest, so a file that never ends its tune costs no memory.
+constexpr size_t kMostTuneBytes = 4096;
 
-using Row = std::array<uint8_t, kPageCols * 2>;
-
-// Done: the text has ended or been cut, and every byte is ignored.
-enum class Phase : uint8_t { Text, Escape, Sequence, Done };
+// Done: the text has ended or been cut, and every byte is ignored. Tune:
+// inside a piece of music, up to its Ctrl-N.
+enum class Phase : uint8_t { Text, Escape, Sequence, Tune, Done };
 
 struct {
-  std::vector<Row> rows;  // created when a cell of theirs is written or erased
+  // The page: rows of `stride` cells, a character and an attribute each,
+  // created when a cell of theirs is written or erased.
+  std::vector<uint8_t> cells;
+  int rows = 0;
+  int cols = kPageCols;    // where the text wraps
+  int stride = kPageCols;  // the page's width: `cols`, but never less than 80
+  int row_limit = kRowLimit;
+  // Beside the cells, once the file gives a colour of 24 bits or of the
+  // 256: each cell's exact colours.
+  std::vector<TrueColours> true_colours;
   int row0 = 0, col0 = 0;
-  bool wrap_due = false;  // the last column was written; the next glyph starts a row
   int saved_row0 = 0, saved_col0 = 0;
-  // The rendition: colours in the PC's text colour numbers 0-7.
+  // The rendition: colours in the PC's text colour numbers, the foreground
+  // 0-15 (the 256-colour codes 8-15 are the bright ones), the background
+  // 0-7; and the colours of 24 bits or of the 256 that stand in for them.
   uint8_t foreground = 7, background = 0;
+  std::optional<formats::Colour> true_foreground, true_background;
   bool bold = false, blink = false, reverse = false;
-  uint8_t attribute = kLightGreyOnBlack;  // the five above, as a cell gets them
+  uint8_t attribute = kLightGreyOnBlack;  // all of the above, as a cell gets them
+  TrueColours cell_colours{};             // and its exact colours
   Phase phase = Phase::Text;
   std::array<int, kMaxParameters + 1> parameters = {};  // the last one is the spare
   int parameter_count = 0;  // parameters begun so far; 0 before the first byte
@@ -41,28 +58,69 @@ struct {
   bool question_mark_first = false;  // the sequence began ESC [ ?
   // What the file's last ESC [ ? 33 h or l asked of the blink bit.
   std::optional<bool> ice_asked;
+  bool keep_tunes = false;
+  std::string tune;  // the one being read
+  std::vector<std::string> tunes;
   bool ended = false;
   bool cut = false;
-  // A decoded picture shown in place of `rows`; empty for ANSI.
+  // A decoded picture shown in place of `cells`; empty for ANSI.
   int picture_cols = 0, picture_rows = 0;
   std::vector<uint8_t> picture_cells;
 } state = {};
 
-Row blank_row(uint8_t attribute) {
-  Row row;
-  for (int col0 = 0; col0 < kPageCols; ++col0) {
-    row[col0 * 2] = kBlank;
-    row[col0 * 2 + 1] = attribute;
+// --- Colours -------------------------------------------------------------------
+
+formats::Colour text_colour(int number) {
+  const platform::DacColor c = platform::kTextColors[number & 0x0F];
+  return {platform::dac_to_8bit(c.red), platform::dac_to_8bit(c.green), platform::dac_to_8bit(c.blue)};
+}
+
+// ANSI orders its colours black, red, green, yellow, blue, magenta, cyan,
+// white (red in bit 0); the PC's text colours have blue in bit 0, red in bit 2.
+constexpr std::array<uint8_t, 8> kAnsiToTextColor = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Colours 16 to 255 of the 256-colour codes, as every 256-colour terminal
+// draws them: a 6 x 6 x 6 cube, then 24 greys.
+formats::Colour colour_of_256(int n) {
+  if (n >= 232) {
+    const auto grey = static_cast<uint8_t>(8 + 10 * (n - 232));
+    return {grey, grey, grey};
   }
-  return row;
+  const int cube = n - 16;
+  const auto level = [](int step) { return static_cast<uint8_t>(step == 0 ? 0 : 55 + 40 * step); };
+  return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
+}
+
+// Reverse swaps the two colours; bold stays with whatever is in front, as
+// the attribute's intensity bit belongs to the foreground. A colour of its
+// own shows on the page as the nearest text colour (a background among
+// all 16: a page of such colours is shown with iCE colours).
+void compose_attribute() {
+  auto front = std::pair(state.foreground, state.true_foreground);
+  auto back = std::pair(state.background, state.true_background);
+  if (state.reverse) std::swap(front, back);
+  const uint8_t front_number =
+      front.second ? nearest_text_colour(*front.second) : static_cast<uint8_t>(front.first | (state.bold ? kBright : 0));
+  const uint8_t back_number = back.second ? nearest_text_colour(*back.second) : back.first;
+  const bool exact = front.second || back.second;
+  state.attribute = static_cast<uint8_t>(front_number | (back_number << 4) |
+                                         (state.blink && !exact ? kBlinkBit : 0));
+  state.cell_colours = {};
+  if (exact)
+    state.cell_colours = {front.second.value_or(text_colour(front_number)),
+                          back.second.value_or(text_colour(back_number)), true};
 }
 
 // --- The page ----------------------------------------------------------------
 
+size_t cell_index(int row0, int col0) {
+  return static_cast<size_t>(row0) * static_cast<size_t>(state.stride) + static_cast<size_t>(col0);
+}
+
 // Every move that can take the cursor down ends here: past the limit the
 // layout stops, whatever the rest of the file holds.
 void move_to_row(int row0) {
-  if (row0 >= kRowLimit) {
+  if (row0 >= state.row_limit) {
     state.cut = true;
     state.phase = Phase::Done;
     return;
@@ -70,62 +128,92 @@ void move_to_row(int row0) {
   state.row0 = row0;
 }
 
-Row& cursor_row() {
-  if (state.row0 >= static_cast<int>(state.rows.size()))
-    state.rows.resize(state.row0 + 1, blank_row(kLightGreyOnBlack));
-  return state.rows[state.row0];
-}
-
-void erase_cells(Row& row, int from_col0, int to_col0) {
-  for (int col0 = from_col0; col0 <= to_col0; ++col0) {
-    row[col0 * 2] = kBlank;
-    row[col0 * 2 + 1] = state.attribute;
+void make_rows_to(int row0) {
+  if (row0 < state.rows) return;
+  const size_t from = state.cells.size();
+  state.rows = row0 + 1;
+  state.cells.resize(cell_index(state.rows, 0) * 2);
+  for (size_t at = from; at < state.cells.size(); at += 2) {
+    state.cells[at] = kBlank;
+    state.cells[at + 1] = kLightGreyOnBlack;
   }
+  if (!state.true_colours.empty()) state.true_colours.resize(cell_index(state.rows, 0));
 }
 
-// Text wraps after column 80, but only when the next glyph comes: art files
-// hold both rows of 80 cells that run on into the next and rows of 80 cells
-// ended by CR LF, and wrapping at once (as ANSI.SYS did) would put a blank
-// row after each of the latter. Any cursor movement in between cancels the
-// wrap; a colour change does not.
+// The first cell of exact colours gives the whole page its exact colours,
+// none set so far.
+void note_true_colours() {
+  if (state.true_colours.empty()) state.true_colours.resize(std::max<size_t>(cell_index(state.rows, 0), 1));
+}
+
+void set_cell(size_t index, uint8_t c) {
+  state.cells[index * 2] = c;
+  state.cells[index * 2 + 1] = state.attribute;
+  if (state.cell_colours.set) note_true_colours();
+  if (!state.true_colours.empty()) state.true_colours[index] = state.cell_colours;
+}
+
+void erase_cells(int row0, int from_col0, int to_col0) {
+  make_rows_to(row0);
+  for (int col0 = from_col0; col0 <= to_col0; ++col0) set_cell(cell_index(row0, col0), kBlank);
+}
+
+// A glyph written in the last column takes the cursor on to the start of
+// the next row at once, as DOS's console did: a CR LF that follows gives
+// an empty row, and the art of the time was drawn for it (ESC [ A ESC [ 79 C
+// reaches the last column, ESC [ 3 C then goes on in the next row).
 void put_glyph(uint8_t c) {
-  if (state.wrap_due) {
-    state.wrap_due = false;
-    state.col0 = 0;
-    move_to_row(state.row0 + 1);
-    if (state.cut) return;
-  }
-  // Everything is read before the cell is written: a byte store may alias
-  // any of the state, and reloading it all after each cell halves the speed.
-  const int col0 = state.col0;
+  const int row0 = state.row0, col0 = state.col0;
+  make_rows_to(row0);
+  // A byte store may alias any of the state: the cell is written from
+  // copies, and the common cell of text colours takes no more.
   const uint8_t attribute = state.attribute;
-  uint8_t* cell = cursor_row().data() + col0 * 2;
+  uint8_t* cell = state.cells.data() + cell_index(row0, col0) * 2;
   cell[0] = c;
   cell[1] = attribute;
-  if (col0 == kLastCol0) state.wrap_due = true;
-  else state.col0 = col0 + 1;
+  if (state.cell_colours.set || !state.true_colours.empty()) set_cell(cell_index(row0, col0), c);
+  if (col0 + 1 < state.cols) {
+    state.col0 = col0 + 1;
+    return;
+  }
+  state.col0 = 0;
+  move_to_row(row0 + 1);
 }
 
 // --- Select graphic rendition ----------------------------------------------
 
-// ANSI orders its colours black, red, green, yellow, blue, magenta, cyan,
-// white (red in bit 0); the PC's text colours have blue in bit 0, red in bit 2.
-constexpr std::array<uint8_t, 8> kAnsiToTextColor = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Reverse swaps the two colours; bold stays with whatever is in front, as
-// the attribute's intensity bit belongs to the foreground.
-void compose_attribute() {
-  const uint8_t front = state.reverse ? state.background : state.foreground;
-  const uint8_t back = state.reverse ? state.foreground : state.background;
-  state.attribute = static_cast<uint8_t>(front | (state.bold ? kBright : 0) | (back << 4) |
-                                         (state.blink ? kBlinkBit : 0));
+// ESC [ 38 ; 5 ; n m and 48 ; 5 ; n: colours 0 to 15 are the text colours
+// (the bright backgrounds, which an attribute holds only as blinking, as
+// colours of their own); 16 to 255 the terminals' cube and greys.
+void select_256_colour(bool foreground, int n) {
+  if (n < 0 || n > 255) return;
+  const uint8_t text = static_cast<uint8_t>(kAnsiToTextColor[n & 7] | (n & 8));
+  if (foreground) {
+    state.true_foreground.reset();
+    if (n < 16) state.foreground = text;
+    else state.true_foreground = colour_of_256(n);
+    return;
+  }
+  state.true_background.reset();
+  if (n < 8) state.background = text;
+  else state.true_background = n < 16 ? text_colour(text) : colour_of_256(n);
 }
 
-void apply_rendition(int n) {
+void select_24_bit_colour(bool foreground, int red, int green, int blue) {
+  const auto channel = [](int v) { return static_cast<uint8_t>(std::min(v, 255)); };
+  const formats::Colour colour{channel(red), channel(green), channel(blue)};
+  (foreground ? state.true_foreground : state.true_background) = colour;
+}
+
+// One rendition from parameter `i` on; returns how many parameters it took.
+int apply_rendition(int i, int count) {
+  const int n = state.parameters[i];
   switch (n) {
     case 0:  // also an empty parameter: the console's colours
       state.foreground = 7;
       state.background = 0;
+      state.true_foreground.reset();
+      state.true_background.reset();
       state.bold = state.blink = state.reverse = false;
       break;
     case 1: state.bold = true; break;
@@ -137,19 +225,50 @@ void apply_rendition(int n) {
     case 25: state.blink = false; break;
     case 7: state.reverse = true; break;
     case 27: state.reverse = false; break;
-    case 39: state.foreground = 7; break;
-    case 49: state.background = 0; break;
+    case 39:
+      state.foreground = 7;
+      state.true_foreground.reset();
+      break;
+    case 49:
+      state.background = 0;
+      state.true_background.reset();
+      break;
+    case 38:  // 38 ; 5 ; n or 38 ; 2 ; r ; g ; b, and 48 alike: xterm's
+    case 48:  // colours; a sequence cut short selects nothing
+      if (i + 2 < count && state.parameters[i + 1] == 5) {
+        select_256_colour(n == 38, state.parameters[i + 2]);
+        return 3;
+      }
+      if (i + 4 < count && state.parameters[i + 1] == 2) {
+        select_24_bit_colour(n == 38, state.parameters[i + 2], state.parameters[i + 3], state.parameters[i + 4]);
+        return 5;
+      }
+      return count - i;
     default:
-      if (n >= 30 && n <= 37) state.foreground = kAnsiToTextColor[n - 30];
-      else if (n >= 40 && n <= 47) state.background = kAnsiToTextColor[n - 40];
+      if (n >= 30 && n <= 37) {
+        state.foreground = kAnsiToTextColor[n - 30];
+        state.true_foreground.reset();
+      } else if (n >= 40 && n <= 47) {
+        state.background = kAnsiToTextColor[n - 40];
+        state.true_background.reset();
+      }
       // Underline, italics and the rest have no face on a colour text screen.
       break;
   }
+  return 1;
 }
 
 void select_graphic_rendition() {
   const int count = std::clamp(state.parameter_count, 1, kMaxParameters);
-  for (int i = 0; i < count; ++i) apply_rendition(state.parameters[i]);
+  for (int i = 0; i < count;) i += apply_rendition(i, count);
+  compose_attribute();
+}
+
+// ESC [ 0 ; r ; g ; b t (background) and ESC [ 1 ; r ; g ; b t
+// (foreground): the 24-bit colours that PabloDraw and Moebius write.
+void select_pablodraw_colour() {
+  if (state.parameter_count != 4 || state.parameters[0] > 1) return;
+  select_24_bit_colour(state.parameters[0] == 1, state.parameters[1], state.parameters[2], state.parameters[3]);
   compose_attribute();
 }
 
@@ -158,13 +277,13 @@ void select_graphic_rendition() {
 // Erased cells take the current attribute, so a coloured background fills
 // them, as on the PC.
 void erase_in_display(int how) {
+  const int last_col0 = state.stride - 1;
   const int first_row0 = how == 0 ? state.row0 + 1 : 0;
-  const int last_row0 = how == 1 ? state.row0 - 1 : static_cast<int>(state.rows.size()) - 1;
-  for (int row0 = first_row0; row0 <= last_row0 && row0 < static_cast<int>(state.rows.size()); ++row0)
-    erase_cells(state.rows[row0], 0, kLastCol0);
+  const int last_row0 = how == 1 ? state.row0 - 1 : state.rows - 1;
+  for (int row0 = first_row0; row0 <= last_row0 && row0 < state.rows; ++row0) erase_cells(row0, 0, last_col0);
   switch (how) {
-    case 0: erase_cells(cursor_row(), state.col0, kLastCol0); break;
-    case 1: erase_cells(cursor_row(), 0, state.col0); break;
+    case 0: erase_cells(state.row0, state.col0, last_col0); break;
+    case 1: erase_cells(state.row0, 0, state.col0); break;
     case 2:  // ANSI.SYS homed the cursor after clearing the screen
       state.row0 = 0;
       state.col0 = 0;
@@ -174,38 +293,32 @@ void erase_in_display(int how) {
 }
 
 void erase_in_line(int how) {
+  const int last_col0 = state.stride - 1;
   switch (how) {
-    case 0: erase_cells(cursor_row(), state.col0, kLastCol0); break;
-    case 1: erase_cells(cursor_row(), 0, state.col0); break;
-    case 2: erase_cells(cursor_row(), 0, kLastCol0); break;
+    case 0: erase_cells(state.row0, state.col0, last_col0); break;
+    case 1: erase_cells(state.row0, 0, state.col0); break;
+    case 2: erase_cells(state.row0, 0, last_col0); break;
     default: break;
   }
 }
 
-// --- The three phases --------------------------------------------------------
+// --- The phases --------------------------------------------------------------
 
-void tab() { state.col0 = std::min(kLastCol0, (state.col0 / kTabStride + 1) * kTabStride); }
+int last_col0() { return state.cols - 1; }
+
+// DOS's tab stops are every 8 columns; past the last one, the last column.
+void tab() { state.col0 = std::min(last_col0(), (state.col0 / kTabStride + 1) * kTabStride); }
 
 void plain_text(uint8_t c) {
   switch (c) {
     case 7: break;  // the bell: no sound from a picture
-    case 8:  // moves, never erases
-      state.wrap_due = false;
-      state.col0 = std::max(0, state.col0 - 1);
-      break;
-    case 9:  // stops every 8 columns; past the last one, the last column
-      state.wrap_due = false;
-      tab();
-      break;
+    case 8: state.col0 = std::max(0, state.col0 - 1); break;  // moves, never erases
+    case 9: tab(); break;
     case 10:  // DOS files end lines with CR LF; a lone LF (files copied through Unix) does both
-      state.wrap_due = false;
       state.col0 = 0;
       move_to_row(state.row0 + 1);
       break;
-    case 13:
-      state.wrap_due = false;
-      state.col0 = 0;
-      break;
+    case 13: state.col0 = 0; break;
     case kEsc: state.phase = Phase::Escape; break;
     default: put_glyph(c); break;  // every other code is a glyph, controls included
   }
@@ -230,22 +343,46 @@ void escape_seen(uint8_t c) {
 
 int count_parameter() { return std::max(state.parameters[0], 1); }  // 0 or none moves one
 
+// ESC [ M and ESC [ N with no parameters begin a piece of music, as BBS
+// terminals played it; the M of ESC [ MF and ESC [ MB is the tune's own.
+void begin_tune(uint8_t final_byte) {
+  state.phase = Phase::Tune;
+  state.tune.clear();
+  if (final_byte == 'M') state.tune.push_back('M');
+}
+
+void tune_byte(uint8_t c) {
+  if (c != kEndOfTune && c != kEsc) {
+    if (state.tune.size() < kMostTuneBytes) state.tune.push_back(static_cast<char>(c));
+    return;
+  }
+  // The tune ends at its Ctrl-N. An ESC ends it as well: it is never a
+  // note, and a file that does not end its tune goes on drawing.
+  if (state.keep_tunes) state.tunes.push_back(std::move(state.tune));
+  state.tune.clear();
+  state.phase = c == kEsc ? Phase::Escape : Phase::Text;
+}
+
 // The final byte of ESC [ ... .
 void carry_out(uint8_t final_byte) {
-  if (final_byte != 'm') state.wrap_due = false;
   switch (final_byte) {
     case 'A': state.row0 = std::max(0, state.row0 - count_parameter()); break;  // the page has a top
     case 'B': move_to_row(state.row0 + count_parameter()); break;  // and no bottom before the limit
-    case 'C': state.col0 = std::min(kLastCol0, state.col0 + count_parameter()); break;
+    case 'C': state.col0 = std::min(last_col0(), state.col0 + count_parameter()); break;
     case 'D': state.col0 = std::max(0, state.col0 - count_parameter()); break;
     case 'H':
     case 'f':  // row ; column, 1-based, counted from the top of the page
-      state.col0 = std::clamp(state.parameters[1], 1, kPageCols) - 1;
+      state.col0 = std::clamp(state.parameters[1], 1, state.cols) - 1;
       move_to_row(std::max(state.parameters[0], 1) - 1);
       break;
     case 'J': erase_in_display(state.parameters[0]); break;
     case 'K': erase_in_line(state.parameters[0]); break;
     case 'm': select_graphic_rendition(); break;
+    case 't': select_pablodraw_colour(); break;
+    case 'M':
+    case 'N':
+      if (state.parameter_count == 0) begin_tune(final_byte);
+      break;
     case 's':
       state.saved_row0 = state.row0;
       state.saved_col0 = state.col0;
@@ -302,7 +439,27 @@ void reading_sequence(uint8_t c) {
   }
 }
 
+const std::vector<uint8_t>& blank_row() {
+  static const std::vector<uint8_t> row = [] {
+    std::vector<uint8_t> cells(static_cast<size_t>(formats::kMaxWidth) * 2);
+    for (size_t at = 0; at < cells.size(); at += 2) {
+      cells[at] = kBlank;
+      cells[at + 1] = kLightGreyOnBlack;
+    }
+    return cells;
+  }();
+  return row;
+}
+
 }  // namespace
+
+void set_layout_cols(int cols) {
+  state.cols = std::clamp(cols, 1, formats::kMaxWidth);
+  state.stride = std::max(state.cols, kPageCols);
+  state.row_limit = std::min(kRowLimit, formats::max_rows(state.stride));
+}
+
+int layout_cols() { return state.cols; }
 
 void text_ansiout(uint8_t c) {
   // Most bytes of a file are glyphs in plain text: straight to the page.
@@ -319,24 +476,32 @@ void text_ansiout(uint8_t c) {
     case Phase::Text: plain_text(c); break;
     case Phase::Escape: escape_seen(c); break;
     case Phase::Sequence: reading_sequence(c); break;
+    case Phase::Tune: tune_byte(c); break;
     case Phase::Done: break;
   }
 }
 
 int page_rows() {
   if (state.picture_cols > 0) return std::max(1, state.picture_rows);
-  return std::max(1, static_cast<int>(state.rows.size()));
+  return std::max(1, state.rows);
 }
 
-int page_cols() { return state.picture_cols > 0 ? state.picture_cols : kPageCols; }
+int page_cols() { return state.picture_cols > 0 ? state.picture_cols : state.stride; }
 
 const uint8_t* page_row(int row0) {
-  static const Row kBlankRow = blank_row(kLightGreyOnBlack);
   if (state.picture_cols > 0) {
-    if (row0 >= state.picture_rows) return kBlankRow.data();  // an empty picture's one row: 80 blanks
+    if (row0 >= state.picture_rows) return blank_row().data();  // an empty picture's one row: 80 blanks
     return state.picture_cells.data() + static_cast<size_t>(row0) * static_cast<size_t>(state.picture_cols) * 2;
   }
-  return row0 < static_cast<int>(state.rows.size()) ? state.rows[row0].data() : kBlankRow.data();
+  return row0 < state.rows ? state.cells.data() + cell_index(row0, 0) * 2 : blank_row().data();
+}
+
+bool page_has_true_colours() { return state.picture_cols == 0 && !state.true_colours.empty(); }
+
+const TrueColours* page_true_colours_row(int row0) {
+  static const std::vector<TrueColours> kNone(formats::kMaxWidth);
+  if (!page_has_true_colours()) return nullptr;
+  return row0 < state.rows ? state.true_colours.data() + cell_index(row0, 0) : kNone.data();
 }
 
 int cursor_row0() { return state.row0; }
@@ -345,6 +510,10 @@ uint8_t current_attribute() { return state.attribute; }
 bool text_ended() { return state.ended; }
 bool rows_cut() { return state.cut; }
 std::optional<bool> ice_colours_asked() { return state.ice_asked; }
+
+void keep_tunes(bool keep) { state.keep_tunes = keep; }
+
+std::vector<std::string> take_tunes() { return std::exchange(state.tunes, {}); }
 
 uint8_t* picture_page(int cols, int rows) {
   state.picture_cols = cols;
@@ -355,12 +524,12 @@ uint8_t* picture_page(int cols, int rows) {
 }
 
 void reset() {
-  std::vector<Row> rows = std::move(state.rows);
+  std::vector<uint8_t> cells = std::move(state.cells);
   std::vector<uint8_t> picture_cells = std::move(state.picture_cells);
-  rows.clear();  // the capacity stays for the next file
+  cells.clear();  // the capacity stays for the next file
   picture_cells.clear();
   state = {};
-  state.rows = std::move(rows);
+  state.cells = std::move(cells);
   state.picture_cells = std::move(picture_cells);
 }
 

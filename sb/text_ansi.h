@@ -1,36 +1,62 @@
 #pragma once
 // SB's escape interpreter: lays an art file out as text, cell by cell, on a
-// page 80 columns wide and as long as the file needs, the way ANSI.SYS put
-// it on the PC's text screen (which was only 25 rows and scrolled; the page
-// keeps every row so the reader can scroll back).
+// page as wide as the file was drawn for (80 columns unless its SAUCE
+// record names another width) and as long as the file needs, the way
+// ANSI.SYS put it on the PC's text screen (which was only 25 rows and
+// scrolled; the page keeps every row so the reader can scroll back).
 //
 // Each cell is a code page 437 character and a PC text attribute:
 // foreground in bits 0-3, background in bits 4-6, blink in bit 7. Whether
 // bit 7 blinks or brightens the background is the display's business, not
-// the layout's.
+// the layout's. A cell drawn in 24-bit or 256-colour colours keeps them
+// beside its attribute, which then holds the nearest text colours.
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "sb/formats/art_picture.h"
 
 namespace sb {
 
 inline constexpr int kPageCols = 80;
 // Rows laid out at most. A file that reaches further is cut there: a
-// hundred megabytes of noise would otherwise take gigabytes of cells.
+// hundred megabytes of noise would otherwise take gigabytes of cells. A
+// page wider than 80 columns has as many cells at most, so fewer rows.
 inline constexpr int kRowLimit = 100000;
+
+// The columns the text wraps at: 80, or the width a file's SAUCE record
+// gives (taken to 1 to formats::kMaxWidth). Set on an empty page, before
+// the file's first byte.
+void set_layout_cols(int cols);
+int layout_cols();
 
 // One byte of the file.
 void text_ansiout(uint8_t c);
 
-// Rows laid out so far: every row the cursor has been on or written, at
+// Rows laid out so far: every row the cursor has written or erased, at
 // least one.
 int page_rows();
-// The page's width: 80 for ANSI, a decoded picture's own width (at least
-// 80, at most sb::formats::kMaxWidth).
+// The page's width: the layout's for ANSI but never less than the screen's
+// 80 (a narrower layout is filled out with blanks), a decoded picture's
+// own width (at least 80, at most sb::formats::kMaxWidth).
 int page_cols();
 // The 2 * page_cols() bytes of row `row0` (0-based, below page_rows()):
 // character, attribute, character, ... for columns 1 to page_cols().
 const uint8_t* page_row(int row0);
+
+// The exact colours of an ANSI page's cell, where the file gave it colours
+// that the 16 text colours cannot hold.
+struct TrueColours {
+  formats::Colour foreground{}, background{};
+  bool set = false;
+};
+// Whether some cell of the ANSI page has such colours.
+bool page_has_true_colours();
+// The true colours of the page_cols() cells of row `row0`, or nullptr when
+// no cell of the page has any.
+const TrueColours* page_true_colours_row(int row0);
 
 // A page for a picture of another format, decoded whole, in place of the
 // interpreter's rows: `rows` rows of `cols` character and attribute pairs,
@@ -47,8 +73,8 @@ uint8_t current_attribute();
 // The first byte 26 has been read: the text is over, and the SAUCE record
 // and comments behind it are never laid out.
 bool text_ended();
-// The cursor tried to go past kRowLimit rows: the rest of the file is not
-// laid out.
+// The cursor tried to go past the page's last row: the rest of the file is
+// not laid out.
 bool rows_cut();
 // What the last ESC [ ? 33 h (on) or ESC [ ? 33 l (off) laid out so far
 // asked of iCE colours; nothing when there was none.
@@ -56,8 +82,16 @@ std::optional<bool> ice_colours_asked();
 // Either of the two: further bytes change nothing.
 inline bool layout_done() { return text_ended() || rows_cut(); }
 
+// ANSI music: the tunes of ESC [ M and ESC [ N ... Ctrl-N are never drawn.
+// While tunes are kept, each one ended since the last take_tunes() is
+// kept for the caller to play; the text of an ESC [ M tune begins with its
+// M, so that ESC [ MF reads as the tune's MF.
+void keep_tunes(bool keep);
+std::vector<std::string> take_tunes();
+
 // An empty page, the cursor at the top left, light grey on black, no
-// sequence open, the saved position at the top left.
+// sequence open, the saved position at the top left, 80 columns, no tune
+// kept.
 void reset();
 
 }  // namespace sb

@@ -80,13 +80,18 @@ void draw_art() {
   for (int row = 0; row < rows; ++row)
     std::memcpy(drawn.cells + static_cast<size_t>(row) * row_bytes, page_row(state.top_row0 + row) + state.left_col0 * 2,
                 row_bytes);
-  if (!state.exact_look) {
+  // An ANSI file may give its first colour of 24 bits at any byte.
+  if (!state.exact_look && !page_has_true_colours()) {
     console::put_rect(1, window_first_row(), cols, kStatusRow - 1, drawn.cells);
     return;
   }
-  for (int row = 0; row < rows; ++row)
-    exact_row(*file_picture(), state.top_row0 + row, state.left_col0, cols,
-              drawn.exact + static_cast<size_t>(row) * static_cast<size_t>(cols));
+  for (int row = 0; row < rows; ++row) {
+    platform::ExactCell* exact = drawn.exact + static_cast<size_t>(row) * static_cast<size_t>(cols);
+    if (const formats::ArtPicture* picture = file_picture(); picture != nullptr)
+      exact_row(*picture, state.top_row0 + row, state.left_col0, cols, exact);
+    else
+      exact_page_row(state.top_row0 + row, state.left_col0, cols, file_ice_colours(), exact);
+  }
   console::put_rect_exact(1, window_first_row(), cols, kStatusRow - 1, drawn.cells, drawn.exact);
 }
 

@@ -26,8 +26,6 @@
 namespace shot {
 namespace {
 
-constexpr size_t kRowBytes = sb::kPageCols * platform::kTextCellBytes;
-
 
 int write_picture(const Request& request, std::span<const uint8_t> cells, int rows, const platform::TextLook& look,
                   const platform::TextFont& font = platform::vga_font(),
@@ -86,6 +84,27 @@ int art_shot(const Request& request, const sb::formats::ArtPicture& picture, con
   return 0;
 }
 
+// The page SB laid out, as a picture of its own cells: the text colours,
+// and where the file gave them, colours of 24 bits or of the 256.
+void page_as_picture(sb::formats::ArtPicture& picture) {
+  picture.width = sb::layout_cols();
+  picture.rows = sb::page_rows();
+  picture.ice_colours = sb::file_ice_colours();
+  picture.true_colour_cells = sb::page_has_true_colours();
+  picture.cells.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.rows));
+  for (int row0 = 0; row0 < picture.rows; ++row0) {
+    const uint8_t* cells = sb::page_row(row0);
+    const sb::TrueColours* colours = sb::page_true_colours_row(row0);
+    for (int col0 = 0; col0 < picture.width; ++col0) {
+      sb::formats::Cell& cell = picture.at(col0, row0);
+      cell.glyph = cells[col0 * 2];
+      cell.attribute = cells[col0 * 2 + 1];
+      if (colours != nullptr && colours[col0].set)
+        cell = {cell.glyph, cell.attribute, true, colours[col0].foreground, colours[col0].background};
+    }
+  }
+}
+
 }  // namespace
 
 int text_shot(const Request& request) {
@@ -103,26 +122,15 @@ int text_shot(const Request& request) {
   file.bytes = {};
 
   // SB's own reading and layout, on a machine nobody looks at; the page is
-  // taken as SB would show it.
-  std::vector<uint8_t> cells;
-  int rows = 0;
-  bool ice_colours = false;
+  // taken as SB would show it, as wide as the file was laid out.
+  sb::formats::ArtPicture picture;
   platform::UnattendedPresenter presenter;
   const int status = platform::run_program(presenter, app::start_fresh, [&] {
     sb::lay_out_file(input);
-    rows = sb::page_rows();
-    cells.resize(static_cast<size_t>(rows) * kRowBytes);
-    for (int row0 = 0; row0 < rows; ++row0)
-      std::memcpy(cells.data() + static_cast<size_t>(row0) * kRowBytes, sb::page_row(row0), kRowBytes);
-    ice_colours = sb::file_ice_colours();
+    page_as_picture(picture);
   });
   if (status != 0) return cannot_read(input);  // it went between the two opens
-
-  platform::TextLook look;
-  look.cell_width = cell_width;
-  look.attribute_blinks = !ice_colours;  // blinking cells are shown in their on phase
-  return write_picture(request, cells, rows, look, sauce::named_text_font(file.record),
-                       pixel_aspect_for(file.record, cell_width, false));
+  return art_shot(request, picture, file.record, cell_width);
 }
 
 int screen_shot(const Request& request) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/sb/viewing.h"
@@ -83,11 +85,10 @@ TEST_F(TextAnsi, CursorMovesStopAtTheirEdges) {
       {"line feed returns too", "ab\ncd", 1, 2},
       {"carriage return", "ab\rc", 0, 1},
       {"backspace", "ab\bc", 0, 2},
-      {"80 cells wait at column 80", std::string(80, 'a'), 0, 79},
-      {"the 81st wraps", std::string(81, 'a'), 1, 1},
-      {"CR LF after 80 cells is one new row", std::string(80, 'a') + "\r\nb", 1, 1},
-      {"a colour change keeps the wrap", std::string(80, 'a') + "\x1b[31mb", 1, 1},
-      {"a move cancels it", std::string(80, 'a') + "\x1b[Db", 0, 79},
+      {"the 80th cell takes the cursor to the next row", std::string(80, 'a'), 1, 0},
+      {"the 81st is in the next row", std::string(81, 'a'), 1, 1},
+      {"CR LF after 80 cells goes one row further", std::string(80, 'a') + "\r\nb", 2, 1},
+      {"back from the next row's start stays there", std::string(80, 'a') + "\x1b[Db", 1, 1},
       {"byte 26 ends the text", "ab\x1a\x1b[5;5Hcd", 0, 2},
       {"a private mode is no move", "\x1b[?7h\x1b[?25l", 0, 0},
   };
@@ -106,7 +107,7 @@ TEST_F(TextAnsi, GlyphsLandWhereTheCursorWas) {
     std::vector<Cell> cells;
   } cases[] = {
       {"wrap after column 80", row80 + "b", {{80, 1, 'a', 0x07}, {1, 2, 'b', 0x07}}},
-      {"no blank row after CR LF", row80 + "\r\nb", {{1, 2, 'b', 0x07}, {1, 3, ' ', 0x07}}},
+      {"a blank row after CR LF", row80 + "\r\nb", {{1, 2, ' ', 0x07}, {1, 3, 'b', 0x07}}},
       {"tab skips, never erases", "ab\tc", {{3, 1, ' ', 0x07}, {9, 1, 'c', 0x07}}},
       {"backspace overwrites", "ab\bc", {{1, 1, 'a', 0x07}, {2, 1, 'c', 0x07}}},
       {"controls are glyphs", "\x01\x03\x7f", {{1, 1, '\x01', 0x07}, {2, 1, '\x03', 0x07}, {3, 1, '\x7f', 0x07}}},
@@ -234,6 +235,144 @@ TEST_F(TextAnsi, TheRecordAndCommentsBehindByte26AreNeverShown) {
   }
   EXPECT_EQ(cell_char(screen, 1, 1), 'a');
   EXPECT_EQ(sb::page_rows(), 1);
+}
+
+// A record of a character file drawn `cols` wide, behind the text's end.
+std::string width_record(int cols) {
+  std::string record = dask_test::sauce_record("Title", "Author");
+  record[96] = static_cast<char>(cols & 0xFF);  // TInfo1, little-endian
+  record[97] = static_cast<char>(cols >> 8);
+  return "\x1a" + record;
+}
+
+// The glyph and attribute of page cell (col, row), 1-based.
+std::pair<char, uint8_t> page_cell(int col, int row) {
+  const uint8_t* cells = sb::page_row(row - 1) + (col - 1) * 2;
+  return {static_cast<char>(cells[0]), cells[1]};
+}
+
+TEST_F(TextAnsi, TextWrapsAtOnceAfterTheLastColumnAtEveryWidth) {
+  for (const int width : {80, 132, 160}) {
+    const std::string row(static_cast<size_t>(width), 'a');
+    const std::string up_to_last = "\x1b[A\x1b[" + std::to_string(width - 1) + "C";
+    struct Case {
+      const char* note;
+      std::string bytes;
+      std::vector<Cell> cells;
+    } cases[] = {
+        {"CR LF after a full row leaves an empty row", row + "\r\nb", {{1, 2, ' ', 0x07}, {1, 3, 'b', 0x07}}},
+        {"forward after a full row goes on in the next", row + "\x1b[3Cb", {{3, 2, ' ', 0x07}, {4, 2, 'b', 0x07}}},
+        {"a colour change after a full row", row + "\x1b[31mb", {{width, 1, 'a', 0x07}, {1, 2, 'b', 0x04}}},
+        {"up and forward to the last column, then two glyphs", "x\r\n" + up_to_last + "yz",
+         {{1, 1, 'x', 0x07}, {width, 1, 'y', 0x07}, {1, 2, 'z', 0x07}}},
+        {"a row position past the width stops at the last column", "\x1b[1;999Hyz",
+         {{width, 1, 'y', 0x07}, {1, 2, 'z', 0x07}}},
+        {"forward stops at the last column", "\x1b[999Cyz", {{width, 1, 'y', 0x07}, {1, 2, 'z', 0x07}}},
+    };
+    for (const Case& c : cases) {
+      // 80 is what a file without a width gets, and what a record of 80 says.
+      for (const bool recorded : {true, false}) {
+        if (!recorded && width != 80) continue;
+        shown(c.bytes + (recorded ? width_record(width) : ""));
+        SCOPED_TRACE(std::string(c.note) + " at " + std::to_string(width) + (recorded ? " by the record" : ""));
+        EXPECT_EQ(sb::page_cols(), width);
+        for (const Cell& cell : c.cells)
+          EXPECT_EQ(page_cell(cell.col, cell.row), std::pair(cell.glyph, cell.attribute))
+              << "cell " << cell.col << "," << cell.row;
+      }
+    }
+  }
+}
+
+TEST_F(TextAnsi, ANarrowerRecordedWidthWrapsThereAndIsFilledOutToTheScreen) {
+  shown("abcdef" + width_record(4));
+  EXPECT_EQ(sb::layout_cols(), 4);
+  EXPECT_EQ(sb::page_cols(), 80);
+  EXPECT_EQ(page_cell(4, 1), std::pair('d', uint8_t{0x07}));
+  EXPECT_EQ(page_cell(1, 2), std::pair('e', uint8_t{0x07}));
+  EXPECT_EQ(page_cell(5, 1), std::pair(' ', uint8_t{0x07}));
+}
+
+TEST_F(TextAnsi, ColoursOf24BitsAndOfThe256AreExactBesideTheNearestTextColours) {
+  using sb::formats::Colour;
+  const Colour kBlack{0, 0, 0}, kLightGrey{170, 170, 170};
+  struct Case {
+    const char* sgr;
+    uint8_t attribute;                  // the nearest text colours, on the page
+    std::optional<Colour> ink, paper;   // exact; nothing: none for the cell
+  } cases[] = {
+      {"\x1b[1;255;0;0t", 0x04, Colour{255, 0, 0}, kBlack},           // PabloDraw's foreground
+      {"\x1b[0;0;0;170t", 0x17, kLightGrey, Colour{0, 0, 170}},       // and background
+      {"\x1b[0;1;2t", 0x07, std::nullopt, std::nullopt},              // too few: nothing
+      {"\x1b[38;2;170;85;0m", 0x06, Colour{170, 85, 0}, kBlack},
+      {"\x1b[48;2;250;250;250m", 0xF7, kLightGrey, Colour{250, 250, 250}},
+      {"\x1b[38;2;999;0;0m", 0x04, Colour{255, 0, 0}, kBlack},         // a channel past 255 is 255
+      {"\x1b[38;5;196m", 0x04, Colour{255, 0, 0}, kBlack},             // the cube
+      {"\x1b[48;5;244m", 0x77, kLightGrey, Colour{128, 128, 128}},     // the greys
+      {"\x1b[38;5;1m", 0x04, std::nullopt, std::nullopt},              // 0-15 are the text colours
+      {"\x1b[38;5;9m", 0x0C, std::nullopt, std::nullopt},
+      {"\x1b[48;5;4m", 0x17, std::nullopt, std::nullopt},
+      {"\x1b[48;5;12m", 0x97, kLightGrey, Colour{85, 85, 255}},        // a bright background is a colour of its own
+      {"\x1b[38;2;1;2m", 0x07, std::nullopt, std::nullopt},            // cut short: nothing
+      {"\x1b[38;5;196;44m", 0x14, Colour{255, 0, 0}, Colour{0, 0, 170}},  // and what follows still counts
+      {"\x1b[38;2;0;170;0;7m", 0x20, kBlack, Colour{0, 170, 0}},       // reverse swaps them
+      {"\x1b[38;5;196m\x1b[31m", 0x04, std::nullopt, std::nullopt},    // a text colour ends it
+      {"\x1b[38;5;196m\x1b[0m", 0x07, std::nullopt, std::nullopt},
+      {"\x1b[48;5;196m\x1b[49m", 0x07, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    shown(std::string(c.sgr) + "X" + "\x1b[0;38;2;1;1;1m ");  // a second exact cell keeps the page exact
+    SCOPED_TRACE(c.sgr);
+    EXPECT_EQ(page_cell(1, 1), std::pair('X', c.attribute));
+    const sb::TrueColours* colours = sb::page_true_colours_row(0);
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(colours[0].set, c.ink.has_value());
+    if (c.ink) {
+      EXPECT_EQ(colours[0].foreground, *c.ink);
+      EXPECT_EQ(colours[0].background, *c.paper);
+    }
+    // The screen shows the exact colours, the bright backgrounds with them.
+    const platform::Machine& m = platform::machine();
+    const platform::ExactCell& exact = m.exact[static_cast<size_t>(platform::text_cell(0, 0))];
+    ASSERT_TRUE(m.any_exact && exact.set);
+    const Colour ink = c.ink.value_or(Colour{}), paper = c.paper.value_or(Colour{});
+    if (c.ink) {
+      EXPECT_EQ(exact.ink, (platform::Rgb8{ink.red, ink.green, ink.blue}));
+      EXPECT_EQ(exact.paper, (platform::Rgb8{paper.red, paper.green, paper.blue}));
+    }
+    EXPECT_FALSE(m.attribute_blinks);
+  }
+  // A page of text colours only has none.
+  shown("\x1b[31mX");
+  EXPECT_EQ(sb::page_true_colours_row(0), nullptr);
+  EXPECT_FALSE(platform::machine().any_exact && platform::machine().exact[0].set);
+}
+
+TEST_F(TextAnsi, MusicIsNeverDrawnAndTheLayoutIsAsWithoutIt) {
+  const std::string art = "ab\x1b[31mcd\r\nef";
+  struct Case {
+    const char* note;
+    std::string music;  // put between "ab" and the rest
+    std::vector<std::string> tunes;
+  } cases[] = {
+      {"ESC [ M", "\x1b[MFT120L4O4CDE\x0e", {"MFT120L4O4CDE"}},
+      {"ESC [ N", "\x1b[NO3A\x0e", {"O3A"}},
+      {"ESC [ M B", "\x1b[MBC\x0e", {"MBC"}},
+      {"two tunes", "\x1b[MA\x0e\x1b[NB\x0e", {"MA", "B"}},
+      {"a tune ended by a sequence", "\x1b[MCDE", {"MCDE"}},
+      {"line ends inside a tune", "\x1b[MC\r\nD\x0e", {"MC\r\nD"}},
+      {"with a parameter it is no tune", "\x1b[2M", {}},
+  };
+  for (const Case& c : cases) {
+    // The tunes are kept only while asked for; the layout is the same either way.
+    sb::reset();
+    sb::keep_tunes(true);
+    for (const char byte : art.substr(0, 2) + c.music + art.substr(2)) sb::text_ansiout(static_cast<uint8_t>(byte));
+    EXPECT_EQ(sb::take_tunes(), c.tunes) << c.note;
+    EXPECT_TRUE(sb::take_tunes().empty()) << c.note;
+    const auto with_music = shown(art.substr(0, 2) + c.music + art.substr(2));
+    EXPECT_EQ(with_music, shown(art)) << c.note;
+  }
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ using Rows = std::vector<std::vector<Cell>>;
 // PC's text colours 0-7.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Every cell with its full rendition before it, rows ended by CR LF.
+// Every cell with its full rendition before it, rows ended by CR LF but
+// for a row of all 80 cells, which goes on to the next by itself as on DOS.
 std::string file_of(const Rows& rows) {
   std::string bytes;
   for (const auto& row : rows) {
@@ -50,7 +51,7 @@ std::string file_of(const Rows& rows) {
       bytes += "3" + std::to_string(kAnsiOfPc[c.fg % 8]) + ";4" + std::to_string(kAnsiOfPc[c.bg]) + "m";
       bytes += static_cast<char>(c.code);
     }
-    bytes += "\r\n";
+    if (row.size() < 80) bytes += "\r\n";
   }
   return bytes;
 }
