@@ -140,6 +140,7 @@ void start_file(const char* file) {
   read_sauce();
   if (const int width = sauce::text_width(state.record); width > 0) set_layout_cols(width);
   state.ice_colours = sauce::ice_colours(state.record);
+  set_record_ice_colours(state.ice_colours);
   if (decode_onto_page()) {
     state.decoded = true;
     state.all_laid_out = true;
@@ -182,9 +183,8 @@ const sauce::Comments& file_comments() { return buffers.comments; }
 bool file_decoded() { return state.decoded; }
 const formats::ArtPicture* file_picture() { return state.decoded ? &state.picture : nullptr; }
 bool file_ice_colours() {
-  // An ANSI file may turn them on or off itself, over its record's flag;
-  // a page of colours of its own shows all 16 backgrounds.
-  if (!state.decoded) return ice_colours_asked().value_or(state.ice_colours) || page_has_true_colours();
+  // An ANSI file may turn them on or off itself, over its record's flag.
+  if (!state.decoded) return ice_colours_asked().value_or(state.ice_colours);
   return state.ice_colours;
 }
 const std::string& file_problem() { return state.problem; }

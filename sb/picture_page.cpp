@@ -52,6 +52,7 @@ platform::Rgb8 rgb(formats::Colour colour) { return {colour.red, colour.green, c
 }  // namespace
 
 uint8_t nearest_text_colour(formats::Colour colour) { return nearest_of<16>(colour); }
+uint8_t nearest_text_background(formats::Colour colour) { return nearest_of<8>(colour); }
 
 namespace {
 

@@ -13,6 +13,8 @@ namespace sb {
 // The text colour (0 to 15) nearest to `colour` by squared distance over
 // red, green and blue; the first of equals.
 uint8_t nearest_text_colour(formats::Colour colour);
+// The same among the first 8, the backgrounds a blinking screen has.
+uint8_t nearest_text_background(formats::Colour colour);
 
 // The attribute `cell` shows in on the page: its own, or for a cell of
 // 24-bit colours the nearest text colours, both as iCE colours (the

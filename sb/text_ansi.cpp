@@ -20,7 +20,6 @@ constexpr uint8_t kLightGreyOnBlack = 0x07;
 constexpr int kTabStride = 8;
 constexpr int kMaxParameters = 16;     // more are read into a spare slot and dropped
 constexpr int kParameterCeiling = 9999;  // larger numbers stay at this
-constexpr uint8_t kBlinkBit = 0x80;
 constexpr uint8_t kBright = 0x08;
 // A tune's text is kept up to this many bytes; the rest of it is skipped
 // like the rest, so a file that never ends its tune costs no memory.
@@ -48,6 +47,11 @@ struct {
   // 0-7; and the colours of 24 bits or of the 256 that stand in for them.
   uint8_t foreground = 7, background = 0;
   std::optional<formats::Colour> true_foreground, true_background;
+  // The 24-bit colours came from PabloDraw's ESC [ 0|1 ; r ; g ; b t.
+  bool foreground_by_t = false, background_by_t = false;
+  // Whether the record asks for iCE colours, which decides how many
+  // backgrounds a colour of its own may come nearest to on the page.
+  bool record_ice = false;
   bool bold = false, blink = false, reverse = false;
   uint8_t attribute = kLightGreyOnBlack;  // all of the above, as a cell gets them
   TrueColours cell_colours{};             // and its exact colours
@@ -93,22 +97,24 @@ formats::Colour colour_of_256(int n) {
 
 // Reverse swaps the two colours; bold stays with whatever is in front, as
 // the attribute's intensity bit belongs to the foreground. A colour of its
-// own shows on the page as the nearest text colour (a background among
-// all 16: a page of such colours is shown with iCE colours).
+// own shows on the page as the nearest text colour, a background as the
+// nearest of the 8 unless iCE colours give all 16.
 void compose_attribute() {
   auto front = std::pair(state.foreground, state.true_foreground);
   auto back = std::pair(state.background, state.true_background);
   if (state.reverse) std::swap(front, back);
+  const bool ice = state.ice_asked.value_or(state.record_ice);
   const uint8_t front_number =
       front.second ? nearest_text_colour(*front.second) : static_cast<uint8_t>(front.first | (state.bold ? kBright : 0));
-  const uint8_t back_number = back.second ? nearest_text_colour(*back.second) : back.first;
-  const bool exact = front.second || back.second;
-  state.attribute = static_cast<uint8_t>(front_number | (back_number << 4) |
-                                         (state.blink && !exact ? kBlinkBit : 0));
+  // Bit 3 of the background's number is the attribute's blink bit.
+  const uint8_t back_number = !back.second ? static_cast<uint8_t>(back.first | (state.blink ? kBright : 0))
+                              : ice         ? nearest_text_colour(*back.second)
+                                            : nearest_text_background(*back.second);
+  state.attribute = static_cast<uint8_t>(front_number | back_number << 4);
   state.cell_colours = {};
-  if (exact)
+  if (front.second || back.second)
     state.cell_colours = {front.second.value_or(text_colour(front_number)),
-                          back.second.value_or(text_colour(back_number)), true};
+                          back.second.value_or(text_colour(ice ? back_number : back_number & 0x07)), true};
 }
 
 // --- The page ----------------------------------------------------------------
@@ -199,10 +205,11 @@ void select_256_colour(bool foreground, int n) {
   else state.true_background = n < 16 ? text_colour(text) : colour_of_256(n);
 }
 
-void select_24_bit_colour(bool foreground, int red, int green, int blue) {
+void select_24_bit_colour(bool foreground, int red, int green, int blue, bool by_t = false) {
   const auto channel = [](int v) { return static_cast<uint8_t>(std::min(v, 255)); };
   const formats::Colour colour{channel(red), channel(green), channel(blue)};
   (foreground ? state.true_foreground : state.true_background) = colour;
+  (foreground ? state.foreground_by_t : state.background_by_t) = by_t;
 }
 
 // One rendition from parameter `i` on; returns how many parameters it took.
@@ -216,11 +223,19 @@ int apply_rendition(int i, int count) {
       state.true_background.reset();
       state.bold = state.blink = state.reverse = false;
       break;
-    case 1: state.bold = true; break;
+    case 1:
+      state.bold = true;
+      // PabloDraw writes a bright text colour over one of its 24-bit
+      // foregrounds as bold alone: the text colour takes its place.
+      if (state.foreground_by_t) state.true_foreground.reset();
+      break;
     case 22: state.bold = false; break;
     case 5:  // slow and
     case 6:  // fast blink: the VGA had one speed
       state.blink = true;
+      // And PabloDraw writes a blinking (or bright) background over one of
+      // its 24-bit backgrounds so: the text colour takes its place.
+      if (state.background_by_t) state.true_background.reset();
       break;
     case 25: state.blink = false; break;
     case 7: state.reverse = true; break;
@@ -268,7 +283,7 @@ void select_graphic_rendition() {
 // (foreground): the 24-bit colours that PabloDraw and Moebius write.
 void select_pablodraw_colour() {
   if (state.parameter_count != 4 || state.parameters[0] > 1) return;
-  select_24_bit_colour(state.parameters[0] == 1, state.parameters[1], state.parameters[2], state.parameters[3]);
+  select_24_bit_colour(state.parameters[0] == 1, state.parameters[1], state.parameters[2], state.parameters[3], true);
   compose_attribute();
 }
 
@@ -460,6 +475,8 @@ void set_layout_cols(int cols) {
 }
 
 int layout_cols() { return state.cols; }
+
+void set_record_ice_colours(bool on) { state.record_ice = on; }
 
 void text_ansiout(uint8_t c) {
   // Most bytes of a file are glyphs in plain text: straight to the page.

@@ -31,6 +31,8 @@ inline constexpr int kRowLimit = 100000;
 // the file's first byte.
 void set_layout_cols(int cols);
 int layout_cols();
+// Whether the file's record asks for iCE colours; set as the width is.
+void set_record_ice_colours(bool on);
 
 // One byte of the file.
 void text_ansiout(uint8_t c);

@@ -305,20 +305,25 @@ TEST_F(TextAnsi, ColoursOf24BitsAndOfThe256AreExactBesideTheNearestTextColours) 
       {"\x1b[0;0;0;170t", 0x17, kLightGrey, Colour{0, 0, 170}},       // and background
       {"\x1b[0;1;2t", 0x07, std::nullopt, std::nullopt},              // too few: nothing
       {"\x1b[38;2;170;85;0m", 0x06, Colour{170, 85, 0}, kBlack},
-      {"\x1b[48;2;250;250;250m", 0xF7, kLightGrey, Colour{250, 250, 250}},
+      {"\x1b[48;2;250;250;250m", 0x77, kLightGrey, Colour{250, 250, 250}},
       {"\x1b[38;2;999;0;0m", 0x04, Colour{255, 0, 0}, kBlack},         // a channel past 255 is 255
       {"\x1b[38;5;196m", 0x04, Colour{255, 0, 0}, kBlack},             // the cube
       {"\x1b[48;5;244m", 0x77, kLightGrey, Colour{128, 128, 128}},     // the greys
       {"\x1b[38;5;1m", 0x04, std::nullopt, std::nullopt},              // 0-15 are the text colours
       {"\x1b[38;5;9m", 0x0C, std::nullopt, std::nullopt},
       {"\x1b[48;5;4m", 0x17, std::nullopt, std::nullopt},
-      {"\x1b[48;5;12m", 0x97, kLightGrey, Colour{85, 85, 255}},        // a bright background is a colour of its own
+      {"\x1b[48;5;12m", 0x17, kLightGrey, Colour{85, 85, 255}},        // a bright background is a colour of its own
       {"\x1b[38;2;1;2m", 0x07, std::nullopt, std::nullopt},            // cut short: nothing
       {"\x1b[38;5;196;44m", 0x14, Colour{255, 0, 0}, Colour{0, 0, 170}},  // and what follows still counts
       {"\x1b[38;2;0;170;0;7m", 0x20, kBlack, Colour{0, 170, 0}},       // reverse swaps them
       {"\x1b[38;5;196m\x1b[31m", 0x04, std::nullopt, std::nullopt},    // a text colour ends it
       {"\x1b[38;5;196m\x1b[0m", 0x07, std::nullopt, std::nullopt},
       {"\x1b[48;5;196m\x1b[49m", 0x07, std::nullopt, std::nullopt},
+      // PabloDraw writes a bright text colour or a blinking background over
+      // one of its own colours as bold or blink alone: the text colour wins.
+      {"\x1b[37m\x1b[1;173;170;173t\x1b[1m", 0x0F, std::nullopt, std::nullopt},
+      {"\x1b[47m\x1b[0;200;138;94t\x1b[5m", 0xF7, std::nullopt, std::nullopt},
+      {"\x1b[38;2;170;85;0;1m", 0x06, Colour{170, 85, 0}, kBlack},  // xterm's colours stay
   };
   for (const Case& c : cases) {
     shown(std::string(c.sgr) + "X" + "\x1b[0;38;2;1;1;1m ");  // a second exact cell keeps the page exact
@@ -331,7 +336,7 @@ TEST_F(TextAnsi, ColoursOf24BitsAndOfThe256AreExactBesideTheNearestTextColours) 
       EXPECT_EQ(colours[0].foreground, *c.ink);
       EXPECT_EQ(colours[0].background, *c.paper);
     }
-    // The screen shows the exact colours, the bright backgrounds with them.
+    // The screen shows the exact colours.
     const platform::Machine& m = platform::machine();
     const platform::ExactCell& exact = m.exact[static_cast<size_t>(platform::text_cell(0, 0))];
     ASSERT_TRUE(m.any_exact && exact.set);
@@ -340,8 +345,12 @@ TEST_F(TextAnsi, ColoursOf24BitsAndOfThe256AreExactBesideTheNearestTextColours) 
       EXPECT_EQ(exact.ink, (platform::Rgb8{ink.red, ink.green, ink.blue}));
       EXPECT_EQ(exact.paper, (platform::Rgb8{paper.red, paper.green, paper.blue}));
     }
-    EXPECT_FALSE(m.attribute_blinks);
   }
+  // With iCE colours a background comes nearest to one of all 16.
+  std::string record = dask_test::sauce_record("Title", "Author");
+  record[105] = 0x01;
+  shown("\x1b[48;2;250;250;250mX\x1a" + record);
+  EXPECT_EQ(page_cell(1, 1), std::pair('X', uint8_t{0xF7}));
   // A page of text colours only has none.
   shown("\x1b[31mX");
   EXPECT_EQ(sb::page_true_colours_row(0), nullptr);

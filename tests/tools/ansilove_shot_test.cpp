@@ -23,41 +23,17 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/tools/against_ansilove.h"
 #include "tests/tools/decoded_file.h"
 #include "tests/tools/shot_process.h"
 
 namespace {
 
-using dask_test::PngColour;
+using dask_test::Colours;
+using dask_test::colours_in;
+using dask_test::describe;
 using dask_test::RgbPng;
-
-// The colours a cell shows, as a sorted list.
-std::vector<std::tuple<int, int, int>> colours_in(const RgbPng& png, int col0, int row0, int cell_width,
-                                                  int cell_height) {
-  std::set<std::tuple<int, int, int>> seen;
-  for (int y = row0 * cell_height; y < (row0 + 1) * cell_height; ++y)
-    for (int x = col0 * cell_width; x < (col0 + 1) * cell_width; ++x) {
-      const PngColour c = png.at(x, y);
-      seen.insert({c.red, c.green, c.blue});
-    }
-  return {seen.begin(), seen.end()};
-}
-
-std::string describe(const std::vector<std::tuple<int, int, int>>& colours) {
-  std::string text;
-  for (const auto& [r, g, b] : colours)
-    text += (text.empty() ? "" : " ") + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
-  return text;
-}
-
-bool run_ansilove(const std::vector<std::string>& options, const std::string& input, const std::string& output) {
-  std::string command = "ansilove -q";
-  for (const std::string& option : options) command += " " + option;
-  command += " -o '" + output + "' '" + input + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-using Colours = std::vector<std::tuple<int, int, int>>;
+using dask_test::run_ansilove;
 
 // The same colours, or for a file's own palette the same within one step
 // of 8 bits a channel: its 6-bit values are (v * 255 + 31) / 63 here and
