@@ -231,6 +231,42 @@ TEST_F(SbByHand, AWideTerminalShowsTheBinWholeAndANarrowedOneAtItsNewWidth) {
   EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
 }
 
+// An ANSI file of 30 rows drawn 132 columns wide, as its record says: each
+// row of glyphs runs on into the next by the wrap after the last column,
+// every eight columns a letter of their own (A for 1-8 ... Q for 129-132).
+std::string lettered_ansi_132() {
+  std::string art = "\x1b[1;36;44m";
+  for (int row0 = 0; row0 < 30; ++row0)
+    for (int col0 = 0; col0 < 132; ++col0) art += static_cast<char>('A' + col0 / 8);
+  std::string record = dask_test::sauce_record("Wide", "Mira");
+  record[96] = static_cast<char>(132);  // TInfo1: the width
+  return art + "\x1a" + record;
+}
+
+TEST_F(SbByHand, AnAnsiFileOf132ColumnsMovesSidewaysInAnEightyColumnPaneAndIsWholeInAWideOne) {
+  folder.write("WIDE.ANS", lettered_ansi_132());
+  {
+    TmuxSession session(sb("WIDE.ANS"), folder.path().string());
+    ASSERT_TRUE(session.wait_for(" WIDE.ANS   rows 1-24 of 30, cols 1-80 of 132"));
+    EXPECT_EQ(cells_text(session.cells().at(0), 1, 80),
+              "AAAAAAAABBBBBBBBCCCCCCCCDDDDDDDDEEEEEEEEFFFFFFFFGGGGGGGGHHHHHHHHIIIIIIIIJJJJJJJJ");
+    for (int step = 0; step < 8; ++step) session.send_keys("Right");  // two more than the page has
+    ASSERT_TRUE(session.wait_for("cols 53-132 of 132"));
+    EXPECT_EQ(cells_text(session.cells().at(23), 73, 8), "PPPPQQQQ");
+    session.send_keys("Escape");
+    ASSERT_TRUE(session.wait_for("after status"));
+  }
+  TmuxSession session(sb("WIDE.ANS"), folder.path().string(), 140, 25);
+  ASSERT_TRUE(session.wait_for(" WIDE.ANS   rows 1-24 of 30  "));
+  std::string letters;
+  for (int col0 = 0; col0 < 132; ++col0) letters += static_cast<char>('A' + col0 / 8);
+  for (int row = 0; row < 24; ++row) EXPECT_EQ(cells_text(session.cells().at(row), 1, 132), letters) << row;
+  EXPECT_EQ(session.cells().at(0).at(0).fg, 14) << "light cyan";
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+}
+
 TEST_F(SbByHand, AnXBinsOwnPaletteShowsExactlyWithTrueColourElseAsTheNearestSixteen) {
   // One row: 'P' in palette colour 1 on colour 2, whose 6-bit values are
   // no text colour's: (63, 63, 40) and (8, 16, 24).

@@ -263,6 +263,18 @@ TEST(TextShot, A383RowFileIs6128PixelsHigh) {
   EXPECT_EQ(png.height, 6128u);
 }
 
+TEST(TextShot, AFileOfTheRecordsWidthIsDrawnThatWide) {
+  dask_test::TempFolder folder;
+  std::string record = dask_test::sauce_record("Wide", "Mira");
+  record[96] = static_cast<char>(132);  // TInfo1: the width
+  folder.write("wide.ans", std::string(132 * 3, 'w') + "\x1a" + record);
+  ASSERT_EQ(run_shot({"--text", "wide.ans", "wide.png"}).status, 0);
+  Png png;
+  ASSERT_TRUE(read_png("wide.png", png));
+  EXPECT_EQ(png.width, 132u * 8);
+  EXPECT_EQ(png.height, 3u * 16) << "three full rows, each going on into the next";
+}
+
 // ---- The program's own screens --------------------------------------------------
 
 struct ScreenCase {
