@@ -267,6 +267,32 @@ TEST_F(SbByHand, AnAnsiFileOf132ColumnsMovesSidewaysInAnEightyColumnPaneAndIsWho
   EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
 }
 
+TEST_F(SbByHand, AnsiColoursOfTheirOwnShowExactlyWithTrueColourElseAsTheNearestSixteen) {
+  // Brown in 24 bits on the cube's red, and the cube's red on a grey.
+  folder.write("OWN.ANS", "\x1b[38;2;170;85;0;48;5;196mX\x1b[0;38;5;196;48;2;170;170;170mY\x1b[0m\r\n");
+  {
+    TmuxSession session(dask_test::recorded("COLORTERM=truecolor PATH=" + shell_quote(kPath) + " SB OWN.ANS READ"),
+                        folder.path().string());
+    ASSERT_TRUE(session.wait_for(" OWN.ANS   rows 1-1 of 1"));
+    const auto row = session.cells().at(0);
+    EXPECT_EQ(row.at(0).fg_rgb, 0xAA5500);
+    EXPECT_EQ(row.at(0).bg_rgb, 0xFF0000);
+    EXPECT_EQ(row.at(1).fg_rgb, 0xFF0000);
+    EXPECT_EQ(row.at(1).bg_rgb, 0xAAAAAA);
+    session.send_keys("Escape");
+    ASSERT_TRUE(session.wait_for("after status"));
+  }
+  TmuxSession session(sb("OWN.ANS READ"), folder.path().string(), 80, 25, "xterm-16color");
+  ASSERT_TRUE(session.wait_for(" OWN.ANS   rows 1-1 of 1"));
+  const auto row = session.cells().at(0);
+  EXPECT_EQ(row.at(0).fg, 3) << "brown, in the terminal's numbering";
+  EXPECT_EQ(row.at(0).bg, 1) << "red, the nearest of the 8 backgrounds";
+  EXPECT_EQ(row.at(1).fg, 1) << "red";
+  EXPECT_EQ(row.at(1).bg, 7) << "light grey";
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+}
+
 TEST_F(SbByHand, AnXBinsOwnPaletteShowsExactlyWithTrueColourElseAsTheNearestSixteen) {
   // One row: 'P' in palette colour 1 on colour 2, whose 6-bit values are
   // no text colour's: (63, 63, 40) and (8, 16, 24).
