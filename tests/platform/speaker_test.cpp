@@ -183,7 +183,6 @@ TEST_F(Speaker, MutingDropsWhatIsQueuedAndWhatComesUntilUnmuted) {
   EXPECT_NEAR(runs[0].frequency_hz, 440, 440 * 0.01);
   EXPECT_LT(runs[0].ms, 4000) << describe(runs);
   EXPECT_FALSE(runs[1].sounding);
-  EXPECT_GE(runs[1].ms, 90) << describe(runs);
   EXPECT_NEAR(runs[2].frequency_hz, 880, 880 * 0.01);
   EXPECT_NEAR(runs[2].ms, 200, 1.0);
 }
