@@ -18,8 +18,9 @@ constexpr int kRateHz = 48000;
 constexpr int64_t kSamplesPerMs = kRateHz / 1000;
 // About 10 ms a buffer: muting is heard at once.
 constexpr Uint16 kBufferSamples = 512;
-// The speaker is either pushed out or pulled in, so a square wave it is;
-// at an eighth of full scale, as a speaker's level against the card's.
+// The speaker's cone was either pushed out or let back, so a square wave
+// it is; at an eighth of full scale, as a square wave at full scale is far
+// louder than whatever else the card plays.
 constexpr int16_t kLevel = 4096;
 // A file's tunes are queued as they are read; ten minutes of them is more
 // than a screen of music ever held, and bounds what a hostile file queues.
