@@ -1,0 +1,236 @@
+// The speaker heard through SDL's disk audio driver, which writes what a
+// sound card would play to a file in the format the speaker opened (48 kHz,
+// mono, signed 16-bit): each tone's pitch from the square wave's periods,
+// its length from the run of samples, rests as silence, and muting as the
+// end of the sound. Without a sound card, or with a driver that talks,
+// the speaker stays quiet on standard error and queues nothing it cannot play.
+
+#include "platform/speaker.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/in_child.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using platform::Tone;
+namespace speaker = platform::speaker;
+
+constexpr int kRateHz = 48000;
+constexpr int kSamplesPerMs = kRateHz / 1000;
+
+class Speaker : public ::testing::Test {
+ protected:
+  void SetUp() override { speaker::reset(); }
+  void TearDown() override {
+    speaker::reset();
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+  }
+
+  // The speaker plays into `file` from its next tone on.
+  static void play_into(const std::filesystem::path& file) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  }
+
+  // Waits until the queue has played (the disk driver plays in real time),
+  // then closes the card, which writes out the last buffer.
+  static void finish_playing() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (speaker::queued_ms() > 0 && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(speaker::queued_ms(), 0);
+    speaker::reset();
+  }
+};
+
+std::vector<int16_t> read_samples(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// A stretch of sound (no sample 0) or of silence (all 0), as heard.
+struct Run {
+  bool sounding;
+  double ms;
+  double frequency_hz;  // from the rising edges' distance, for sound
+  int peak;             // the largest sample, by its size
+};
+
+// The runs between the first sound and the last: the silence before the
+// first tone and after the last is the card's, waiting for the queue.
+std::vector<Run> runs_of(const std::vector<int16_t>& samples) {
+  std::vector<Run> runs;
+  size_t first = 0;
+  while (first < samples.size() && samples[first] == 0) ++first;
+  size_t end = samples.size();
+  while (end > first && samples[end - 1] == 0) --end;
+  for (size_t start = first; start < end;) {
+    const bool sounding = samples[start] != 0;
+    size_t stop = start;
+    size_t first_rise = 0, last_rise = 0, rises = 0;
+    int peak = 0;
+    for (; stop < end && (samples[stop] != 0) == sounding; ++stop) {
+      peak = std::max(peak, std::abs(int{samples[stop]}));
+      if (stop > start && samples[stop - 1] < 0 && samples[stop] > 0) {
+        if (rises++ == 0) first_rise = stop;
+        last_rise = stop;
+      }
+    }
+    const double frequency_hz =
+        rises > 1 ? static_cast<double>(rises - 1) * kRateHz / static_cast<double>(last_rise - first_rise) : 0;
+    runs.push_back({sounding, static_cast<double>(stop - start) / kSamplesPerMs, frequency_hz, peak});
+    start = stop;
+  }
+  return runs;
+}
+
+std::string describe(const std::vector<Run>& runs) {
+  std::string text;
+  for (const Run& run : runs)
+    text += (run.sounding ? std::to_string(static_cast<int>(run.frequency_hz)) + " Hz " : std::string("silence ")) +
+            std::to_string(run.ms) + " ms; ";
+  return text;
+}
+
+TEST_F(Speaker, TonesComeOutAsSquareWavesOfTheirPitchAndLength) {
+  const dask_test::TempFolder folder;
+  play_into(folder.path() / "heard.raw");
+  // A4 with a gap, A5 legato, a rest, A4: as a tune played normal leaves them.
+  const std::vector<Tone> tune = {{440, 200, 50}, {880, 250, 0}, {0, 200, 100}, {440, 150, 0}};
+  speaker::play(tune);
+  EXPECT_GT(speaker::queued_ms(), 0);
+  EXPECT_LE(speaker::queued_ms(), 950);
+  finish_playing();
+
+  const auto runs = runs_of(read_samples(folder.path() / "heard.raw"));
+  struct Want {
+    bool sounding;
+    double frequency_hz, ms;
+  } wanted[] = {{true, 440, 200}, {false, 0, 50}, {true, 880, 250}, {false, 0, 300}, {true, 440, 150}};
+  ASSERT_EQ(runs.size(), std::size(wanted)) << describe(runs);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(runs[i].sounding, wanted[i].sounding) << i << ": " << describe(runs);
+    EXPECT_NEAR(runs[i].ms, wanted[i].ms, 1.0) << i << ": " << describe(runs);
+    if (!wanted[i].sounding) continue;
+    EXPECT_NEAR(runs[i].frequency_hz, wanted[i].frequency_hz, wanted[i].frequency_hz * 0.01) << i;
+    // Loud enough to hear, well short of full scale.
+    EXPECT_GT(runs[i].peak, 1000) << i;
+    EXPECT_LT(runs[i].peak, 16384) << i;
+  }
+}
+
+TEST_F(Speaker, TunesQueuedOneAfterAnotherPlayInTurn) {
+  const dask_test::TempFolder folder;
+  play_into(folder.path() / "heard.raw");
+  const std::vector<Tone> first = {{523, 100, 0}};
+  const std::vector<Tone> second = {{0, 100, 0}, {1047, 100, 0}};
+  speaker::play(first);
+  speaker::play(second);
+  finish_playing();
+  const auto runs = runs_of(read_samples(folder.path() / "heard.raw"));
+  ASSERT_EQ(runs.size(), 3u) << describe(runs);
+  EXPECT_NEAR(runs[0].frequency_hz, 523, 523 * 0.01);
+  EXPECT_NEAR(runs[1].ms, 100, 1.0);
+  EXPECT_NEAR(runs[2].frequency_hz, 1047, 1047 * 0.01);
+  EXPECT_NEAR(runs[2].ms, 100, 1.0);
+}
+
+TEST_F(Speaker, MutingDropsWhatIsQueuedAndWhatComesUntilUnmuted) {
+  const dask_test::TempFolder folder;
+  play_into(folder.path() / "heard.raw");
+  const std::vector<Tone> long_tone = {{440, 5000, 0}};
+  speaker::play(long_tone);
+  // Muted once the tone is heard, well before its end.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (speaker::queued_ms() > 4800 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  speaker::mute(true);
+  EXPECT_TRUE(speaker::muted());
+  EXPECT_EQ(speaker::queued_ms(), 0);
+  const std::vector<Tone> unheard = {{660, 300, 0}};
+  speaker::play(unheard);
+  EXPECT_EQ(speaker::queued_ms(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  speaker::mute(false);
+  EXPECT_FALSE(speaker::muted());
+  const std::vector<Tone> heard = {{880, 200, 0}};
+  speaker::play(heard);
+  finish_playing();
+
+  // The long tone broken off, silence, then only the tone after unmuting.
+  const auto runs = runs_of(read_samples(folder.path() / "heard.raw"));
+  ASSERT_EQ(runs.size(), 3u) << describe(runs);
+  EXPECT_NEAR(runs[0].frequency_hz, 440, 440 * 0.01);
+  EXPECT_LT(runs[0].ms, 4000) << describe(runs);
+  EXPECT_FALSE(runs[1].sounding);
+  EXPECT_NEAR(runs[2].frequency_hz, 880, 880 * 0.01);
+  EXPECT_NEAR(runs[2].ms, 200, 1.0);
+}
+
+TEST_F(Speaker, WithoutASoundCardNothingIsQueuedAndNothingFails) {
+  ::setenv("SDL_AUDIODRIVER", "nonexistent", 1);
+  const std::vector<Tone> tune = {{440, 500, 0}, {0, 500, 0}};
+  for (int i = 0; i < 3; ++i) {
+    speaker::play(tune);
+    EXPECT_EQ(speaker::queued_ms(), 0);
+  }
+  speaker::mute(true);
+  EXPECT_EQ(speaker::queued_ms(), 0);
+  speaker::mute(false);
+  speaker::play(tune);
+  EXPECT_EQ(speaker::queued_ms(), 0);
+}
+
+// Standard error is the terminal's while SB draws there. Each driver is
+// asked for in a child of its own, whose standard error goes to a file;
+// only a rest is played, so that a machine with a sound card stays quiet.
+// Unset is what SB meets; ALSA with no card and SDL's disk driver talk.
+TEST_F(Speaker, NoDriverWritesOnStandardError) {
+  const dask_test::TempFolder folder;
+  const char* drivers[] = {nullptr, "alsa", "disk", "dummy", "nonexistent"};
+  for (const char* driver : drivers) {
+    const std::string name = driver == nullptr ? "unset" : driver;
+    const std::filesystem::path errors = folder.path() / (name + ".stderr");
+    const auto child = dask_test::run_in_child([&](std::string& output) {
+      const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || ::dup2(fd, 2) < 0) return 2;
+      if (driver == nullptr)
+        ::unsetenv("SDL_AUDIODRIVER");
+      else
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+      ::setenv("SDL_DISKAUDIOFILE", (folder.path() / "disk.raw").c_str(), 1);
+      const std::vector<Tone> rest = {{0, 200, 0}};
+      speaker::play(rest);
+      output = std::to_string(speaker::queued_ms());
+      speaker::reset();
+      return 0;
+    });
+    ASSERT_EQ(child.status, 0) << name;
+    const int queued = std::stoi(child.output);
+    EXPECT_GE(queued, 0) << name;
+    EXPECT_LE(queued, 200) << name;
+    EXPECT_EQ(folder.read(name + ".stderr"), "") << name;
+  }
+}
+
+}  // namespace
