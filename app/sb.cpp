@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/start_fresh.h"
+#include "platform/sdl_speaker.h"
 #include "platform/terminal/run_on_terminal.h"
 #include "platform/window/run_in_window.h"
 #include "sb/arguments.h"
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "SB: cannot open \"%s\"\n", arguments.file.c_str());
     return 1;
   }
+  // The music of ANSI files, through the sound card when there is one.
+  platform::SdlSpeaker speaker;
+  const platform::InstalledSoundCard sound(speaker);
   // The request is given inside the run: starting fresh forgets it.
   const auto view = [&arguments] {
     sb::set_request(arguments);

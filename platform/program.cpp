@@ -8,6 +8,7 @@
 #include "platform/utf8.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
+#include "platform/speaker.h"
 
 namespace platform {
 namespace {
@@ -29,6 +30,7 @@ void reset_platform() {
   console::reset();
   keyboard::reset();
   dos::reset();
+  speaker::reset();
   state = {};
 }
 

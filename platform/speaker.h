@@ -1,10 +1,10 @@
 #pragma once
 // The PC speaker: tones played one after another while the program goes
-// on, as BASIC's background music played from a buffer of notes. A square
-// wave, as the speaker's timer made it, through the sound card.
-//
-// There may be no sound card (a server, a session without a sound server):
-// then the speaker plays nothing and says nothing, and a tune takes no time.
+// on, as BASIC's background music played from a buffer of notes. The
+// program that sounds installs a sound card (platform/sdl_speaker.h, a
+// square wave through SDL's audio); without one, and where the card finds
+// no sound device, the speaker plays nothing and says nothing, and a tune
+// takes no time.
 
 #include <span>
 
@@ -19,27 +19,50 @@ struct Tone {
   int silence_ms = 0;
 };
 
+// What plays the tones.
+class SoundCard {
+ public:
+  virtual ~SoundCard() = default;
+  // Queues `tones` after whatever is still to play and returns at once.
+  virtual void play(std::span<const Tone> tones) = 0;
+  // Drops whatever is still to play.
+  virtual void drop_queued() = 0;
+  // How long the queued sound still plays, rounded up to the millisecond.
+  virtual int queued_ms() const = 0;
+  // Lets the sound device go; the next tone opens it again.
+  virtual void close() = 0;
+};
+
+// Makes `card` the speaker's for as long as this lives, and puts back the
+// one installed before it when it goes.
+class InstalledSoundCard {
+ public:
+  explicit InstalledSoundCard(SoundCard& card);
+  ~InstalledSoundCard();
+  InstalledSoundCard(const InstalledSoundCard&) = delete;
+  InstalledSoundCard& operator=(const InstalledSoundCard&) = delete;
+
+ private:
+  SoundCard* previous_;
+};
+
 }  // namespace platform
 
 namespace platform::speaker {
 
-// Queues `tones` after whatever is still to play and returns at once. The
-// sound card is opened at the first tone; when none opens, the tones are
-// dropped. At most ten minutes of sound wait at a time: a tone past that is
-// cut short or dropped. Nothing is queued while muted.
+// Queues `tones` on the installed card; nothing while muted or without one.
 void play(std::span<const Tone> tones);
 
 // Muting drops what is queued, and play() queues nothing until unmuted.
 void mute(bool muted);
 bool muted();
 
-// How long the queued sound still plays, rounded up to the millisecond;
-// 0 once it is done, while muted, and when there is no sound card. A
-// program that plays in the foreground waits for this to reach 0.
+// How long the queued sound still plays; 0 once it is done, while muted,
+// and without a card or a sound device. A program that plays in the
+// foreground waits for this to reach 0.
 int queued_ms();
 
-// For tests: back to the start, unmuted and nothing queued, the sound card
-// closed (the next tone opens it again, with the environment of then).
+// Back to the start: unmuted, nothing queued, the sound device let go.
 void reset();
 
 }  // namespace platform::speaker

@@ -97,7 +97,8 @@ const char* help_text() {
          "Keys: Up/Down one line, PgUp/PgDn one page, Home/End top/bottom,\n"
          "      Left/Right 8 columns sideways on a picture wider than 80,\n"
          "      Tab or i the SAUCE record, Esc or Enter (or Ctrl+C) stop viewing;\n"
-         "      during SHOW any key first shows the rest at once.\n"
+         "      during SHOW any key but M first shows the rest at once;\n"
+         "      M mutes the ANSI music that SHOW plays, and a second M unmutes it.\n"
          "At most 100000 rows are laid out; the rest of a longer file is cut.\n"
          "  --window  before FILE: in a window of its own rather than on the terminal\n"
          "  --aspect  with --window: the monitor's 4:3 instead of square pixels\n";

@@ -530,6 +530,8 @@ std::optional<bool> ice_colours_asked() { return state.ice_asked; }
 
 void keep_tunes(bool keep) { state.keep_tunes = keep; }
 
+bool tune_kept() { return !state.tunes.empty(); }
+
 std::vector<std::string> take_tunes() { return std::exchange(state.tunes, {}); }
 
 uint8_t* picture_page(int cols, int rows) {

@@ -89,6 +89,7 @@ inline bool layout_done() { return text_ended() || rows_cut(); }
 // kept for the caller to play; the text of an ESC [ M tune begins with its
 // M, so that ESC [ MF reads as the tune's MF.
 void keep_tunes(bool keep);
+bool tune_kept();  // some tune waits to be taken
 std::vector<std::string> take_tunes();
 
 // An empty page, the cursor at the top left, light grey on black, no

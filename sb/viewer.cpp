@@ -13,8 +13,10 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/speaker.h"
 #include "sauce/font_name.h"
 #include "sb/file_layout.h"
+#include "sb/music.h"
 #include "sb/picture_page.h"
 #include "sb/sauce_box.h"
 #include "sb/text_ansi.h"
@@ -27,6 +29,7 @@ namespace console = platform::console;
 namespace dos = platform::dos;
 namespace keyboard = platform::keyboard;
 namespace scan = platform::scan;
+namespace speaker = platform::speaker;
 
 constexpr uint8_t kStatusAttribute = 0x1F;  // white on blue
 constexpr uint8_t kEsc = 27, kEnter = 13, kTab = 9, kCtrlC = 3;
@@ -41,6 +44,8 @@ struct {
   int left_col0 = 0;            // the page's column at the window's left edge
   bool problem_told = false;    // a cut file's problem has had the status line until the first key
   bool exact_look = false;      // the screen shows the decoded picture's own glyphs and colours
+  music::TuneState tunes;       // what the file's tunes leave to the next
+  bool tune_holds = false;      // a foreground tune holds the line until it has played
 } state = {};
 
 // The window's rows as they go onto the screen, as wide as the widest text
@@ -141,28 +146,60 @@ void draw() {
 
 // --- SHOW ---------------------------------------------------------------------
 
-// The line's clock is the time SB has paused, so the bytes due follow the
-// speed whatever the drawing costs, and a test can count the ticks.
+// The file's tunes met so far go to the speaker. A foreground tune (MF,
+// BASIC's default) held a BBS caller's screen until it had played: the
+// line waits for it.
+void play_tunes() {
+  for (const std::string& tune : take_tunes()) {
+    const std::vector<platform::Tone> tones = music::parse_tune(tune, state.tunes);
+    speaker::play(tones);
+    if (state.tunes.foreground && !tones.empty()) state.tune_holds = true;
+  }
+}
+
+bool line_held() {
+  if (state.tune_holds && speaker::queued_ms() == 0) state.tune_holds = false;
+  return state.tune_holds;
+}
+
+bool is_mute_key(const platform::Key& key) { return key.ascii == 'm' || key.ascii == 'M'; }
+
+// The line's clock is the time SB has paused while no tune held it, so the
+// bytes due follow the speed whatever the drawing costs, and a test can
+// count the ticks. Music plays as its bytes arrive, as a caller heard it.
 void play() {
   const double bytes_per_ms = bits_per_second(state.request.speed) / kBitsPerByte / 1000;
   state.playing = true;
+  keep_tunes(true);
   long long laid_out = 0;
-  for (long long played_ms = 0; !file_laid_out(); played_ms += kTickMs) {
-    const auto due = static_cast<long long>(static_cast<double>(played_ms) * bytes_per_ms);
-    for (; laid_out < due && lay_out_next_byte(); ++laid_out) {
+  for (long long line_ms = 0; !file_laid_out();) {
+    const auto due = static_cast<long long>(static_cast<double>(line_ms) * bytes_per_ms);
+    while (!line_held() && laid_out < due && lay_out_next_byte()) {
+      ++laid_out;
+      if (tune_kept()) play_tunes();
     }
     follow_cursor();
     console::set_blink_enabled(!file_ice_colours());  // the bytes may have turned iCE colours on
     draw();
     if (file_laid_out()) break;
     if (keyboard::key_waiting()) {
-      keyboard::take_key();  // it only hurries the rest along
+      // M mutes the music (and gives it back) and the bytes go on; any
+      // other key only hurries the rest along, whose tunes are not played.
+      const platform::Key key = keyboard::take_key();
+      if (is_mute_key(key)) {
+        speaker::mute(!speaker::muted());
+        continue;
+      }
+      keep_tunes(false);
+      take_tunes();
       lay_out_rest();
       follow_cursor();
       break;
     }
     console::pause_ms(kTickMs);
+    if (!line_held()) line_ms += kTickMs;
   }
+  keep_tunes(false);
   state.playing = false;
 }
 
@@ -235,6 +272,7 @@ void browse() {
       continue;
     }
     if (is_stop_key(key)) return;
+    if (is_mute_key(key)) speaker::mute(!speaker::muted());  // what SHOW queued may still play
     move_window(key);
     keep_window_on_page();  // a key with nowhere to go changes nothing
   }
@@ -255,6 +293,8 @@ bool file_opens(const char* file) {
 }
 
 void view() {
+  state.tunes = {};
+  state.tune_holds = false;
   state.top_row0 = 0;
   state.left_col0 = 0;
   state.box_shown = false;

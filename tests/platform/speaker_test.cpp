@@ -5,7 +5,7 @@
 // end of the sound. Without a sound card, or with a driver that talks,
 // the speaker stays quiet on standard error and queues nothing it cannot play.
 
-#include "platform/speaker.h"
+#include "platform/sdl_speaker.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -34,8 +34,11 @@ namespace speaker = platform::speaker;
 constexpr int kRateHz = 48000;
 constexpr int kSamplesPerMs = kRateHz / 1000;
 
+// SB's sound card, installed as SB installs it.
 class Speaker : public ::testing::Test {
  protected:
+  platform::SdlSpeaker card;
+  platform::InstalledSoundCard installed{card};
   void SetUp() override { speaker::reset(); }
   void TearDown() override {
     speaker::reset();
