@@ -86,22 +86,26 @@ void start_view() {
   ansi::view.color = 7;
 }
 
-// The cell at the cursor, drawn by the plotting rules one case at a time.
+// The cell at the cursor, by the plotting rules one case at a time: its
+// colours first, a shade's through the shade step on any row, then its
+// pixels where the row has them.
 void plot_by_the_rules(uint8_t c) {
   const int16_t fg = ansi::view.color;
   const int16_t bg = ansi::view.bcolor;
+  int16_t top = bg, bottom = fg;
   switch (c) {
-    case 32: vga::full(bg); break;
-    case 219: vga::full(fg); break;
-    case 223: vga::half(fg, bg); break;
-    case 220: vga::half(bg, fg); break;
-    case 178: vga::full(vga::shade(0)); break;
+    case 32: top = bottom = bg; break;
+    case 219: top = bottom = fg; break;
+    case 223: top = fg, bottom = bg; break;
+    case 220: break;
+    case 178: top = bottom = vga::shade(0); break;
     case 177:
     case 221:
-    case 222: vga::full(vga::shade(1)); break;
-    case 176: vga::full(vga::shade(2)); break;
-    default: vga::half(bg, fg); break;
+    case 222: top = bottom = vga::shade(1); break;
+    case 176: top = bottom = vga::shade(2); break;
+    default: break;
   }
+  if (ansi::view.pixely >= 0 && ansi::view.pixely <= 99) vga::half(top, bottom);
 }
 
 void advance_after_drawn_cell() {
@@ -140,7 +144,7 @@ void view_by_the_rules(const std::string& file) {
     ansi::detail::interpret(static_cast<int8_t>(c));
     check_view(c);
     if (ansi::view.show == 0) continue;
-    if (ansi::view.pixely >= 0 && ansi::view.pixely <= 99) plot_by_the_rules(c);
+    plot_by_the_rules(c);
     advance_after_drawn_cell();
   }
 }

@@ -194,7 +194,11 @@ void disp_ansis(int16_t ansitop, int16_t ansion) {
     console::go_to(6, loop - ansitop + 11);
     console::set_text_color(loop == ansion ? kWhite : kDarkGrey);
     const A& entry = catalogue.ANSi[loop];
-    console::print("%12s %s %s", entry.filename, entry.desc, entry.name);
+    // Each field fills its whole width: a title or an author that ends
+    // early at a NUL would otherwise leave the loading screen's text (or a
+    // longer field of the entry shown there before) beside it, and the
+    // records past the last entry, all NULs, would leave it whole.
+    console::print("%12s %-35.35s %-20.20s", entry.filename, entry.desc, entry.name);
   }
 }
 

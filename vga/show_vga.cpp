@@ -62,12 +62,16 @@ void forget_colour_pairs() {
 int16_t wrap16(int value) { return static_cast<int16_t>(value); }
 
 // A cursor sent above the first row or below the last has no pixel row to
-// draw on: such cells are skipped, and the cursor still moves.
+// draw on: such cells write no pixel, and the cursor still moves.
 bool drawable_row(int16_t pixely) { return pixely >= 0 && pixely <= kLastDrawableRow; }
 
+// The shade step comes before the pixels are written, whatever the row: a
+// mix met first on a cell off the screen takes its palette entry there, and
+// keeps it in the colour files, as the cell's colour was worked out all the
+// same.
 void plot(uint8_t code) {
   const CellPixels pixels = colours_of(view.color, view.bcolor).pixels(code);
-  half(pixels.top, pixels.bottom);
+  if (drawable_row(view.pixely)) half(pixels.top, pixels.bottom);
 }
 
 // After each drawn cell: one cell on, to the next row after the 80th, to
@@ -158,7 +162,17 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
         ++at;
       }
     } else {
-      while (at != stretch_end && ansi::is_glyph(*at)) ++at;
+      // No pixel is written, but a mix still unsettled takes its entry, as
+      // in plot; a settled one is passed over like any other glyph.
+      while (at != stretch_end) {
+        const uint32_t cell = cell_colours->word(*at);
+        if (cell & CellColours::kNotAGlyph) break;
+        if (cell & CellColours::kUnmixed) {
+          ansi::put_back(v, view);  // the shade step reads the colours from the view
+          cell_colours->pixels(*at);
+        }
+        ++at;
+      }
     }
     v.pixelx = wrap16(v.pixelx + static_cast<int>(at - start));
     if (v.pixelx <= last) continue;  // the run ended inside the row
@@ -185,7 +199,7 @@ void draw_text(const uint8_t* text, int count) {
     }
     i += ansi::interpret_controls(text + i, count - i);
     if (view.show == 0) continue;
-    if (drawable_row(view.pixely)) plot(text[i - 1]);
+    plot(text[i - 1]);
     advance_cursor();
     view.show = 0;
   }

@@ -6,7 +6,11 @@
 //      without its identifier is not believed, so such a file is never
 //      decoded as noise.
 //   2. The SAUCE record's data type and file type (kSauceTypes).
-//   3. The name's extension, in any case (kExtensions).
+//   3. The name's extension, in any case (kExtensions). The names of
+//      text (.ASC, .NFO, .DIZ, .TXT) say text unless the art holds an
+//      escape sequence: release groups and BBS tools gave many ANSI files
+//      these names, and as text they would show every sequence as an
+//      arrow and its parameters. Such a name needs the contents to tell.
 //   4. What the bytes hold (content_format).
 
 #include <strings.h>
@@ -51,6 +55,12 @@ struct SauceType {
 // SAUCE has no type of its own for ArtWorx or iCE Draw pictures: their
 // records say None (0), which tells nothing, so the name decides. RIPscrip
 // (Character, 3) is vector graphics SB does not draw; the name decides too.
+//
+// A record of ASCII is believed as it stands, escape sequences and all,
+// unlike a text file's name: the record was written by the editor that
+// saved the file, which had ANSi to say for ANSI, while a name is only a
+// habit of whoever uploaded the file. A text that shows escape sequences
+// (a terminal's manual, say) keeps its record's word.
 constexpr SauceType kSauceTypes[] = {
     {1, 0, Format::Ascii, "Character, ASCII: text as it stands"},
     {1, 1, Format::Ansi, "Character, ANSi"},
@@ -64,25 +74,30 @@ constexpr SauceType kSauceTypes[] = {
     {6, kAnyFileType, Format::XBin, "XBin: believed only with its identifier"},
 };
 
+// What a name's extension tells: its format, or for the names of text,
+// text unless the art holds an escape sequence.
+enum class Told { Format, TextOrAnsi };
+
 struct Extension {
   const char* extension;
   Format format;
+  Told told;
   const char* note;
 };
 
 constexpr Extension kExtensions[] = {
-    {"ANS", Format::Ansi, "ANSI art"},
-    {"BIN", Format::Bin, "BIN has no identifier: the name is all it has"},
-    {"XB", Format::XBin, "believed only with its identifier"},
-    {"ADF", Format::ArtWorx, "no identifier either"},
-    {"IDF", Format::IceDraw, "believed only with its identifier"},
-    {"TND", Format::Tundra, "believed only with its identifier"},
-    {"PCB", Format::PcBoard, "PCBoard's colour-coded text"},
-    {"AVT", Format::Avatar, "Avatar/0"},
-    {"ASC", Format::Ascii, "text"},
-    {"NFO", Format::Ascii, "a release's information file: text"},
-    {"DIZ", Format::Ascii, "FILE_ID.DIZ, the BBS's description: text"},
-    {"TXT", Format::Ascii, "text"},
+    {"ANS", Format::Ansi, Told::Format, "ANSI art"},
+    {"BIN", Format::Bin, Told::Format, "BIN has no identifier: the name is all it has"},
+    {"XB", Format::XBin, Told::Format, "believed only with its identifier"},
+    {"ADF", Format::ArtWorx, Told::Format, "no identifier either"},
+    {"IDF", Format::IceDraw, Told::Format, "believed only with its identifier"},
+    {"TND", Format::Tundra, Told::Format, "believed only with its identifier"},
+    {"PCB", Format::PcBoard, Told::Format, "PCBoard's colour-coded text"},
+    {"AVT", Format::Avatar, Told::Format, "Avatar/0"},
+    {"ASC", Format::Ascii, Told::TextOrAnsi, "text"},
+    {"NFO", Format::Ascii, Told::TextOrAnsi, "a release's information file: text"},
+    {"DIZ", Format::Ascii, Told::TextOrAnsi, "FILE_ID.DIZ, the BBS's description: text"},
+    {"TXT", Format::Ascii, Told::TextOrAnsi, "text"},
 };
 
 bool has_identifier(Format format) {
@@ -122,14 +137,26 @@ std::string_view extension_of(std::string_view name) {
   return name.substr(dot + 1);
 }
 
-std::optional<Format> extension_format(std::string_view name) {
+const Extension* known_extension(std::string_view name) {
   const std::string_view extension = extension_of(name);
   for (const Extension& known : kExtensions) {
     if (extension.size() == std::strlen(known.extension) &&
         strncasecmp(extension.data(), known.extension, extension.size()) == 0)
-      return believed(known.format);
+      return &known;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+// The format that the name tells without the contents.
+std::optional<Format> extension_format(std::string_view name) {
+  const Extension* known = known_extension(name);
+  if (known == nullptr || known->told == Told::TextOrAnsi) return std::nullopt;
+  return believed(known->format);
+}
+
+bool named_as_text(std::string_view name) {
+  const Extension* known = known_extension(name);
+  return known != nullptr && known->told == Told::TextOrAnsi;
 }
 
 bool is_hex_digit(uint8_t byte) {
@@ -155,13 +182,18 @@ bool holds_pcboard_code(std::span<const uint8_t> bytes) {
   return false;
 }
 
+// ESC and "[" side by side, anywhere in the art: the start of every
+// sequence that ANSI art uses (colours, cursor moves, clearing). ESC alone,
+// or before another byte, is a glyph of text as often as not.
+bool holds_escape_sequence(std::span<const uint8_t> art) { return holds_pair(art, kEsc, '['); }
+
 // The last rule, for a file nothing else has named: an escape sequence
 // makes it ANSI, a PCBoard colour code (@X and two hex digits) PCBoard,
 // Avatar's set-attribute command (^V ^A) Avatar. ANSI comes first because
 // ANSI art may well hold an @ or a ^V among its glyphs, while colour-coded
 // BBS text holds no escape. Anything else is text.
 Format content_format(std::span<const uint8_t> bytes) {
-  if (holds_pair(bytes, kEsc, '[')) return Format::Ansi;
+  if (holds_escape_sequence(bytes)) return Format::Ansi;
   if (holds_pcboard_code(bytes)) return Format::PcBoard;
   if (holds_pair(bytes, kCtrlV, kAvatarSetAttribute)) return Format::Avatar;
   return Format::Ascii;
@@ -183,7 +215,11 @@ Format detect_format(std::span<const uint8_t> file, const sauce::Record& record,
   if (const std::optional<Format> format = format_told_by_head(file.first(std::min(file.size(), kFormatHeadBytes)),
                                                                record, name))
     return *format;
-  return content_format(art_data(file, record));
+  const std::span<const uint8_t> art = art_data(file, record);
+  // Only the escape sequence is looked for in a text file's name: an @X or
+  // a ^V in a release's information file is text.
+  if (named_as_text(name)) return holds_escape_sequence(art) ? Format::Ansi : Format::Ascii;
+  return content_format(art);
 }
 
 }  // namespace sb::formats

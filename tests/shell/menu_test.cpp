@@ -155,10 +155,21 @@ TEST_F(Menu, RowsPastTheLastEntryPrintBlanksAndKeepTheRest) {
   make_files(4);
   ASSERT_EQ(run({}), 0);
   const auto& shown = screen(0);
-  for (int row = 15; row <= 20; ++row) EXPECT_EQ(text_at(shown, 6, row, 14), std::string(14, ' ')) << row;
-  // Row 15 held the progress bar's second row; past column 19 it stays.
-  EXPECT_EQ(shown[platform::text_offset(19, 14)], 219);
-  EXPECT_EQ(shown[platform::text_offset(67, 14)], 219);
+  // Columns 6 to 74 are the list's: name, title and author all blank.
+  for (int row = 15; row <= 20; ++row) EXPECT_EQ(text_at(shown, 6, row, 69), std::string(69, ' ')) << row;
+  // Row 15 held the progress bar's second row, green blocks from column 8
+  // to 68; the blank title and author go over it in the list's dark grey.
+  EXPECT_EQ(shown[platform::text_offset(19, 14)], ' ');
+  EXPECT_EQ(shown[platform::text_offset(67, 14)], ' ');
+  EXPECT_EQ(attribute_at(shown, 20, 15), 0x08);
+  EXPECT_EQ(attribute_at(shown, 68, 15), 0x08);
+  // Either side of those columns the title screen stays.
+  for (int row = 15; row <= 20; ++row)
+    for (int col : {1, 5, 75, 80})
+      for (int byte = 0; byte < 2; ++byte)
+        EXPECT_EQ(shown[platform::text_offset(col - 1, row - 1) + byte],
+                  shell::HEADER[platform::text_offset(col - 1, row - 1) + byte])
+            << "row " << row << ", column " << col;
 }
 
 TEST_F(Menu, SettingsChangeWithinTheirRanges) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/listed_order.h"
+#include "tests/support/sauce.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -86,6 +87,57 @@ TEST_F(Browser, MovesThroughTwentyFiveEntries) {
   EXPECT_TRUE(session.wait_for("Thank you for browsing with Dask View."));
   EXPECT_TRUE(std::filesystem::exists(art.path() / "DASK.PAL"));
   EXPECT_TRUE(std::filesystem::exists(art.path() / "DASK.CP"));
+}
+
+// Titles and authors that end early at a NUL, as many editors pad them:
+// the loading screen's text (the bar, "100%", "Total of 25 files loaded.")
+// lay in rows 13 to 17, and no cell of a list row may keep any of it.
+TEST_F(Browser, ShortFieldsArePaddedToTheirWidthOverTheLoadingScreen) {
+  const std::string record =
+      dask_test::sauce_record(dask_test::padded("Hi", 35, '\0'), dask_test::padded("Me", 20, '\0'));
+  for (int i = 0; i < 23; ++i) art.write("ART" + std::to_string(10 + i) + ".ANS", "x\x1a" + record);
+  TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
+  ASSERT_TRUE(session.wait_for("SHOW"));
+  const std::vector<std::string> order = dask_test::listed_order(art.path());
+  ASSERT_EQ(order.size(), 25u);
+
+  // Columns 6 to 74: the name, the title in 35 columns, the author in 20;
+  // the colour files have no record, and blanks for both.
+  auto expect_rows = [&](int top, int selected, const char* after) {
+    ASSERT_TRUE(session.wait_for_at(60, 23, right_aligned(order[selected], 13))) << after;
+    const auto rows = session.cells();
+    for (int row = 11; row <= 20; ++row) {
+      const std::string& name = order[top + row - 11];
+      const bool has_record = name.starts_with("ART");
+      const std::string expected = right_aligned(name, 12) + " " + dask_test::padded(has_record ? "Hi" : "", 35) +
+                                   " " + dask_test::padded(has_record ? "Me" : "", 20);
+      const auto& cells = rows.at(row - 1);
+      EXPECT_EQ(cells_text(cells, 6, 69), expected) << after << ", row " << row;
+      // One colour all along: the list's ink on black, with no cell left
+      // on the loading bar's green.
+      const int fg = top + row - 11 == selected ? 15 : 8;
+      std::string off_colour;
+      for (size_t col = 6; col <= 74; ++col) {
+        const CapturedCell& cell = cells.at(col - 1);
+        if (cell.bg != cells.at(5).bg || (cell.glyph != " " && cell.fg != fg))
+          off_colour += " " + std::to_string(col);
+      }
+      EXPECT_EQ(off_colour, "") << after << ", row " << row << ": columns in other colours";
+    }
+    const auto shown = session.screen();
+    for (const std::string& line : shown) {
+      EXPECT_EQ(line.find("100%"), std::string::npos) << after << ": " << line;
+      EXPECT_EQ(line.find("iles loaded."), std::string::npos) << after << ": " << line;
+    }
+  };
+  expect_rows(0, 0, "start");
+  session.send_keys("Down");
+  expect_rows(0, 1, "Down");
+  session.send_keys("End");
+  expect_rows(15, 24, "End");
+
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
 }
 
 TEST_F(Browser, EnterStartsSbFromPathWithTheThreeArguments) {

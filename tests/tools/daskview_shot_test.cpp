@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -257,6 +258,45 @@ TEST_P(Shot, WritesThePictureTheRulesGive) {
 
 INSTANTIATE_TEST_SUITE_P(Files, Shot, ::testing::ValuesIn(kShotCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A shade on a row the miniature does not have: the view works its blend
+// out all the same, so the blend that the picture shows takes the entry
+// after it. Colour files in the folder stay as they were all the same.
+TEST(ShotOffTheScreen, AShadeAboveTheFirstRowTakesAnEntryTheNextShadeComesAfter) {
+  for (const bool with_colour_files : {false, true}) {
+    SCOPED_TRACE(with_colour_files ? "with colour files" : "without colour files");
+    dask_test::TempFolder folder;
+    // Light grey on black on row -1, then red on blue at the top left.
+    folder.write("art.ans", "\x1b[0;1H\xb1\x1b[1;1H\x1b[0;31;44m\xb1");
+    if (with_colour_files) {
+      folder.write("DASK.PAL", dask_test::numbers_file(dask_test::default_palette_values()));
+      folder.write("DASK.CP",
+                   dask_test::numbers_file(dask_test::partition_file_numbers(16, dask_test::unblended_cp_bytes())));
+    }
+    const std::string palette_file = folder.read("DASK.PAL"), partition_file = folder.read("DASK.CP");
+    const std::set<std::string> before = names_in(folder.path());
+
+    const ShotRun run = run_shot({"art.ans", "shot.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Png png;
+    ASSERT_TRUE(read_png("shot.png", png));
+    ASSERT_EQ(png.pixels.size(), 320u * 200u);
+    ASSERT_EQ(png.palette.size(), 256u);
+    EXPECT_EQ(png.pixels[0], 17);
+    EXPECT_EQ(png.pixels[320], 17);
+    EXPECT_EQ(std::count_if(png.pixels.begin(), png.pixels.end(), [](auto p) { return p != 0; }), 2)
+        << "the cell off the screen shows nowhere";
+    // Half and half of each pair, 21 of the DAC's 63 shown as 85 of 255.
+    EXPECT_EQ(png.palette[16], (PngColour{85, 85, 85})) << "grey on black";
+    EXPECT_EQ(png.palette[17], (PngColour{85, 0, 85})) << "red on blue";
+
+    EXPECT_EQ(folder.read("DASK.PAL"), palette_file);
+    EXPECT_EQ(folder.read("DASK.CP"), partition_file);
+    std::set<std::string> after = names_in(folder.path());
+    after.erase("shot.png");
+    EXPECT_EQ(after, before);
+  }
+}
 
 // A second picture over an existing one replaces it whole.
 TEST(ShotOutput, ReplacesAnEarlierPicture) {

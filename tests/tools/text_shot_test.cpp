@@ -275,6 +275,21 @@ TEST(TextShot, AFileOfTheRecordsWidthIsDrawnThatWide) {
   EXPECT_EQ(png.height, 3u * 16) << "three full rows, each going on into the next";
 }
 
+// Files named as text that hold ANSI colours, as release groups wrote
+// them: laid out as ANSI, red and yellow letters and no sequence shown.
+TEST(TextShot, ATextFileWithEscapeSequencesIsDrawnAsAnsi) {
+  dask_test::TempFolder folder;
+  const Rows rows = {{{'G', 4, 0}, {'I', 4, 0}, {'R', 4, 0}, {' ', 7, 0}, {'z', 7, 0}, {'i', 7, 0}, {'m', 7, 0}},
+                     {{'D', 14, 0}, {'I', 14, 0}, {'B', 14, 0}}};
+  for (const char* name : {"GIR.NFO", "file_id.diz", "README.TXT", "LOGO.ASC"}) {
+    SCOPED_TRACE(name);
+    folder.write(name, "\x1b[31mGIR\x1b[0m zim\r\n\x1b[1;33mDIB\r\n");
+    const ShotRun run = run_shot({"--text", name, "shot.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    expect_picture("shot.png", page_of(rows, false), 8);
+  }
+}
+
 // ---- The program's own screens --------------------------------------------------
 
 struct ScreenCase {

@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "ansi/ansi.h"
+#include "tests/vga/colour_files.h"
 #include "tests/vga/xga_view.h"
+#include "vga/colour_store.h"
+#include "vga/colour_tables.h"
+#include "vga/shade.h"
 
 namespace {
 
@@ -82,6 +86,56 @@ TEST_F(ShowVga, LaysTheTextOutInMiniatureColumns) {
     }
     EXPECT_EQ(std::count_if(window, window + platform::kVgaWindowBytes, [](uint8_t p) { return p != 0; }),
               c.written);
+  }
+}
+
+// A medium shade in light grey on black on a row the miniature does not
+// have, then one in red on blue at the top left: the first takes entry 16
+// though no pixel shows it, the second entry 17, and the colour files that
+// the browser writes at its exit keep both.
+TEST_F(ShowVga, AShadeOffTheScreenStillTakesItsPaletteEntry) {
+  const std::string red_on_blue_at_top_left = "\x1b[1;1H\x1b[0;31;44m\xb1";
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"above row 0, in a run of glyphs", "\x1b[0;1H\xb1" + red_on_blue_at_top_left},
+      {"above row 0, drawn by the interpreter after a lone ESC", "\x1b[0;1H\x1b\xb1" + red_on_blue_at_top_left},
+      {"below row 99, after letters", "\x1b[101;1Hab\xb1" + red_on_blue_at_top_left},
+  };
+  constexpr int kMedium = vga::kMediumShadeSlot;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ansi::reset();
+    vga::reset_colour_store();
+    vga::mark_partition_unblended();  // as start-up does without colour files
+    view(c.file);
+    EXPECT_EQ(pixel(0, 0), 17);
+    EXPECT_EQ(pixel(0, 1), 17);
+    const uint8_t* window = platform::vga::window();
+    EXPECT_EQ(std::count_if(window, window + platform::kVgaWindowBytes, [](uint8_t p) { return p != 0; }), 2)
+        << "the cells off the screen wrote no pixel";
+
+    vga::Save_Palette();
+    vga::Save_Cp();
+    const std::vector<std::string> palette = dask_test::number_texts_of(folder.read("DASK.PAL"));
+    const std::vector<std::string> partition = dask_test::number_texts_of(folder.read("DASK.CP"));
+    ASSERT_EQ(palette.size(), 768u);
+    ASSERT_EQ(partition.size(), 1u + 1536u);
+    EXPECT_EQ(partition[0], "18") << "tc";
+    // Half of grey 42 and black; half of red 42 and blue 42.
+    const struct {
+      int fg, bg, entry;
+      std::vector<std::string> rgb;
+    } blends[] = {{7, 0, 16, {"21", "21", "21"}}, {4, 1, 17, {"21", "0", "21"}}};
+    for (const auto& b : blends) {
+      const size_t cell = 1 + 96 * b.fg + 12 * b.bg + 4 * kMedium;
+      EXPECT_EQ(std::vector<std::string>(partition.begin() + cell, partition.begin() + cell + 4),
+                (std::vector<std::string>{b.rgb[0], b.rgb[1], b.rgb[2], std::to_string(b.entry)}))
+          << "partition of " << b.fg << " on " << b.bg;
+      EXPECT_EQ(std::vector<std::string>(palette.begin() + 3 * b.entry, palette.begin() + 3 * b.entry + 3), b.rgb)
+          << "palette entry " << b.entry;
+    }
   }
 }
 

@@ -36,6 +36,9 @@ const Bytes kIceDraw = icedraw_header(79, 0);
 const Bytes kTundra = bytes_of("\x18TUNDRA24");
 const Bytes kAnsi = bytes_of("\x1b[1;31mHello");
 const Bytes kText = bytes_of("Hello, @ and ^ and \x1b alone\r\n");
+// Text that the contents rule would take for PCBoard: only a name tells it
+// is text.
+const Bytes kColourCodedText = bytes_of("@X1FHello");
 
 constexpr uint8_t kNone = 0, kCharacter = 1, kBitmap = 2, kBinaryText = 5, kXBinType = 6;
 
@@ -119,15 +122,60 @@ TEST(DetectFormat, TheExtensionInAnyCase) {
       {".tnd with the header", kTundra, no_record(), "pic.tnd", Format::Tundra},
       {".PCB", kAnsi, no_record(), "PIC.PCB", Format::PcBoard},
       {".AVT", kAnsi, no_record(), "PIC.AVT", Format::Avatar},
-      {".ASC", kAnsi, no_record(), "PIC.ASC", Format::Ascii},
-      {".NFO", kAnsi, no_record(), "GROUP.NFO", Format::Ascii},
-      {".diz", kAnsi, no_record(), "file_id.diz", Format::Ascii},
-      {".TXT", kAnsi, no_record(), "README.TXT", Format::Ascii},
-      {"the last extension counts", kAnsi, no_record(), "PIC.BIN.TXT", Format::Ascii},
+      {".ASC", kColourCodedText, no_record(), "PIC.ASC", Format::Ascii},
+      {".NFO", kColourCodedText, no_record(), "GROUP.NFO", Format::Ascii},
+      {".diz", kColourCodedText, no_record(), "file_id.diz", Format::Ascii},
+      {".TXT", kColourCodedText, no_record(), "README.TXT", Format::Ascii},
+      {"the last extension counts", kColourCodedText, no_record(), "PIC.BIN.TXT", Format::Ascii},
       {"a folder's dot is no extension", kAnsi, no_record(), "art.bin/PIC", Format::Ansi},
       {"an extension not known", kText, no_record(), "PIC.XYZ", Format::Ascii},
       {"a longer extension that starts like one", kText, no_record(), "PIC.BINX", Format::Ascii},
   });
+}
+
+// A text file's name gives way to an escape sequence in its art; no other
+// sign in the bytes counts, no binary format's name is read this way, and
+// an identifier or a record that names a format still comes first.
+TEST(DetectFormat, ATextFilesNameGivesWayToAnEscapeSequence) {
+  const Bytes ansi_after_64_kb = [] {
+    Bytes file(65536, 'x');
+    append(file, kAnsi);
+    return file;
+  }();
+  const Bytes escape_in_the_comments = [] {
+    Bytes file = kText;
+    Bytes tail = sauce_tail(kNone, 0, 0, 1);
+    std::copy_n("\x1b[31m", 5, tail.begin() + 6);
+    append(file, tail);
+    return file;
+  }();
+  expect_detected({
+      {".NFO with colours", bytes_of("\x1b[31mGIR\r\n"), no_record(), "GIR.NFO", Format::Ansi},
+      {".ASC", kAnsi, no_record(), "PIC.ASC", Format::Ansi},
+      {".diz in lower case", kAnsi, no_record(), "file_id.diz", Format::Ansi},
+      {".TXT, the sequence after 64 KB", ansi_after_64_kb, no_record(), "README.TXT", Format::Ansi},
+      {"the sequence last in the art, before a record", [] {
+         Bytes file = bytes_of("Hi\x1b[");
+         append(file, sauce_tail(kNone, 0));
+         return file;
+       }(), record_of(kNone, 0), "GROUP.NFO", Format::Ansi},
+      {"ESC alone, or before another byte", bytes_of("\x1b \x1b(B\x1b"), no_record(), "GROUP.NFO", Format::Ascii},
+      {"\"[\" before ESC", bytes_of("[\x1b"), no_record(), "GROUP.NFO", Format::Ascii},
+      {"a sequence in the comments only", escape_in_the_comments, record_of(kNone, 0, 0, 1), "GROUP.NFO",
+       Format::Ascii},
+      {"Avatar's set attribute is text", bytes_of("\x16\x01\x1fHello"), no_record(), "GROUP.NFO", Format::Ascii},
+      {"a record of ASCII is believed", kAnsi, record_of(kCharacter, 0), "GROUP.NFO", Format::Ascii},
+      {"a record of binary text", kAnsi, record_of(kBinaryText, 80), "GROUP.NFO", Format::Bin},
+      {"a record of None leaves it to the name", kAnsi, record_of(kNone, 0), "GROUP.NFO", Format::Ansi},
+      {"iCE Draw's identifier", kIceDraw, no_record(), "GROUP.NFO", Format::IceDraw},
+      {"a .BIN's bytes are not read", kAnsi, no_record(), "PIC.BIN", Format::Bin},
+      {"nor an ArtWorx's", kAnsi, no_record(), "PIC.ADF", Format::ArtWorx},
+      {"nor PCBoard's", kAnsi, no_record(), "PIC.PCB", Format::PcBoard},
+  });
+  // Only the contents tell such a file, so SB reads it whole.
+  const Bytes text = bytes_of("Hi\r\n");
+  EXPECT_EQ(sb::formats::format_told_by_head(text, no_record(), "GROUP.NFO"), std::nullopt);
+  EXPECT_EQ(sb::formats::format_told_by_head(text, no_record(), "PIC.BIN"), Format::Bin);
 }
 
 TEST(DetectFormat, ContentsLast) {
