@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,33 @@ int ms_until(steady_clock::time_point end) {
   const auto left = std::chrono::duration_cast<milliseconds>(end - steady_clock::now()).count();
   return left < 0 ? 0 : static_cast<int>(left) + 1;
 }
+
+// While the terminal is asked: no echo and no line editing, so that the
+// answer is never shown and arrives byte by byte, and no signal keys (a
+// Ctrl+C typed meanwhile is a key, as it is once ncurses has the terminal).
+// ncurses keeps the terminal so from its start; the question asked before
+// it starts (for the colours, which choose the terminfo entry it opens)
+// needs this, and the modes come back as they were.
+class QuietTerminal {
+ public:
+  QuietTerminal() {
+    if (::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    changed_ = ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0;
+  }
+  ~QuietTerminal() {
+    if (changed_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  }
+  QuietTerminal(const QuietTerminal&) = delete;
+  QuietTerminal& operator=(const QuietTerminal&) = delete;
+
+ private:
+  termios saved_{};
+  bool changed_ = false;
+};
 
 }  // namespace
 
@@ -163,6 +191,7 @@ void KeyInput::pause_ms(int ms, const std::function<void()>& on_resize) {
 
 std::string KeyInput::ask_terminal(std::string_view question, bool (*answered)(std::string_view),
                                    int timeout_ms) {
+  const QuietTerminal quiet;
   for (size_t done = 0; done < question.size();) {
     const ssize_t n = ::write(STDOUT_FILENO, question.data() + done, question.size() - done);
     if (n < 0 && errno == EINTR) continue;

@@ -47,7 +47,8 @@ class KeyInput {
   // Writes `question` to the terminal and reads its answer: every byte that
   // arrives until `answered` holds for them or `timeout_ms` has passed.
   // Keys typed meanwhile are among the bytes; the caller hands them back
-  // through take_key_bytes.
+  // through take_key_bytes. The terminal echoes nothing meanwhile, also
+  // before ncurses has started.
   std::string ask_terminal(std::string_view question, bool (*answered)(std::string_view),
                            int timeout_ms);
   // Decodes bytes that have just arrived. The gap since the bytes before

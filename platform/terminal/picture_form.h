@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/terminal_answers.h"
+
 namespace platform::terminal {
 
 enum class PictureForm {
@@ -26,18 +28,9 @@ TerminalDeclaration declaration_from_environment();
 std::optional<PictureForm> declared_picture_form(const TerminalDeclaration& declaration);
 
 // Asks for kitty graphics (a query about a one-pixel image that displays
-// nothing), then for the device attributes, which every terminal answers.
+// nothing), then for the device attributes, which every terminal answers;
+// read_terminal_answers reads what comes back.
 extern const std::string_view kPictureQuestion;
-
-// What came back for kPictureQuestion.
-struct TerminalAnswers {
-  bool complete = false;  // the device attributes arrived
-  bool sixel = false;     // ... and list sixel graphics (attribute 4)
-  bool kitty = false;     // the kitty query was answered OK before them
-  std::string key_bytes;  // everything else: keys typed meanwhile
-};
-TerminalAnswers read_terminal_answers(std::string_view bytes);
-bool answers_complete(std::string_view bytes);
 
 // Kitty's protocol where it is spoken, else sixel, else the mosaic.
 PictureForm form_from_answers(const TerminalAnswers& answers);

@@ -1,10 +1,29 @@
 #include "platform/terminal/terminal_presenter.h"
 
+#include <unistd.h>
+
 #include "platform/terminal/lend_terminal.h"
+#include "platform/terminal/terminal_answers.h"
 #include "platform/terminal/terminfo.h"
 
 namespace platform {
 namespace {
+
+// Asked at start-up, before anything is drawn: a terminal that answers does
+// so at once, before its device attributes, and one that answers nothing
+// delays the start by this much at most.
+constexpr int kColourAnswerTimeoutMs = 150;
+
+// Whether the terminal says it shows 24-bit colour, when asked. Input or
+// output that is no terminal is never asked: nobody would answer, and a
+// question written into a file or a pipe is no use to anyone.
+bool answers_direct_colour(terminal::KeyInput& input) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return false;
+  const terminal::TerminalAnswers answers = terminal::read_terminal_answers(
+      input.ask_terminal(terminal::kDirectColourQuestion, terminal::answers_complete, kColourAnswerTimeoutMs));
+  input.take_key_bytes(answers.key_bytes);
+  return answers.direct_colour;
+}
 
 terminal::MosaicColors mosaic_colors(const terminal::TextScreen& text) {
   using Colors = terminal::TextScreen::Colors;
@@ -18,7 +37,8 @@ terminal::MosaicColors mosaic_colors(const terminal::TextScreen& text) {
 }  // namespace
 
 TerminalPresenter::TerminalPresenter()
-    : picture_(input_, mosaic_colors(text_)), restore_on_signals_(terminal::leave_sequence()) {
+    : text_([this] { return answers_direct_colour(input_); }),
+      picture_(input_, mosaic_colors(text_)), restore_on_signals_(terminal::leave_sequence()) {
   follow_resize();
 }
 

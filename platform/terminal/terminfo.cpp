@@ -68,10 +68,9 @@ std::string unusable_terminal_reason() {
 }
 
 std::string direct_colour_type(const TrueColourSigns& signs,
-                               const std::function<bool(const std::string&)>& entry_exists) {
-  const bool true_colour =
-      signs.colorterm == "truecolor" || signs.colorterm == "24bit" || signs.entry_says_rgb;
-  if (!true_colour || signs.term.ends_with("-direct")) return signs.term;
+                               const std::function<bool(const std::string&)>& entry_exists,
+                               const std::function<bool()>& answers_direct_colour) {
+  if (signs.term.ends_with("-direct")) return signs.term;
   std::string base = signs.term;
   for (const std::string_view suffix : kColourSuffixes)
     if (base.ends_with(suffix)) {
@@ -79,15 +78,18 @@ std::string direct_colour_type(const TrueColourSigns& signs,
       break;
     }
   const std::string direct = base + "-direct";
-  return entry_exists(direct) ? direct : signs.term;
+  if (!entry_exists(direct)) return signs.term;
+  const bool declared =
+      signs.colorterm == "truecolor" || signs.colorterm == "24bit" || signs.entry_says_rgb;
+  return declared || answers_direct_colour() ? direct : signs.term;
 }
 
-std::string terminal_type() {
+std::string terminal_type(const std::function<bool()>& answers_direct_colour) {
   const std::string term = environment("TERM");
   const TrueColourSigns signs{term, environment("COLORTERM"), look_up(term.c_str()).says_rgb};
-  return direct_colour_type(signs, [](const std::string& name) {
-    return look_up(name.c_str()).entry != Entry::missing;
-  });
+  return direct_colour_type(
+      signs, [](const std::string& name) { return look_up(name.c_str()).entry != Entry::missing; },
+      answers_direct_colour);
 }
 
 std::string leave_sequence() {

@@ -18,7 +18,9 @@ std::string unusable_terminal_reason();
 // The terminal type to open, once unusable_terminal_reason() had nothing to
 // say: TERM's entry, or its direct-colour twin (see direct_colour_type), so
 // that the VGA's colours and an art file's own are shown exactly.
-std::string terminal_type();
+// `answers_direct_colour` asks the terminal itself; it is called only when
+// the environment and the entry leave the question open.
+std::string terminal_type(const std::function<bool()>& answers_direct_colour);
 
 // What tells that the terminal shows 24-bit colour while TERM names an entry
 // of 256 colours or fewer.
@@ -29,15 +31,20 @@ struct TrueColourSigns {
 };
 
 // The entry of direct colours to open for a terminal that shows true
-// colour, or `signs.term` itself. Terminals and tmux announce true colour
-// with COLORTERM=truecolor (or 24bit) and keep TERM at the 256-colour entry
-// that every remote machine knows; some entries say it with a flag. ncurses
-// itself takes colour numbers as 0xRRGGBB only in an entry of 2^24 colours,
-// the "-direct" twin of the terminal's entry, so the twin is opened where
-// `entry_exists` finds it ("xterm-256color" and "xterm" both have
+// colour, or `signs.term` itself. Many terminals announce true colour with
+// COLORTERM=truecolor (or 24bit) and keep TERM at the 256-colour entry that
+// every remote machine knows; some entries say it with a flag. Others say
+// nothing: xterm removes COLORTERM from its children's environment, and
+// tmux sets none in its panes. Those are asked (`answers_direct_colour`),
+// but only where there is a twin to open, so that a terminal that has none
+// (screen, the Linux console) starts without waiting for an answer.
+// ncurses itself takes colour numbers as 0xRRGGBB only in an entry of 2^24
+// colours, the "-direct" twin of the terminal's entry, so the twin is opened
+// where `entry_exists` finds it ("xterm-256color" and "xterm" both have
 // "xterm-direct").
 std::string direct_colour_type(const TrueColourSigns& signs,
-                               const std::function<bool(const std::string&)>& entry_exists);
+                               const std::function<bool(const std::string&)>& entry_exists,
+                               const std::function<bool()>& answers_direct_colour);
 
 // For the open terminal: what leaves full-screen mode, resets the colours
 // and shows the cursor again.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/terminal/palette_256.h"
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/text_colors.h"
@@ -59,11 +60,11 @@ attr_t mono_attributes(int foreground, int background) {
 
 }  // namespace
 
-TextScreen::TextScreen() {
+TextScreen::TextScreen(const std::function<bool()>& answers_direct_colour) {
   // Kept for every restore, the one after a crash included.
   save_terminal_modes();
   choose_utf8_locale();
-  const std::string type = terminal_type();
+  const std::string type = terminal_type(answers_direct_colour);
   screen_.reset(newterm(type.c_str(), stdout, stdin));
   if (!screen_) throw std::runtime_error("cannot use terminal type " + type);
   raw();
@@ -85,21 +86,24 @@ int TextScreen::color_count() const { return COLORS; }
 int TextScreen::cols() const { return COLS; }
 int TextScreen::rows() const { return LINES; }
 
+TextScreen::Colors TextScreen::colors_for(int colours, int pairs) {
+  if (colours >= 0x1000000 && pairs > 16 * 8) return Colors::Direct;
+  // An 88-colour entry (rxvt's) has a cube of 4 x 4 x 4 of its own: it
+  // keeps to its 16.
+  if (colours >= 256 && pairs > 16 * 8) return Colors::Palette256;
+  if (colours >= 16 && pairs > 16 * 8) return Colors::Sixteen;
+  if (colours >= 8 && pairs >= 8 * 8) return Colors::Eight;
+  return Colors::Mono;
+}
+
 void TextScreen::set_up_colors() {
   colors_ = Colors::Mono;
   if (!has_colors() || start_color() != OK) return;
-  if (COLORS >= 0x1000000 && COLOR_PAIRS > 16 * 8) {
-    colors_ = Colors::Direct;
-  } else if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
-    colors_ = Colors::Sixteen;
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8) {
-    // 63 pairs and the default one: light grey on black must be the
-    // terminal's own default colours.
-    colors_ = Colors::Eight;
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  } else {
-    return;
-  }
+  colors_ = colors_for(COLORS, COLOR_PAIRS);
+  if (colors_ == Colors::Mono) return;
+  // 63 pairs and the default one: light grey on black must be the
+  // terminal's own default colours.
+  if (colors_ == Colors::Eight) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   // Bright backgrounds (blinking turned off) need a pair for each of the
   // 16 x 16 combinations; with fewer pairs they show as their dark eight.
   backgrounds_ = colors_ != Colors::Eight && COLOR_PAIRS > 16 * 16 ? 16 : 8;
@@ -115,6 +119,8 @@ void TextScreen::define_pairs() {
       if (pair == 0) continue;
       if (colors_ == Colors::Direct)
         init_extended_pair(pair, direct_rgb(fg), direct_rgb(bg));
+      else if (colors_ == Colors::Palette256)
+        init_pair(pair, kTextColorsIn256[fg], kTextColorsIn256[bg]);
       else
         init_pair(pair, static_cast<short>(kAnsiColor[fg & 7] + (fg & 8)),
                   static_cast<short>(kAnsiColor[bg & 7] + (bg & 8)));
@@ -126,6 +132,7 @@ short TextScreen::pair_for(int foreground, int background) const {
     case Colors::Mono:
       return 0;
     case Colors::Direct:
+    case Colors::Palette256:
     case Colors::Sixteen:
       return static_cast<short>(1 + foreground * backgrounds_ + (background & (backgrounds_ - 1)));
     case Colors::Eight:
@@ -141,17 +148,22 @@ short TextScreen::pair_for(int foreground, int background) const {
 // direct-colour entry a colour number is 0xRRGGBB, so a pair holds any two
 // 24-bit colours, and ncurses sends SGR 38;2 and 48;2 for it and keeps its
 // picture of the screen right. Writing those sequences ourselves between
-// refreshes would leave ncurses believing the cell has other colours.
+// refreshes would leave ncurses believing the cell has other colours. With
+// the 256-colour palette a pair holds the nearest entries of the cube and
+// the greys, which come nearer than the nearest of the 16 that the cell's
+// attribute names.
 //
 // The direct-colour entries send colour numbers 0 to 7 as the terminal's
 // ANSI colours (0x000001 would come out red), so the darkest blues take a
 // green of 1, a difference no eye sees.
+int TextScreen::colour_number(Rgb8 c) const {
+  if (colors_ == Colors::Palette256) return nearest_of_256(c);
+  const int rgb = direct_rgb(c);
+  return rgb < 8 ? rgb | 0x000100 : rgb;
+}
+
 int TextScreen::exact_pair(Rgb8 ink, Rgb8 paper) {
-  const auto number = [](Rgb8 c) {
-    const int rgb = direct_rgb(c);
-    return rgb < 8 ? rgb | 0x000100 : rgb;
-  };
-  const int fg = number(ink), bg = number(paper);
+  const int fg = colour_number(ink), bg = colour_number(paper);
   const int found = find_pair(fg, bg);
   if (found > 0) return found;
   ++exact_pairs_made_;
@@ -203,7 +215,7 @@ void TextScreen::paint(const Machine& machine, bool all) {
   const int top_row0 = top_shown_row() - 1;
   // Only drawn when fits(), but never past the terminal's right edge.
   const int cols = std::min(machine.text_cols, COLS);
-  bool exact_shown = colors_ == Colors::Direct && machine.any_exact;
+  bool exact_shown = (colors_ == Colors::Direct || colors_ == Colors::Palette256) && machine.any_exact;
   if (exact_shown) {
     switch (make_room_for_exact_pairs(cols * (kTextRows - top_row0))) {
       case ExactRoom::none:

@@ -12,6 +12,7 @@
 // line in row 25), and the help screen's row 1 is blank.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/machine.h"
@@ -31,11 +32,19 @@ using CursesScreen = std::unique_ptr<screen, CursesScreenCloser>;
 
 class TextScreen {
  public:
-  enum class Colors { Mono, Eight, Sixteen, Direct };
+  // How the PC's colours are sent: not at all (brightness alone), as the
+  // terminal's 8 or 16 ANSI colours, as the nearest entries of the
+  // 256-colour palette's cube and greys, or as 24-bit colours.
+  enum class Colors { Mono, Eight, Sixteen, Palette256, Direct };
+  // The way for an open entry of `colours` colours and `pairs` colour pairs
+  // (ncurses' COLORS and COLOR_PAIRS) that has colours at all.
+  static Colors colors_for(int colours, int pairs);
 
   // Starts ncurses on standard input and output (full screen, raw keys,
-  // hidden cursor); throws std::runtime_error when it cannot.
-  TextScreen();
+  // hidden cursor), through the direct-colour entry where the terminal
+  // shows 24-bit colour (see terminal_type); throws std::runtime_error when
+  // it cannot.
+  explicit TextScreen(const std::function<bool()>& answers_direct_colour);
   TextScreen(const TextScreen&) = delete;
   TextScreen& operator=(const TextScreen&) = delete;
 
@@ -52,7 +61,8 @@ class TextScreen {
 
   // Brings the terminal up to date with the machine's text screen: the
   // cells that changed since the last paint, or every cell with `all`. A
-  // cell of exact colours shows them where the terminal has true colour.
+  // cell of exact colours shows them where the terminal has true colour,
+  // and their nearest entries where it has the 256-colour palette.
   void paint(const Machine& machine, bool all);
   // Tells that a terminal of at least `text_cols` x 24 is needed.
   void paint_too_small_notice(int text_cols);
@@ -71,6 +81,7 @@ class TextScreen {
   void set_up_colors();
   void define_pairs();
   short pair_for(int foreground, int background) const;
+  int colour_number(Rgb8 c) const;
   int exact_pair(Rgb8 ink, Rgb8 paper);
   // Whether pairs for `cells` cells of exact colours are to be had: none
   // (the terminal has too few pairs), kept, or renewed (every cell must be

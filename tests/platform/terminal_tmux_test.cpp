@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/pane_colours.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -84,25 +85,32 @@ TEST_F(TerminalInTmux, ShowsEveryGlyphAsItsUnicodeCharacter) {
 }
 
 TEST_F(TerminalInTmux, ShowsTheSixteenColoursInDosOrder) {
-  TmuxSession session(wrapped(), folder_.string());
-  ASSERT_TRUE(session.wait_for("blink"));
-  const auto rows = session.cells();
-  ASSERT_GE(rows.size(), 17u);
-  // DOS colour numbers to the terminal's ANSI numbers: blue and red, cyan
+  // A 256-colour pane gets the palette's entries nearest to the VGA's
+  // colours, the same in every terminal; a 16-colour one (TERM
+  // xterm-16color) the terminal's ANSI numbers, in which blue and red, cyan
   // and brown/yellow trade places.
   const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  for (int bg = 0; bg < 8; ++bg) {
-    const auto& row = rows[9 + bg];
-    ASSERT_GE(row.size(), 16u);
-    for (int fg = 0; fg < 16; ++fg) {
-      const auto& cell = row[fg];
-      EXPECT_EQ(cell.fg, ansi[fg]) << "fg " << fg << " bg " << bg;
-      EXPECT_EQ(cell.bg, ansi[bg]) << "fg " << fg << " bg " << bg;
+  for (const char* term : {"tmux-256color", "xterm-16color"}) {
+    const bool palette_256 = std::string(term) == "tmux-256color";
+    TmuxSession session(wrapped("env -u COLORTERM TERM=" + std::string(term)), folder_.string());
+    ASSERT_TRUE(session.wait_for("blink")) << term;
+    const auto rows = session.cells();
+    ASSERT_GE(rows.size(), 17u);
+    const int* expected = palette_256 ? dask_test::kTextColourIn256 : ansi;
+    for (int bg = 0; bg < 8; ++bg) {
+      const auto& row = rows[9 + bg];
+      ASSERT_GE(row.size(), 16u);
+      for (int fg = 0; fg < 16; ++fg) {
+        const auto& cell = row[fg];
+        EXPECT_EQ(cell.fg, expected[fg]) << term << ": fg " << fg << " bg " << bg;
+        EXPECT_EQ(cell.bg, expected[bg]) << term << ": fg " << fg << " bg " << bg;
+        EXPECT_EQ(cell.fg_rgb, -1) << term << ": fg " << fg << " bg " << bg;
+      }
     }
+    const auto& blink = rows[9][19];
+    EXPECT_EQ(blink.glyph, "b");
+    EXPECT_TRUE(blink.blink);
   }
-  const auto& blink = rows[9][19];
-  EXPECT_EQ(blink.glyph, "b");
-  EXPECT_TRUE(blink.blink);
 }
 
 TEST_F(TerminalInTmux, TrueColourTerminalShowsTheVgaColours) {

@@ -42,38 +42,76 @@ CapturedCell cell_at(TmuxSession& session, int col, int row) {
 
 struct Colours {
   int fg_rgb, bg_rgb;
+  int fg_256, bg_256;  // the nearest entries of the cube and the greys
 };
 
-TEST_F(WideColourInTmux, ExactCellsShowTheFilesColoursWithTrueColourElseTheNearestSixteen) {
+TEST_F(WideColourInTmux, ExactCellsShowTheFilesColoursWithTrueColourElseTheNearestOf256OrOf16) {
   // The colours of wide_colour_check's A, B, C, D; their bytes say yellow on
-  // red, which tmux-256color's 16 colours show as ANSI 11 on 1.
-  // D's paper is the darkest blue but one, which a direct-colour terminfo
-  // entry would send as ANSI colour 1 (red): it arrives with a green of 1.
-  const Colours exact[] = {
-      {0xFF8000, 0x102030}, {0x123456, 0xFEDCBA}, {0x010203, 0x808080}, {0xABCDEF, 0x000101}};
-  const Colours changed = {0x00FF7F, 0x400040};
-  for (const bool true_colour : {true, false}) {
-    const char* environment = true_colour ? "COLORTERM=truecolor" : "";
-    TmuxSession session(command(environment), folder_.string());
-    ASSERT_TRUE(session.wait_for_at(1, 3, "ABCD")) << environment;
+  // red, which a 16-colour terminal shows as ANSI 11 on 1 and an 8-colour
+  // one as bold 3 on 1. D's paper is the darkest blue but one, which a
+  // direct-colour terminfo entry would send as ANSI colour 1 (red): it
+  // arrives with a green of 1. The nearest entries, worked out by hand: A's
+  // ink (255, 128, 0) is (255, 135, 0), 208, its paper (16, 32, 48) the
+  // grey 28, 234; C's paper (128, 128, 128) the grey 128, 244.
+  const Colours exact[] = {{0xFF8000, 0x102030, 208, 234},
+                           {0x123456, 0xFEDCBA, 23, 223},
+                           {0x010203, 0x808080, 16, 244},
+                           {0xABCDEF, 0x000101, 153, 16}};
+  // (0, 255, 135) and (95, 0, 95) nearest.
+  const Colours changed = {0x00FF7F, 0x400040, 48, 53};
+  enum class Shown { direct, palette_256, sixteen, eight };
+  struct Case {
+    const char* term;
+    const char* environment;
+    Shown shown;
+  } cases[] = {
+      {"tmux-256color", "COLORTERM=truecolor", Shown::direct},
+      {"tmux-256color", "env -u COLORTERM", Shown::palette_256},
+      {"tmux-256color", "env -u COLORTERM TERM=xterm-16color", Shown::sixteen},
+      {"screen", "env -u COLORTERM", Shown::eight},
+  };
+  for (const Case& c : cases) {
+    const std::string note = std::string(c.term) + " " + c.environment;
+    TmuxSession session(command(c.environment), folder_.string(), 80, 25, c.term);
+    ASSERT_TRUE(session.wait_for_at(1, 3, "ABCD")) << note;
     for (int i = 0; i < 4; ++i) {
       const CapturedCell cell = cell_at(session, 1 + i, 3);
-      if (true_colour) {
-        EXPECT_EQ(cell.fg_rgb, exact[i].fg_rgb) << "cell " << i;
-        EXPECT_EQ(cell.bg_rgb, exact[i].bg_rgb) << "cell " << i;
-      } else {
-        EXPECT_EQ(cell.fg, 11) << "cell " << i;
-        EXPECT_EQ(cell.bg, 1) << "cell " << i;
-        EXPECT_EQ(cell.fg_rgb, -1) << "cell " << i;
+      switch (c.shown) {
+        case Shown::direct:
+          EXPECT_EQ(cell.fg_rgb, exact[i].fg_rgb) << note << ", cell " << i;
+          EXPECT_EQ(cell.bg_rgb, exact[i].bg_rgb) << note << ", cell " << i;
+          break;
+        case Shown::palette_256:
+          EXPECT_EQ(cell.fg, exact[i].fg_256) << note << ", cell " << i;
+          EXPECT_EQ(cell.bg, exact[i].bg_256) << note << ", cell " << i;
+          EXPECT_EQ(cell.fg_rgb, -1) << note << ", cell " << i;
+          break;
+        case Shown::sixteen:
+          EXPECT_EQ(cell.fg, 11) << note << ", cell " << i;
+          EXPECT_EQ(cell.bg, 1) << note << ", cell " << i;
+          EXPECT_EQ(cell.fg_rgb, -1) << note << ", cell " << i;
+          break;
+        case Shown::eight:
+          EXPECT_EQ(cell.fg, 3) << note << ", cell " << i;
+          EXPECT_TRUE(cell.bold) << note << ", cell " << i;
+          EXPECT_EQ(cell.bg, 1) << note << ", cell " << i;
+          break;
       }
     }
     // New exact colours on the same bytes reach the terminal too.
     session.send_keys("C");
-    ASSERT_TRUE(session.wait_for("changed")) << environment;
+    ASSERT_TRUE(session.wait_for("changed")) << note;
     const CapturedCell a = cell_at(session, 1, 3);
     EXPECT_EQ(a.glyph, "A");
-    EXPECT_EQ(a.fg_rgb, true_colour ? changed.fg_rgb : -1) << environment;
-    EXPECT_EQ(a.bg_rgb, true_colour ? changed.bg_rgb : -1) << environment;
+    if (c.shown == Shown::direct) {
+      EXPECT_EQ(a.fg_rgb, changed.fg_rgb) << note;
+      EXPECT_EQ(a.bg_rgb, changed.bg_rgb) << note;
+    } else if (c.shown == Shown::palette_256) {
+      EXPECT_EQ(a.fg, changed.fg_256) << note;
+      EXPECT_EQ(a.bg, changed.bg_256) << note;
+    } else {
+      EXPECT_EQ(a.fg_rgb, -1) << note;
+    }
   }
 }
 

@@ -12,12 +12,14 @@
 
 #include "tests/support/sauce.h"
 #include "tests/support/listed_order.h"
+#include "tests/support/pane_colours.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
 
 using dask_test::cells_text;
+using dask_test::kTextColourIn256;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TempFolder;
@@ -88,11 +90,11 @@ TEST(SbInTmux, BrowserEnterShowsListedFilesAndEscBringsTheSameMenuBack) {
     ASSERT_TRUE(session.wait_for(" " + entry.dos_name + "   rows 1-24 of 60")) << entry.dos_name;
     const auto shown = session.cells();
     EXPECT_EQ(cells_text(shown.at(0), 1, 3), "TOP");
-    EXPECT_EQ(shown.at(0).at(0).fg, 9) << "light red";
-    EXPECT_EQ(shown.at(0).at(0).bg, 4) << "blue";
+    EXPECT_EQ(shown.at(0).at(0).fg, kTextColourIn256[12]) << "light red";
+    EXPECT_EQ(shown.at(0).at(0).bg, kTextColourIn256[1]) << "blue";
     EXPECT_EQ(cells_text(shown.at(1), 1, 5), "row 2");
-    EXPECT_EQ(shown.at(1).at(0).fg, 3) << "row 2 in brown (the terminal's yellow)";
-    EXPECT_EQ(shown.at(1).at(0).bg, 0);
+    EXPECT_EQ(shown.at(1).at(0).fg, kTextColourIn256[6]) << "row 2 in brown";
+    EXPECT_EQ(shown.at(1).at(0).bg, kTextColourIn256[0]);
 
     session.send_keys("NPage");
     ASSERT_TRUE(session.wait_for("rows 25-48 of 60")) << entry.dos_name;
@@ -180,7 +182,7 @@ TEST_F(SbByHand, RealNameOpensAndIceColoursShowBrightBackgrounds) {
   ASSERT_TRUE(session.wait_for(" avenger cluster fourteen.ans   rows 1-1 of 1"));
   const auto cell = session.cells().at(0).at(0);
   EXPECT_EQ(cell.glyph, "I");
-  EXPECT_EQ(cell.bg, 9) << "light red behind, not red";
+  EXPECT_EQ(cell.bg, kTextColourIn256[12]) << "light red behind, not red";
   EXPECT_FALSE(cell.blink);
   session.send_keys("Tab");
   ASSERT_TRUE(session.wait_for("iCE       on"));
@@ -195,8 +197,8 @@ TEST_F(SbByHand, RightAndLeftMoveAcrossABinOf160Columns) {
   TmuxSession session(sb("WIDE.BIN"), folder.path().string());
   ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30, cols 1-80 of 160"));
   EXPECT_EQ(cells_text(session.cells().at(0), 1, 80), "AAAAAAAABBBBBBBBCCCCCCCCDDDDDDDDEEEEEEEEFFFFFFFFGGGGGGGGHHHHHHHHIIIIIIIIJJJJJJJJ");
-  EXPECT_EQ(session.cells().at(0).at(0).fg, 14) << "light cyan, in the terminal's numbering";
-  EXPECT_EQ(session.cells().at(0).at(0).bg, 4) << "blue";
+  EXPECT_EQ(session.cells().at(0).at(0).fg, kTextColourIn256[11]) << "light cyan";
+  EXPECT_EQ(session.cells().at(0).at(0).bg, kTextColourIn256[1]) << "blue";
   session.send_keys("Right");
   ASSERT_TRUE(session.wait_for("cols 9-88 of 160"));
   EXPECT_EQ(cells_text(session.cells().at(23), 1, 80), "BBBBBBBBCCCCCCCCDDDDDDDDEEEEEEEEFFFFFFFFGGGGGGGGHHHHHHHHIIIIIIIIJJJJJJJJKKKKKKKK");
@@ -261,7 +263,7 @@ TEST_F(SbByHand, AnAnsiFileOf132ColumnsMovesSidewaysInAnEightyColumnPaneAndIsWho
   std::string letters;
   for (int col0 = 0; col0 < 132; ++col0) letters += static_cast<char>('A' + col0 / 8);
   for (int row = 0; row < 24; ++row) EXPECT_EQ(cells_text(session.cells().at(row), 1, 132), letters) << row;
-  EXPECT_EQ(session.cells().at(0).at(0).fg, 14) << "light cyan";
+  EXPECT_EQ(session.cells().at(0).at(0).fg, dask_test::kTextColourIn256[11]) << "light cyan";
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
   EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
@@ -293,7 +295,7 @@ TEST_F(SbByHand, AnsiColoursOfTheirOwnShowExactlyWithTrueColourElseAsTheNearestS
   ASSERT_TRUE(session.wait_for("after status"));
 }
 
-TEST_F(SbByHand, AnXBinsOwnPaletteShowsExactlyWithTrueColourElseAsTheNearestSixteen) {
+TEST_F(SbByHand, AnXBinsOwnPaletteShowsExactlyWithTrueColourElseAsTheNearestOf256) {
   // One row: 'P' in palette colour 1 on colour 2, whose 6-bit values are
   // no text colour's: (63, 63, 40) and (8, 16, 24).
   std::string xbin = std::string("XBIN\x1a", 5) + std::string{80, 0, 1, 0, 16, 0x01};
@@ -305,7 +307,7 @@ TEST_F(SbByHand, AnXBinsOwnPaletteShowsExactlyWithTrueColourElseAsTheNearestSixt
   for (int col0 = 0; col0 < 80; ++col0) xbin += {'P', '\x21'};
   folder.write("PAL.XB", xbin);
   for (const bool true_colour : {true, false}) {
-    TmuxSession session(dask_test::recorded(std::string(true_colour ? "COLORTERM=truecolor " : "") +
+    TmuxSession session(dask_test::recorded(std::string(true_colour ? "COLORTERM=truecolor " : "env -u COLORTERM ") +
                                             "PATH=" + shell_quote(kPath) + " SB PAL.XB"),
                         folder.path().string());
     ASSERT_TRUE(session.wait_for(" PAL.XB   rows 1-1 of 1"));
@@ -316,12 +318,50 @@ TEST_F(SbByHand, AnXBinsOwnPaletteShowsExactlyWithTrueColourElseAsTheNearestSixt
       EXPECT_EQ(cell.fg_rgb, 0xFFFFA2);
       EXPECT_EQ(cell.bg_rgb, 0x204161);
     } else {
-      EXPECT_EQ(cell.fg, 11) << "yellow is nearest to the pale yellow, in the terminal's numbering";
-      EXPECT_EQ(cell.bg, 4) << "dark grey is nearer the blue-grey, but a blinking background is one of the first 8: blue";
+      // The palette's own colours come nearer than any of the 16: the pale
+      // yellow (255, 255, 162) is the cube's (255, 255, 175), the blue-grey
+      // (32, 65, 97) its (0, 95, 95).
+      EXPECT_EQ(cell.fg, 229);
+      EXPECT_EQ(cell.bg, 23);
       EXPECT_EQ(cell.fg_rgb, -1);
     }
     session.send_keys("Escape");
     ASSERT_TRUE(session.wait_for("after status"));
+  }
+}
+
+// The fault people see: xterm removes COLORTERM from its children and a tmux
+// pane sets none, and the terminal's ANSI yellow (xterm's #cdcd00) stood
+// for the PC's brown. A 256-colour pane gets the cube's brown, 130, which
+// every such terminal draws as (175, 95, 0); COLORTERM still brings the
+// VGA's brown itself, and an 8-colour terminal its ANSI yellow.
+TEST_F(SbByHand, BrownIsTheCubesBrownInA256ColourPaneWithoutColorterm) {
+  folder.write("BROWN.ANS", "\x1b[0;33mINK\x1b[0;30;43mPAPER\x1b[0m\r\n");
+  struct Case {
+    const char* term;
+    const char* environment;
+    int fg, bg;          // the colour numbers the pane received, or -1
+    int fg_rgb, bg_rgb;  // the 24-bit colours, or -1
+  } cases[] = {
+      {"tmux-256color", "env -u COLORTERM ", 130, 130, -1, -1},
+      {"tmux-256color", "COLORTERM=truecolor ", -1, -1, 0xAA5500, 0xAA5500},
+      {"screen", "env -u COLORTERM ", 3, 3, -1, -1},
+  };
+  for (const Case& c : cases) {
+    const std::string note = std::string(c.term) + " " + c.environment;
+    TmuxSession session(dask_test::recorded(c.environment + std::string("PATH=") + shell_quote(kPath) +
+                                            " SB BROWN.ANS READ"),
+                        folder.path().string(), 80, 25, c.term);
+    ASSERT_TRUE(session.wait_for(" BROWN.ANS   rows 1-1 of 1")) << note;
+    const auto row = session.cells().at(0);
+    ASSERT_EQ(cells_text(row, 1, 8), "INKPAPER") << note;
+    EXPECT_EQ(row.at(0).fg, c.fg) << note << ": brown ink";
+    EXPECT_EQ(row.at(0).fg_rgb, c.fg_rgb) << note << ": brown ink";
+    EXPECT_EQ(row.at(3).bg, c.bg) << note << ": brown paper";
+    EXPECT_EQ(row.at(3).bg_rgb, c.bg_rgb) << note << ": brown paper";
+    session.send_keys("Escape");
+    ASSERT_TRUE(session.wait_for("after status")) << note;
+    EXPECT_TRUE(dask_test::read_record(folder.path().string()).modes_restored) << note;
   }
 }
 

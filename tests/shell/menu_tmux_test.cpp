@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/listed_order.h"
+#include "tests/support/pane_colours.h"
 #include "tests/support/sauce.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
@@ -17,6 +18,7 @@ namespace {
 
 using dask_test::CapturedCell;
 using dask_test::cells_text;
+using dask_test::kTextColourIn256;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TempFolder;
@@ -45,7 +47,7 @@ class Browser : public ::testing::Test {
       const auto& cells = rows.at(row - 1);
       EXPECT_EQ(cells_text(cells, 6, 12), right_aligned(order[top + row - 11], 12)) << after << ", row " << row;
       const int fg = cells.at(16).fg;
-      EXPECT_EQ(fg, top + row - 11 == selected ? 15 : 8) << after << ", row " << row;
+      EXPECT_EQ(fg, kTextColourIn256[top + row - 11 == selected ? 15 : 8]) << after << ", row " << row;
     }
   }
 };
@@ -115,7 +117,7 @@ TEST_F(Browser, ShortFieldsArePaddedToTheirWidthOverTheLoadingScreen) {
       EXPECT_EQ(cells_text(cells, 6, 69), expected) << after << ", row " << row;
       // One colour all along: the list's ink on black, with no cell left
       // on the loading bar's green.
-      const int fg = top + row - 11 == selected ? 15 : 8;
+      const int fg = dask_test::kTextColourIn256[top + row - 11 == selected ? 15 : 8];
       std::string off_colour;
       for (size_t col = 6; col <= 74; ++col) {
         const CapturedCell& cell = cells.at(col - 1);

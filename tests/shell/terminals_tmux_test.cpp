@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/listed_order.h"
+#include "tests/support/pane_colours.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 using dask_test::CapturedCell;
 using dask_test::cells_text;
+using dask_test::kTextColourIn256;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TempFolder;
@@ -68,7 +70,7 @@ class Terminals : public ::testing::Test {
       if (cells_text(cells, 6, 12) != right_aligned(order[row - 11], 12))
         return ::testing::AssertionFailure() << "row " << row << ": " << cells_text(cells, 1, 80);
       const int fg = cells.at(16).fg;
-      if (fg != (row - 11 == selected ? 15 : 8)) return ::testing::AssertionFailure() << "row " << row << " colour " << fg;
+      if (fg != kTextColourIn256[row - 11 == selected ? 15 : 8]) return ::testing::AssertionFailure() << "row " << row << " colour " << fg;
     }
     const std::string footer[3] = {cells_text(at(23), 1, 80), cells_text(at(24), 1, 80), cells_text(at(25), 1, 80)};
     if (footer[0].find("[F1] Help") == std::string::npos || footer[1].find("[F2] Res  :ANSi") == std::string::npos ||
