@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/sauce.h"
+#include "tests/support/heard_sound.h"
 #include "tests/support/listed_order.h"
 #include "tests/support/pane_colours.h"
 #include "tests/support/temp_folder.h"
@@ -362,6 +363,38 @@ TEST_F(SbByHand, BrownIsTheCubesBrownInA256ColourPaneWithoutColorterm) {
     session.send_keys("Escape");
     ASSERT_TRUE(session.wait_for("after status")) << note;
     EXPECT_TRUE(dask_test::read_record(folder.path().string()).modes_restored) << note;
+  }
+}
+
+// What a caller heard: the real SB in SHOW with SDL's disk audio driver as
+// its sound card, the file's tune read back from what the card played.
+TEST_F(SbByHand, ShowPlaysTheFilesTuneThroughTheSoundCard) {
+  // Eighth notes at 120 played normal: 7/8 of 250 ms sound. A4, A5, an
+  // eighth's rest, A4; the picture's text around the tune.
+  folder.write("TUNE.ANS", "TUNE\x1b[MF T120 L8 MN O2 A > A P8 < A\x0e" "END\r\n");
+  const std::string heard = (folder.path() / "heard.raw").string();
+  TmuxSession session(dask_test::recorded("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + shell_quote(heard) +
+                                          " PATH=" + shell_quote(kPath) + " SB TUNE.ANS SHOW 99"),
+                      folder.path().string());
+  // The foreground tune holds the line until it has played.
+  ASSERT_TRUE(session.wait_for(" TUNE.ANS   rows 1-1 of 1"));
+  EXPECT_EQ(cells_text(session.cells().at(0), 1, 8), "TUNEEND ");
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+
+  const auto runs = dask_test::runs_of(dask_test::read_samples(heard));
+  struct Want {
+    bool sounding;
+    double frequency_hz, ms;
+  } wanted[] = {{true, 440, 218.75}, {false, 0, 31.25}, {true, 880, 218.75}, {false, 0, 31.25 + 250},
+                {true, 440, 218.75}};
+  ASSERT_EQ(runs.size(), std::size(wanted)) << dask_test::describe(runs);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(runs[i].sounding, wanted[i].sounding) << i << ": " << dask_test::describe(runs);
+    EXPECT_NEAR(runs[i].ms, wanted[i].ms, 1.0) << i << ": " << dask_test::describe(runs);
+    if (!wanted[i].sounding) continue;
+    EXPECT_NEAR(runs[i].frequency_hz, wanted[i].frequency_hz, wanted[i].frequency_hz * 0.01) << i;
   }
 }
 
