@@ -290,6 +290,22 @@ TEST(TextShot, ATextFileWithEscapeSequencesIsDrawnAsAnsi) {
   }
 }
 
+// An ANSI file of colours of its own: drawn in them, in a PNG of as many
+// colours as it has (8-bit indexed), the others in the text colours.
+TEST(TextShot, AnAnsiFilesOwnColoursAreDrawnExactly) {
+  dask_test::TempFolder folder;
+  folder.write("own.ans", "\x1b[38;2;200;100;50m\xdb\x1b[0;48;5;21m \x1b[0;1;31m\xdb");
+  ASSERT_EQ(run_shot({"--text", "own.ans", "own.png"}).status, 0);
+  Png png;
+  ASSERT_TRUE(read_png("own.png", png));
+  ASSERT_EQ(png.bit_depth, 8);
+  const auto colour_at = [&](int x, int y) { return png.palette.at(static_cast<size_t>(png.at(x, y))); };
+  EXPECT_EQ(colour_at(3, 8), (PngColour{200, 100, 50})) << "24-bit ink";
+  EXPECT_EQ(colour_at(8 + 3, 8), (PngColour{0, 0, 255})) << "the cube's blue behind a blank";
+  EXPECT_EQ(colour_at(16 + 3, 8), (PngColour{255, 85, 85})) << "light red, a text colour";
+  EXPECT_EQ(colour_at(24 + 3, 8), (PngColour{0, 0, 0})) << "the rest of the row blank";
+}
+
 // ---- The program's own screens --------------------------------------------------
 
 struct ScreenCase {

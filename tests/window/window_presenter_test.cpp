@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "app/start_fresh.h"
+#include "platform/run_program.h"
+#include "sb/viewer.h"
 #include "platform/text_picture.h"
 #include "platform/vga_font.h"
 #include "tests/support/temp_folder.h"
@@ -421,6 +423,28 @@ TEST(WindowPresenter, QuittingIsClosing) {
   SDL_PushEvent(&quit);
   EXPECT_EQ(window.next_key(-1), platform::character_key(27));
   EXPECT_TRUE(window.closed());
+}
+
+// SB in the window on an ANSI file of colours of its own: its cells show
+// them exactly, as the 24-bit and 256-colour codes gave them.
+TEST(WindowPresenter, SbShowsAnAnsiFilesOwnColoursExactly) {
+  dask_test::TempFolder folder;
+  folder.write("OWN.ANS", "\x1b[38;2;200;100;50m\xdb\x1b[0;48;5;21m \x1b[0m\r\n");
+  WindowPresenter window = open_window();
+  push_key(SDLK_ESCAPE, KMOD_NONE, "");
+  sb::Arguments request;
+  request.action = sb::Arguments::Action::View;
+  request.file = "OWN.ANS";
+  ASSERT_EQ(platform::run_program(window, app::start_fresh, [&] {
+              sb::set_request(request);
+              sb::view();
+            }),
+            0);
+  // Mode 3's 720 x 400 at scale 1: a cell is 9 x 16 pixels.
+  ASSERT_EQ(window.placement(), (Placement{0, 0, 720, 400}));
+  const WindowPresenter::Pixels shown = window.read_back();
+  EXPECT_EQ(shown.at(3, 8), (Rgb8{200, 100, 50})) << "a full block in its 24-bit ink";
+  EXPECT_EQ(shown.at(9 + 3, 8), (Rgb8{0, 0, 255})) << "a blank on the cube's blue";
 }
 
 }  // namespace
