@@ -2,7 +2,8 @@
 // the real SB in a real tmux pane of true colour: its first screen is the
 // page that daskview-shot --text draws (the same reading and layout, which
 // the ansilove test holds to the art archives' pictures), glyph for glyph
-// and colour for colour.
+// and colour for colour. The .NFO files, text named so that hold escape
+// sequences of 256 colours, show their colours and never a sequence.
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ bool same(const ExpectedCell& expected, const CapturedCell& shown) {
 TEST(RealArtInTmux, SbsFirstScreenIsThePageOfEveryFile) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(DASK_ART_CORPUS))
-    if (entry.path().extension() == ".ans") files.push_back(entry.path());
+    if (entry.path().extension() == ".ans" || entry.path().extension() == ".nfo") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   ASSERT_FALSE(files.empty()) << "no art in " << DASK_ART_CORPUS;
 
@@ -125,6 +126,8 @@ TEST(RealArtInTmux, SbsFirstScreenIsThePageOfEveryFile) {
                         << " on " << got.bg_rgb;
       }
     EXPECT_EQ(differ, 0) << "cells that differ";
+    // An escape sequence drawn as text would begin with ESC's glyph.
+    for (const std::string& row : session.screen()) EXPECT_EQ(row.find("\u2190["), std::string::npos) << row;
     session.send_keys("Escape");
     ASSERT_TRUE(session.wait_for("after status"));
   }
