@@ -169,16 +169,18 @@ void erase_cells(int row0, int from_col0, int to_col0) {
 // an empty row, and the art of the time was drawn for it (ESC [ A ESC [ 79 C
 // reaches the last column, ESC [ 3 C then goes on in the next row).
 void put_glyph(uint8_t c) {
-  const int row0 = state.row0, col0 = state.col0;
-  make_rows_to(row0);
-  // A byte store may alias any of the state: the cell is written from
-  // copies, and the common cell of text colours takes no more.
+  // A byte store may alias any of the state: everything the cell needs is
+  // read first, and the common cell of text colours takes no more.
+  const int row0 = state.row0, col0 = state.col0, cols = state.cols;
   const uint8_t attribute = state.attribute;
-  uint8_t* cell = state.cells.data() + cell_index(row0, col0) * 2;
+  const bool exact = state.cell_colours.set || !state.true_colours.empty();
+  if (row0 >= state.rows) make_rows_to(row0);
+  const size_t index = cell_index(row0, col0);
+  uint8_t* cell = state.cells.data() + index * 2;
   cell[0] = c;
   cell[1] = attribute;
-  if (state.cell_colours.set || !state.true_colours.empty()) set_cell(cell_index(row0, col0), c);
-  if (col0 + 1 < state.cols) {
+  if (exact) set_cell(index, c);
+  if (col0 + 1 < cols) {
     state.col0 = col0 + 1;
     return;
   }
