@@ -153,7 +153,9 @@ struct VirtualScreen {
       return false;
     number.pop_back();
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
+    // Up is when it takes a client: under load a program started at once
+    // has been seen to find no display there.
+    return wait_for([] { return std::system("timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1") == 0; });
   }
   std::filesystem::path screen_file, display_file;
   Background server;
