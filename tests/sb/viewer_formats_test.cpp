@@ -446,6 +446,56 @@ TEST_F(ViewerScreen, AScreenThatShowsOtherColumnsGetsItsWidthAtTheNextKey) {
   EXPECT_EQ(seen, expected);
 }
 
+// A picture of fewer rows than the window and wider than 80 columns: the
+// rows below it are blank in every column the screen shows, read from the
+// page's blank row, never from past its end.
+TEST_F(ViewerScreen, RowsBelowAWidePictureAreBlankInEveryColumnShown) {
+  const auto pairs_file = [](int cols, int rows) {
+    Bytes file;
+    for (int row0 = 0; row0 < rows; ++row0)
+      for (int col0 = 0; col0 < cols; ++col0) {
+        file.push_back(wide_glyph(col0, row0));
+        file.push_back(wide_attribute(col0, row0));
+      }
+    return file;
+  };
+  Bytes bin510 = pairs_file(510, 1);
+  dask_test::append(bin510, dask_test::sauce_tail(5, 255));  // binary text of 2 x 255 columns
+  Bytes xbin = dask_test::xbin_header(4096, 1, 16, 0);
+  dask_test::append(xbin, pairs_file(4096, 1));
+  struct Case {
+    const char* name;
+    Bytes file;
+    int cols, rows;  // the picture's
+    int shown;       // the screen's columns
+  } cases[] = {
+      {"WIDE.BIN", pairs_file(160, 2), 160, 2, 200},
+      {"ONE.BIN", pairs_file(160, 1), 160, 1, 300},
+      {"LONG.BIN", bin510, 510, 1, 655},
+      {"WIDEST.XB", xbin, 4096, 1, 655},
+  };
+  for (const Case& c : cases) {
+    folder.write(c.name, as_text(c.file));
+    ScreenAtEachKey presenter;
+    presenter.show_text_cols(c.shown);
+    std::string faults;
+    presenter.set_key_wait_action([&] {
+      const platform::Machine& m = platform::machine();
+      for (int row0 = 0; row0 < 24; ++row0)
+        for (int col0 = 0; col0 < m.text_cols; ++col0) {
+          const size_t at = static_cast<size_t>(platform::text_offset(col0, row0));
+          const bool in_picture = row0 < c.rows && col0 < c.cols;
+          const uint8_t glyph = in_picture ? wide_glyph(col0, row0) : ' ';
+          const uint8_t attribute = in_picture ? wide_attribute(col0, row0) : 0x07;
+          if (m.text[at] != glyph || m.text[at + 1] != attribute)
+            faults += " " + std::to_string(col0 + 1) + "," + std::to_string(row0 + 1);
+        }
+    });
+    dask_test::view_named(presenter, c.name);
+    EXPECT_EQ(faults, "") << c.name << " on " << c.shown << " columns: cells wrong at";
+  }
+}
+
 TEST_F(ViewerScreen, AFileWithoutAFontOfItsOwnGetsTheOneItsRecordNames) {
   struct Case {
     const char* name;
