@@ -244,12 +244,12 @@ unsigned usable_processors() {
 // Each thread keeps its bands in one output of its own, reserved up front:
 // memory that a thread gets piece by piece costs the others a wait on the
 // process's memory map at every piece.
-bool encode_bands(const LinePixels& pixels, PngPixels kind, int width, int height, std::vector<Band>& bands,
-                  std::vector<std::vector<uint8_t>>& outputs) {
+bool encode_bands(const LinePixels& pixels, PngPixels kind, int width, int height, unsigned most_threads,
+                  std::vector<Band>& bands, std::vector<std::vector<uint8_t>>& outputs) {
   const int count = (height + kBandLines - 1) / kBandLines;
   bands.resize(static_cast<size_t>(count));
-  const unsigned threads = std::min(
-      {usable_processors(), kMaxThreads, (static_cast<unsigned>(count) + kBandsPerThread - 1) / kBandsPerThread});
+  const unsigned threads = std::min({usable_processors(), most_threads,
+                                     (static_cast<unsigned>(count) + kBandsPerThread - 1) / kBandsPerThread});
   outputs.resize(threads);
   const size_t band_raw_bytes = kBandLines * stored_line_bytes(kind, width);
   std::atomic<int> next{0};
@@ -258,7 +258,11 @@ bool encode_bands(const LinePixels& pixels, PngPixels kind, int width, int heigh
     try {
       std::vector<uint8_t>& output = outputs[thread];
       // Text art deflates to a quarter of its size or less; more grows it.
-      output.reserve((static_cast<size_t>(count) / threads + 1) * band_raw_bytes / 2);
+      // A tall picture of 24-bit colours would reserve a gigabyte that it
+      // never fills: the guess is held to what a long picture of text
+      // takes, and a larger output grows as it must.
+      constexpr size_t kMostReserved = size_t{32} << 20;
+      output.reserve(std::min(kMostReserved, (static_cast<size_t>(count) / threads + 1) * band_raw_bytes / 2));
       BandEncoder encoder(kind);
       for (int band = next++; band < count && !failed; band = next++) {
         const int first_line = band * kBandLines;
@@ -368,7 +372,15 @@ bool write_picture_png(const std::string& path, int width, int height, const Png
   }
   std::vector<Band> bands;
   std::vector<std::vector<uint8_t>> outputs;
-  if (!encode_bands(pixels, layout.pixels, width, height, bands, outputs)) {
+  // Each thread's allocations take an arena of the C library's, tens of
+  // megabytes of address space apiece: under a limit of it (ulimit -v) the
+  // threads may find none, where one thread alone still has enough.
+  const auto encode = [&](unsigned most_threads) {
+    bands.clear();
+    outputs.clear();
+    return encode_bands(pixels, layout.pixels, width, height, most_threads, bands, outputs);
+  };
+  if (!encode(kMaxThreads) && !encode(1)) {
     reason = "out of memory";
     return false;
   }

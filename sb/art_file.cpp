@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos.h"
+#include "sb/formats/formats.h"
 
 namespace sb {
 
@@ -23,6 +24,10 @@ bool read_art_file(const char* name, WholeFile& file, std::size_t most_bytes) {
   file.record = sauce::read_record(stream);
   dos::close(stream);
   return true;
+}
+
+std::span<const uint8_t> art_bytes(const WholeFile& file) {
+  return file.whole ? formats::art_data(file.bytes, file.record) : std::span<const uint8_t>(file.bytes);
 }
 
 }  // namespace sb

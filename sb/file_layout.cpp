@@ -15,14 +15,6 @@ namespace {
 
 namespace dos = platform::dos;
 
-// The most of a file read to tell its format and decode it. The decoder's
-// picture takes a dozen bytes a cell (colours of its own for TundraDraw),
-// so a 100 MB file read whole would take far more memory than its picture
-// is worth: 4 MB is a BIN of two million cells, longer than any drawing,
-// and keeps SB under 64 MB whatever the file. A longer file is shown as far
-// as these bytes go, and the status line says so.
-constexpr std::size_t kMostDecodedBytes = std::size_t{4} << 20;
-
 struct {
   std::string file;
   dos::Stream* text = nullptr;  // the file, laid out byte by byte
@@ -115,12 +107,8 @@ bool decode_onto_page() {
     whole.bytes = {};  // the interpreter reads the file itself, a chunk at a time
     return false;
   }
-  // The record sits at the end of a file read whole; of a longer one only
-  // its start was read, all art.
-  const std::span<const uint8_t> data =
-      whole.whole ? formats::art_data(whole.bytes, whole.record) : std::span<const uint8_t>(whole.bytes);
   formats::ArtPicture& picture = state.picture;
-  if (!formats::decode(format, data, whole.record, picture)) return false;
+  if (!formats::decode(format, art_bytes(whole), whole.record, picture)) return false;
   state.ice_colours = picture_ice_colours(picture);
   picture_onto_page(picture);
   state.problem = picture.cut_short ? picture.problem

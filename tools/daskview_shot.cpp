@@ -5,6 +5,7 @@
 // a key, its frame is taken. The pictures of text are tools/text_shot.cpp's.
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "app/start_fresh.h"
@@ -69,9 +70,7 @@ int xga_shot(const char* input, const char* output) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const shot::Request request = shot::parse_arguments(argc, argv);
   switch (request.action) {
     case shot::Request::Action::Help: std::fputs(shot::kHelp, stdout); return 0;
@@ -81,4 +80,15 @@ int main(int argc, char** argv) {
     case shot::Request::Action::Screen: return shot::screen_shot(request);
   }
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("daskview-shot: out of memory\n", stderr);
+    return 1;
+  }
 }

@@ -63,11 +63,30 @@ std::optional<platform::PixelAspect> pixel_aspect_for(const sauce::Record& recor
                                         static_cast<uint32_t>(screen_lines));
 }
 
+// libpng, which most programs read PNG files with, takes no picture taller
+// than this many lines unless told to; a taller one would be written for
+// nobody to see.
+constexpr int kMostPictureLines = 1000000;
+
+// Says in `picture` why it shows less than the file holds.
+void cut(sb::formats::ArtPicture& picture, const std::string& why) {
+  picture.problem += (picture.cut_short ? "; " : "") + why;
+  picture.cut_short = true;
+}
+
 // A format of its own: the decoder's picture, in its font and palette, or
-// the font its record names.
-int art_shot(const Request& request, const sb::formats::ArtPicture& picture, const sauce::Record& record,
+// the font its record names, as many rows of it as a picture can be high.
+int art_shot(const Request& request, sb::formats::ArtPicture& picture, const sauce::Record& record,
              platform::CellWidth cell_width) {
   const char* input = request.input.c_str();
+  const platform::TextFont named = sauce::named_text_font(record);
+  const int most_rows = kMostPictureLines / (picture.font ? picture.font->height : named.height);
+  if (picture.rows > most_rows) {
+    picture.rows = most_rows;
+    picture.cells.resize(static_cast<size_t>(most_rows) * static_cast<size_t>(picture.width));
+    cut(picture, "cut at " + std::to_string(most_rows) + " rows, the most a picture of " +
+                     std::to_string(kMostPictureLines) + " lines holds");
+  }
   if (picture.width == 0 || picture.rows == 0) {
     std::fprintf(stderr, "daskview-shot: %s holds no picture%s%s\n", input, picture.cut_short ? ": " : "",
                  picture.problem.c_str());
@@ -76,7 +95,7 @@ int art_shot(const Request& request, const sb::formats::ArtPicture& picture, con
   // What was there is drawn; what was missing is said.
   if (picture.cut_short) std::fprintf(stderr, "daskview-shot: %s: %s\n", input, picture.problem.c_str());
   std::string reason;
-  if (!write_art_png(request.output, picture, cell_width, sauce::named_text_font(record),
+  if (!write_art_png(request.output, picture, cell_width, named,
                      pixel_aspect_for(record, cell_width, picture.font.has_value()), reason)) {
     std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", request.output.c_str(), reason.c_str());
     return 1;
@@ -109,15 +128,20 @@ void page_as_picture(sb::formats::ArtPicture& picture) {
 
 int text_shot(const Request& request) {
   const char* input = request.input.c_str();
+  // As much of the file as SB reads to tell and decode it.
   sb::WholeFile file;
-  if (!sb::read_art_file(input, file)) return cannot_read(input);
+  if (!sb::read_art_file(input, file, sb::kMostDecodedBytes)) return cannot_read(input);
   const platform::CellWidth cell_width = cell_width_for(request, file.record);
 
   const sb::formats::Format format = sb::formats::detect_format(file.bytes, file.record, request.input);
   if (format != sb::formats::Format::Ansi) {
     sb::formats::ArtPicture picture;
-    if (sb::formats::decode(format, sb::formats::art_data(file.bytes, file.record), file.record, picture))
+    if (sb::formats::decode(format, sb::art_bytes(file), file.record, picture)) {
+      if (!file.whole)
+        cut(picture, "longer than daskview-shot reads: its first " + std::to_string(sb::kMostDecodedBytes >> 20) +
+                         " MB are drawn");
       return art_shot(request, picture, file.record, cell_width);
+    }
   }
   file.bytes = {};
 
@@ -128,6 +152,8 @@ int text_shot(const Request& request) {
   const int status = platform::run_program(presenter, app::start_fresh, [&] {
     sb::lay_out_file(input);
     page_as_picture(picture);
+    const int row_limit = std::min(sb::kRowLimit, sb::formats::max_rows(sb::page_cols()));
+    if (sb::rows_cut()) cut(picture, "reaches past row " + std::to_string(row_limit) + ": the rest is cut");
   });
   if (status != 0) return cannot_read(input);  // it went between the two opens
   return art_shot(request, picture, file.record, cell_width);

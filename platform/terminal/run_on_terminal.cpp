@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "platform/run_program.h"
 #include "platform/terminal/terminal_presenter.h"
@@ -25,6 +26,11 @@ int run_on_terminal(void (*start_fresh)(), const std::function<void()>& entry, c
   try {
     TerminalPresenter terminal;
     status = run_program(terminal, start_fresh, entry);
+  } catch (const std::bad_alloc&) {
+    // Whatever the program wanted memory for, the terminal is already
+    // given back by now: one line says what happened.
+    std::fprintf(stderr, "%s: out of memory\n", program_name);
+    return 1;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s: %s\n", program_name, failure.what());
     return 2;

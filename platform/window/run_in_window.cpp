@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 
 #include "platform/run_program.h"
@@ -21,6 +22,11 @@ int run_in_window(void (*start_fresh)(), const std::function<void()>& entry, boo
       return 2;
     }
     status = run_program(*window, start_fresh, entry);
+  } catch (const std::bad_alloc&) {
+    // Whatever the program wanted memory for, the terminal is already
+    // given back by now: one line says what happened.
+    std::fprintf(stderr, "%s: out of memory\n", program_name);
+    return 1;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s: %s\n", program_name, failure.what());
     return 2;

@@ -92,7 +92,12 @@ void move_to(TextPage& page, int row0, int col0) {
   if (row0 >= kMaxRows) {
     page.done = true;
     page.picture.cut_short = true;
-    page.picture.problem = "longer than " + std::to_string(kMaxRows) + " rows: the rest is not shown";
+    // Running on past the last row, or sent far below it by a position of
+    // the format's own: the page holds only the rows written, so say which.
+    page.picture.problem = row0 == page.row0 + 1
+                               ? "longer than " + std::to_string(kMaxRows) + " rows: the rest is not shown"
+                               : "a position at row " + std::to_string(row0 + 1) + ", past the last of " +
+                                     std::to_string(kMaxRows) + ": the rest is not shown";
     return;
   }
   page.row0 = std::max(0, row0);

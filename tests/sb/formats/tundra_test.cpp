@@ -66,7 +66,8 @@ TEST(TundraFormat, APositionPastTheRowLimitEndsThePicture) {
   const ArtPicture picture = decoded("tundra_row_too_far.tnd");
   expect_cells(picture, 1, grey_run(0, 0, "A"), kBlank, "row 200000");
   EXPECT_TRUE(picture.cut_short);
-  EXPECT_NE(picture.problem.find("rows"), std::string::npos) << picture.problem;
+  // Said as it is: a picture of one row is not longer than the limit.
+  EXPECT_EQ(picture.problem, "a position at row 200001, past the last of 100000: the rest is not shown");
 }
 
 TEST(TundraFormat, AnotherHeaderIsNotTundraDraw) {
