@@ -1,6 +1,8 @@
 // The catalogue's scan of a folder of 200 art files on disk, each with a
 // SAUCE record, headless: the directory search, every file opened and its
-// record read, the progress drawn on the emulated screen.
+// record read, the progress drawn on the emulated screen. Then the scan of
+// a folder of 20,000 files, named in 8.3 or by long names that take
+// aliases: the long names must cost no more than a tenth more.
 
 #include <unistd.h>
 
@@ -44,5 +46,33 @@ void BM_ScanAFolderOf200Files(benchmark::State& bench) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ScanAFolderOf200Files)->Unit(benchmark::kMillisecond);
+
+// A folder of 20,000 small files, in 8.3 names or long ones.
+void BM_ScanTwentyThousandFiles(benchmark::State& bench, bool long_names) {
+  constexpr int kMany = 20000;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("dask-scan-bench-" + std::to_string(::getpid()) + (long_names ? "-long" : ""));
+  std::filesystem::create_directories(folder);
+  for (int i = 0; i < kMany; ++i) {
+    const std::string number = std::to_string(10000 + i);
+    const std::string name = long_names ? "a long name of art number " + number + ".ans" : "A" + number + ".ANS";
+    std::ofstream(folder / name, std::ios::binary) << "x";
+  }
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+
+  platform::HeadlessPresenter presenter;
+  const platform::InstalledPresenter installed(presenter);
+  for (auto _ : bench) {
+    app::start_fresh();
+    shell::load_ansis();
+  }
+  bench.SetItemsProcessed(static_cast<int64_t>(bench.iterations()) * kMany);
+
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK_CAPTURE(BM_ScanTwentyThousandFiles, short_names, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanTwentyThousandFiles, long_names, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

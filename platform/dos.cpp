@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos_names.h"
@@ -52,6 +53,11 @@ struct FolderEntry {
 
 struct {
   std::vector<FolderEntry> snapshot;  // the files of the search under way
+  // Every DOS name handed out in this run, both ways: a name keeps meaning
+  // its file while the program runs, whatever comes into the folder or
+  // leaves it, and a name is found without listing the folder again.
+  dos_names::GivenNames dos_name_of;
+  std::unordered_map<std::string, std::string> real_name_of;
   std::array<Stream, kStreamSlots> streams;
   unsigned temp_serial = 0;
   std::string last_open_failure;  // see dos.h
@@ -87,11 +93,15 @@ std::vector<FolderEntry> plain_files() {
       if (is_listed_file(::dirfd(folder), *entry)) real_names.emplace_back(entry->d_name);
     ::closedir(folder);
   }
-  const std::vector<std::string> dos_names = dos_names::dos_names_for(real_names);
+  const std::vector<std::string> dos_names = dos_names::dos_names_for(real_names, state.dos_name_of);
   std::vector<FolderEntry> files;
   files.reserve(real_names.size());
-  for (std::size_t i = 0; i < real_names.size(); ++i)
-    if (!dos_names[i].empty()) files.push_back({real_names[i], dos_names[i]});
+  for (std::size_t i = 0; i < real_names.size(); ++i) {
+    if (dos_names[i].empty()) continue;
+    files.push_back({real_names[i], dos_names[i]});
+    if (state.dos_name_of.try_emplace(real_names[i], dos_names[i]).second)
+      state.real_name_of.emplace(dos_names[i], real_names[i]);
+  }
   return files;
 }
 
@@ -101,16 +111,19 @@ bool is_listed_name(std::string_view name) {
   return ::stat(std::string(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The file a name opens: a listed file of that real name, else the listed
-// file of that DOS name, else whatever the name means to Linux. DOS names
-// are those of the current folder's files and never hold a "/", so a path
-// is only ever what Linux makes of it, and the folder, which may hold
-// thousands of files, is not listed for it.
+// The file a name opens: a listed file of that real name, else the file
+// that DOS name was given to in this run (which may have gone, and then
+// the open fails), else whatever the name means to Linux. DOS names are
+// those of the current folder's files and never hold a "/", so a path is
+// only ever what Linux makes of it. The folder, which may hold thousands
+// of files, is listed for a name only when no name given so far is it.
 std::string real_path_of(std::string_view name) {
   if (is_listed_name(name) || name.find('/') != std::string_view::npos) return std::string(name);
   const std::string dos_name = dos_names::upper_case(name);
-  for (const FolderEntry& file : plain_files())
-    if (file.dos_name == dos_name) return file.real_name;
+  for (const bool listed_again : {false, true}) {
+    if (listed_again) plain_files();
+    if (const auto given = state.real_name_of.find(dos_name); given != state.real_name_of.end()) return given->second;
+  }
   return std::string(name);
 }
 

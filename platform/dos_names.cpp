@@ -102,9 +102,12 @@ std::string alias(std::string_view name, int number) {
   return result;
 }
 
-std::vector<std::string> dos_names_for(std::span<const std::string> real_names) {
+std::vector<std::string> dos_names_for(std::span<const std::string> real_names, const GivenNames& given) {
   std::vector<std::string> names(real_names.size());
   std::unordered_set<std::string> taken;
+  for (const auto& [real, dos] : given) taken.insert(dos);
+  for (std::size_t i = 0; i < real_names.size(); ++i)
+    if (const auto kept = given.find(real_names[i]); kept != given.end()) names[i] = kept->second;
 
   const auto claim_plain_names = [&](bool only_those_in_upper_case) {
     for (std::size_t i = 0; i < real_names.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::dos_names {
@@ -35,7 +36,13 @@ std::string alias(std::string_view name, int number);
 // keeps it, or, when neither is, the first in folder order; every other
 // name gets its alias with the lowest number not taken, in folder order. The
 // same folder listing always gives the same names.
-std::vector<std::string> dos_names_for(std::span<const std::string> real_names);
+//
+// `given` holds the DOS names handed out before, by real name: those names
+// stay with their files, and are taken for every other file even when
+// their own is no longer in the folder, so that a name once given never
+// comes to mean another file.
+using GivenNames = std::unordered_map<std::string, std::string>;
+std::vector<std::string> dos_names_for(std::span<const std::string> real_names, const GivenNames& given = {});
 
 // Whether a DOS name matches a search pattern with DOS's wildcards: "?" is
 // any one character (or none at the end of the base or extension), "*" the

@@ -169,6 +169,27 @@ TEST_F(DosFolder, AFileOpensByItsDosNameInAnyCaseByItsAliasAndByItsRealName) {
   EXPECT_EQ(dos::open("LONGFI~2.ANS", "rb"), nullptr);
 }
 
+// An alias names the same file for the whole run: a file that goes leaves
+// its alias to nobody, and one that comes takes a number of its own.
+TEST_F(DosFolder, AnAliasKeepsItsFileWhileTheFolderChanges) {
+  write_file("long name a.ans", "a");
+  write_file("long name b.ans", "b");
+  std::map<std::string, std::string> before;  // alias -> contents
+  for (const std::string& name : search()) before[name] = read_all(name.c_str());
+  ASSERT_EQ(before.size(), 2u);
+  std::filesystem::remove("long name a.ans");
+  write_file("long name c.ans", "c");
+  for (const auto& [alias, contents] : before)
+    EXPECT_EQ(read_all(alias.c_str()), contents == "a" ? "<not opened>" : contents) << alias;
+  // The next search lists the one that stayed under its name, and the new
+  // one under a third.
+  std::map<std::string, std::string> after, expected = {{"LONGNA~3.ANS", "c"}};
+  for (const std::string& name : search()) after[name] = read_all(name.c_str());
+  for (const auto& [alias, contents] : before)
+    if (contents == "b") expected[alias] = "b";
+  EXPECT_EQ(after, expected);
+}
+
 // DOS names belong to the current folder's files: a path opens the file
 // Linux finds there, and neither a DOS name in another case nor an alias
 // stands for a file after a "/".
