@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 RUN_DIR    ?= $(BUILD)/run
 
-.PHONY: all run test test-sanitize fuzz bench setup configure build clean
+.PHONY: all run test test-sanitize fuzz bench soak setup configure build clean
 
 all: build
 
@@ -53,6 +53,12 @@ bench: configure
 # or FUZZ_TOTAL_SECONDS shared out among them).
 fuzz: setup
 	@WERROR=$(WERROR) scripts/fuzz.sh
+
+# The attacks on the whole program, at length: hostile folders and files,
+# storms of signals, inputs larger than art, the colour files' save raced
+# by kill -9 (SOAK_ROUNDS rounds of the random cases, 20 by default).
+soak: build
+	@scripts/soak_attacks.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
