@@ -306,6 +306,19 @@ bool find_first(const char* pattern, [[maybe_unused]] int attributes, FindBlock&
   return find_next(block);
 }
 
+std::string name_for_another_program(const char* name) {
+  const std::string real = real_path_of(name);
+  if (real == name || real.find('/') != std::string::npos) return name;
+  // The names a fresh listing gives, as another program's run would.
+  const std::string dos_name = dos_names::upper_case(name);
+  std::vector<std::string> real_names;
+  for (const FolderEntry& file : plain_files()) real_names.push_back(file.real_name);
+  const std::vector<std::string> fresh = dos_names::dos_names_for(real_names);
+  for (std::size_t i = 0; i < real_names.size(); ++i)
+    if (fresh[i] == dos_name) return real_names[i] == real ? std::string(name) : "./" + real;
+  return "./" + real;
+}
+
 bool find_next(FindBlock& block) {
   if (block.next_index < 0 || static_cast<std::size_t>(block.next_index) >= state.snapshot.size()) return false;
   const std::string& name = state.snapshot[static_cast<std::size_t>(block.next_index)].dos_name;

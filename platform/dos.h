@@ -28,6 +28,14 @@ struct FindBlock {
 bool find_first(const char* pattern, int attributes, FindBlock& block);
 bool find_next(FindBlock& block);
 
+// The name to give another program (SB) for the file that `name` opens
+// here. That program lists the folder afresh and gives its own aliases: as
+// long as they agree with this run's, the name itself; once the folder has
+// changed under an alias, the file's real name as a path of the current
+// folder ("./long name.ans"), which a program opens as it stands, or that
+// path of a file that has gone, which then opens nothing.
+std::string name_for_another_program(const char* name);
+
 // ---- Streams ----------------------------------------------------------------
 
 // An open file, as fopen would give it. A handle kept after its stream is

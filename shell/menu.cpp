@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/program.h"
@@ -82,7 +83,11 @@ void view_selected() {
     vga::show_vga(filename);
   } else {
     std::snprintf(m.junk, sizeof m.junk, "%d", m.speed);
-    const char* args[] = {filename, m.mode, m.junk};
+    // SB gives the folder's files aliases of its own: the same as the
+    // catalogue's unless the folder changed under one, and then the file
+    // is handed on by its real name.
+    const std::string handed_on = platform::dos::name_for_another_program(filename);
+    const char* args[] = {handed_on.c_str(), m.mode, m.junk};
     platform::process::run("SB", args);
   }
   restore_screen();

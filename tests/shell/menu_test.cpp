@@ -14,6 +14,7 @@
 #include "shell/shell.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/headless_machine.h"
+#include "tests/support/listed_order.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -279,6 +280,41 @@ TEST_F(Viewing, EnterHandsTheFileModeAndSpeedToSb) {
   EXPECT_EQ(watcher.commands()[0].path, sb_path());
   EXPECT_EQ(watcher.commands()[0].argv, (std::vector<std::string>{"SB", "NIGHT.ANS", "SHOW", "50"}));
   EXPECT_EQ(watcher.commands()[1].argv, (std::vector<std::string>{"SB", "NIGHT.ANS", "READ", "0"}));
+}
+
+// What the viewer's first run deletes from the folder, as a person might
+// while it shows.
+std::string goes_while_viewing;
+
+TEST_F(Viewing, AFileWhoseAliasTheFolderChangedUnderIsHandedOnByItsRealName) {
+  set_path((bin.path() / "bin").string() + ":/usr/bin:/bin");
+  folder.write("long name a.ans", "a");
+  folder.write("long name b.ans", "b");
+  // The first of the two in the folder's order is LONGNA~1.ANS.
+  const std::vector<std::string> order = dask_test::listed_order(folder.path());
+  const std::string first = order.at(0), second = order.at(1);
+  goes_while_viewing = first;
+  watcher.set_command_action([](const platform::HeadlessPresenter::Command&) {
+    std::filesystem::remove(goes_while_viewing);
+    return 0;
+  });
+  watcher.first_keys = [] {
+    std::vector<Key> keys = downs_to("LONGNA~2.ANS");
+    keys.push_back(character_key(13));
+    keys.push_back(character_key(13));
+    keys.push_back(extended_key(scan::kHome));
+    for (const Key& key : downs_to("LONGNA~1.ANS")) keys.push_back(key);
+    keys.push_back(character_key(13));
+    keys.push_back(character_key(27));
+    return keys;
+  };
+  ASSERT_EQ(platform::run_program(watcher, app::start_fresh, shell::main), 0);
+  ASSERT_EQ(watcher.commands().size(), 3u);
+  // While the folder is as it was, the alias; once the first file has gone,
+  // a fresh listing would give LONGNA~1.ANS to the second: the real names.
+  EXPECT_EQ(watcher.commands()[0].argv, (std::vector<std::string>{"SB", "LONGNA~2.ANS", "SHOW", "50"}));
+  EXPECT_EQ(watcher.commands()[1].argv, (std::vector<std::string>{"SB", "./" + second, "SHOW", "50"}));
+  EXPECT_EQ(watcher.commands()[2].argv, (std::vector<std::string>{"SB", "./" + first, "SHOW", "50"}));
 }
 
 TEST_F(Viewing, SbInTheArtFolderIsNeverRun) {
