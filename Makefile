@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 RUN_DIR    ?= $(BUILD)/run
 
-.PHONY: all run test test-sanitize fuzz bench setup configure build clean
+.PHONY: all run test test-sanitize fuzz bench soak setup configure build clean
 
 all: build
 
@@ -53,6 +53,14 @@ bench: configure
 # or FUZZ_TOTAL_SECONDS shared out among them).
 fuzz: setup
 	@WERROR=$(WERROR) scripts/fuzz.sh
+
+# The colour files under SIGKILL at random moments of the save, SOAK_ROUNDS
+# rounds (300 by default), and two browsers leaving together, 50 rounds.
+SOAK_ROUNDS ?= 300
+soak: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target daskview SB daskview-shot colour_pair_tmux_test
+	@scripts/soak_colour_files.sh $(BUILD)/bin $(SOAK_ROUNDS)
+	@DASK_PAIR_ROUNDS=50 $(BUILD)/bin/colour_pair_tmux_test
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) build-fuzz
