@@ -55,8 +55,10 @@ fuzz: setup
 	@WERROR=$(WERROR) scripts/fuzz.sh
 
 # The attacks on the whole program, at length: hostile folders and files,
-# storms of signals, inputs larger than art, the colour files' save raced
-# by kill -9 (SOAK_ROUNDS rounds of the random cases, 20 by default).
+# storms of signals, inputs larger than art (SOAK_ROUNDS rounds of the
+# random cases, 20 by default), the colour files under SIGKILL at random
+# moments of the save (SOAK_COLOUR_ROUNDS rounds, 300 by default) and two
+# browsers leaving together, 50 rounds.
 soak: build
 	@scripts/soak_attacks.sh $(BUILD)
 

@@ -86,8 +86,7 @@ void start_up() {
 }
 
 void save_and_load_again() {
-  vga::Save_Palette();
-  vga::Save_Cp();
+  vga::Save_Colours();
   vga::reset_colour_store();
   vga::Load_Palette();
   vga::Load_Cp();

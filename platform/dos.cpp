@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,37 +193,108 @@ std::string folder_part(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The hidden names the new contents grow under: ".dask-PID-N.tmp", the
+// writing process's id and its count of temporary files.
+constexpr std::string_view kTempPrefix = ".dask-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+std::string temp_name(pid_t pid, unsigned serial) {
+  return std::string(kTempPrefix) + std::to_string(pid) + "-" + std::to_string(serial) + std::string(kTempSuffix);
+}
+
+// The process id in a name of exactly that pattern, or 0 for any other name.
+pid_t temp_name_pid(std::string_view name) {
+  if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) return 0;
+  name = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
+  const auto dash = name.find('-');
+  if (dash == std::string_view::npos) return 0;
+  const std::string_view pid = name.substr(0, dash), serial = name.substr(dash + 1);
+  const auto all_digits = [](std::string_view digits) {
+    return !digits.empty() && digits.size() <= 10 &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!all_digits(pid) || !all_digits(serial)) return 0;
+  const long long value = std::stoll(std::string(pid));
+  return value > 0 && value <= INT32_MAX ? static_cast<pid_t>(value) : 0;
+}
+
+bool is_our_open_temp(const std::string& path) {
+  return std::any_of(state.streams.begin(), state.streams.end(),
+                     [&](const Stream& s) { return s.file != nullptr && s.writing && s.temp_path == path; });
+}
+
+// A save stopped by kill -9 or a power cut leaves its temporary file
+// behind. Each save removes those of the folder whose process is gone (no
+// process of that id, as kill(pid, 0) tells; one that exists but is not
+// ours to signal counts as running) and those of this process's own id that
+// are none of its open streams, left by an earlier process of the same id.
+// A file of a running process is never touched, even if that id has since
+// gone to another program: it waits for a later save. Only regular files of
+// the exact pattern are removed, nothing else.
+void remove_stale_temps(const std::string& folder) {
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return;
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(listing)) {
+    const pid_t pid = temp_name_pid(entry->d_name);
+    if (pid == 0) continue;
+    if (pid == self ? is_our_open_temp(folder + entry->d_name) : !(::kill(pid, 0) != 0 && errno == ESRCH)) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+      continue;
+    ::unlinkat(::dirfd(listing), entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
+
+// Whether the file at `path` may be replaced, given what lstat found there.
+// A symbolic link is never written through: a link in an unpacked pack may
+// name any file of the user's, so the link and what it names stay as they
+// are. DOS's read-only attribute was one bit that held for every user;
+// the owner's write bit is its nearest match, and what chmod a-w or u-w
+// clears, so a file without it is read-only for everyone, root included,
+// who passes every permission check of the kernel's. Beyond that a user
+// whom the kernel would not let write the file (group, other, ACLs) does
+// not replace it either, though the rename would need only the folder.
+bool replaceable(const std::string& path, const struct stat& info) {
+  if (S_ISLNK(info.st_mode)) {
+    errno = ELOOP;  // as an open with O_NOFOLLOW says it
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    errno = 0;
+    return false;
+  }
+  if ((info.st_mode & S_IWUSR) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 // The new contents are written beside the file under a hidden name, which
 // the search never lists, and take its place in one rename at close: a
 // program stopped half-way, a full disk or a failed write leaves the old
-// file whole, where DOS would have left it cut short.
+// file whole, where DOS would have left it cut short. The name is replaced
+// as it stands in its folder, never the file a link there points to.
 Stream* open_for_writing(Stream& slot, const std::string& path) {
-  std::string target = path;
   mode_t mode = 0644;  // and the umask takes its part, as for any new file
   bool replacing = false;
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) return nullptr;
+  if (::lstat(path.c_str(), &info) == 0) {
+    if (!replaceable(path, info)) return nullptr;
     replacing = true;
     mode = info.st_mode & 07777;
-    // Through a symbolic link the file it names is replaced; the link stays.
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-    // The rename below needs only the folder's permission, so it would
-    // replace a file its owner has made read-only; DOS refused to open such
-    // a file for writing, and so do we.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
   } else if (errno != ENOENT) {
     return nullptr;
   }
 
-  const std::string folder = folder_part(target);
+  const std::string folder = folder_part(path);
+  remove_stale_temps(folder);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < kMaxTempAttempts && fd < 0; ++attempt) {
-    temp = folder + ".dask-" + std::to_string(::getpid()) + "-" + std::to_string(state.temp_serial++) + ".tmp";
+    temp = folder + temp_name(::getpid(), state.temp_serial++);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, replacing ? 0600 : mode);
     if (fd < 0 && errno != EEXIST) return nullptr;
   }
@@ -237,7 +310,7 @@ Stream* open_for_writing(Stream& slot, const std::string& path) {
   slot.file = file;
   slot.writing = true;
   slot.temp_path = std::move(temp);
-  slot.target_path = std::move(target);
+  slot.target_path = path;
   return &slot;
 }
 
@@ -255,24 +328,91 @@ off_t text_end(int fd, off_t size) {
   return size;
 }
 
-void sync_folder_of(const std::string& path) {
-  const std::string folder = folder_part(path);
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
+// An exclusive lock on a folder, held while files of it take their new
+// contents, so that two programs saving into one folder do so one after
+// the other. The lock is on the folder itself, never on a lock file, which
+// would be one more file in the user's art folder; the kernel lets it go
+// when the program ends, however it ends. A file system that keeps no
+// locks (NFS refuses flock on a folder) saves unlocked, as before.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // and the lock goes with it
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // Makes the renames done under the lock last through a power cut.
+  void sync() const {
+    if (fd_ >= 0) ::fsync(fd_);
+  }
 
-bool commit(Stream& stream) {
+ private:
+  int fd_;
+};
+
+// Every byte of the new contents on the disk, and the temporary file closed.
+bool finish_writing(Stream& stream) {
   bool written = !stream.write_failed;
   if (std::fflush(stream.file) != 0 || std::ferror(stream.file) != 0) written = false;
   if (::fsync(::fileno(stream.file)) != 0) written = false;
   if (std::fclose(stream.file) != 0) written = false;
-  if (written && ::rename(stream.temp_path.c_str(), stream.target_path.c_str()) == 0) {
-    sync_folder_of(stream.target_path);
-    return true;
+  stream.file = nullptr;
+  return written;
+}
+
+// Whether the name may still be replaced now that the lock is held: the
+// file may have been made read-only, or turned into a link, since the open.
+bool still_replaceable(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+  return replaceable(path, info);
+}
+
+// Puts the new contents of every stream in place, all or none: each
+// temporary file is written out whole first, and only when every one of
+// them is good are they renamed into place, one right after the other
+// under the folder's lock. The renames go in the order given; what a crash
+// between two of them leaves is the first file new and the rest old (see
+// close_together). The streams are closed either way.
+bool commit_all(const std::vector<Stream*>& streams) {
+  bool written = true;
+  for (Stream* stream : streams)
+    if (!finish_writing(*stream)) written = false;
+  if (written) {
+    const std::string folder = folder_part(streams.front()->target_path);
+    // One folder's files are saved together; files of two folders would
+    // need two locks, which the program never asks for.
+    written = std::all_of(streams.begin(), streams.end(),
+                          [&](const Stream* s) { return folder_part(s->target_path) == folder; });
+    if (written) {
+      FolderLock lock(folder);
+      written = std::all_of(streams.begin(), streams.end(),
+                            [](const Stream* s) { return still_replaceable(s->target_path); });
+      std::size_t renamed = 0;
+      while (written && renamed < streams.size()) {
+        const Stream& s = *streams[renamed];
+        if (::rename(s.temp_path.c_str(), s.target_path.c_str()) != 0) written = false;
+        else ++renamed;
+      }
+      if (renamed > 0) lock.sync();
+      // A rename that fails after another went through (the folder changed
+      // under the lock's very eyes) cannot be undone: the files renamed so
+      // far keep their new contents.
+      for (std::size_t i = renamed; i < streams.size(); ++i) ::unlink(streams[i]->temp_path.c_str());
+      for (Stream* stream : streams) *stream = Stream{};
+      return written;
+    }
   }
-  ::unlink(stream.temp_path.c_str());
+  for (Stream* stream : streams) {
+    ::unlink(stream->temp_path.c_str());
+    *stream = Stream{};
+  }
   return false;
 }
 
@@ -458,14 +598,26 @@ void print(Stream* handle, const char* format, ...) {
 bool close(Stream* handle) {
   Stream* const stream = open_slot(handle);
   if (stream == nullptr) return false;
-  if (stream->writing) {
-    const bool committed = commit(*stream);
-    *stream = Stream{};
-    return committed;
-  }
+  if (stream->writing) return commit_all({stream});
   const bool closed = std::fclose(stream->file) == 0;
   *stream = Stream{};
   return closed;
+}
+
+}  // namespace platform::dos
+
+namespace platform::dos {
+
+bool close_together(Stream* first_handle, Stream* second_handle) {
+  Stream* const first = open_slot(first_handle);
+  Stream* const second = open_slot(second_handle);
+  const auto is_write = [](const Stream* s) { return s != nullptr && s->writing; };
+  if (!is_write(first) || !is_write(second) || first == second) {
+    for (Stream* stream : {first, second})
+      if (stream != nullptr && stream->file != nullptr) drop(*stream);
+    return false;
+  }
+  return commit_all({first, second});
 }
 
 }  // namespace platform::dos

@@ -51,7 +51,11 @@ struct Stream;
 // existing file answers to that name; its new contents replace the old ones
 // only when the stream is closed with every byte written, so a failed write
 // leaves the previous file whole. Returns null when the file cannot be
-// opened (missing, not a plain file, no permission).
+// opened (missing, not a plain file, no permission). For writing that
+// includes a name that is a symbolic link (reading follows it, writing
+// never does) and a read-only file: one without its owner's write bit,
+// whoever runs the program, root as well. Opening for writing also removes
+// the folder's temporary files left by saves that never finished.
 Stream* open(const char* name, const char* mode);
 
 // The last open that failed, as one line for the user: the file's real
@@ -90,5 +94,18 @@ void print(Stream* stream, const char* format, ...) __attribute__((format(printf
 // contents take the file's place; returns false when they could not (an
 // earlier write failed, or the disk is full), and the old file stays.
 bool close(Stream* stream);
+
+// Closes two streams opened for writing, files of one folder, as one pair:
+// both files take their new contents or neither does (then both keep
+// their old ones), and two programs doing so in the same folder do it one
+// after the other, so the pair on the disk always comes from one save.
+// Returns false, closing whichever of the two is open, when either is not
+// a stream open for writing (its open failed), when either file's contents
+// could not be written whole, or when either file cannot be replaced.
+// Only a crash in the moment between the two renames, after all the
+// writing and with the folder locked, leaves `first` new beside the old
+// `second`: pass first the file whose new contents still agree with the
+// other's old ones.
+bool close_together(Stream* first, Stream* second);
 
 }  // namespace platform::dos

@@ -7,6 +7,7 @@
 #   scripts/soak_attacks.sh [BUILD]     (make soak runs it; BUILD is build/)
 #
 #   SOAK_ROUNDS  rounds of the random cases, 20 unless set
+#   SOAK_COLOUR_ROUNDS  rounds of kill -9 during the colour files' save, 300
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -117,9 +118,10 @@ done
 held "$rounds storms of signals (the rounds above that broke say so)"
 
 # --- The colour files: kill -9 racing the save, two instances together.
-if [ -x scripts/soak_colour_files.sh ]; then
-  scripts/soak_colour_files.sh "$build" || failed=1
-fi
+if scripts/soak_colour_files.sh "$bin" "${SOAK_COLOUR_ROUNDS:-300}"; then held "the colour files' save raced by kill -9"
+else broke "the colour files' save raced by kill -9"; fi
+if DASK_PAIR_ROUNDS=50 "$bin/colour_pair_tmux_test" >/dev/null; then held "50 rounds of two browsers leaving together"
+else broke "two browsers leaving together"; fi
 
 [ "$failed" -eq 0 ] && echo "soak: every case held" || echo "soak: a case broke (see above)"
 exit "$failed"

@@ -139,9 +139,9 @@ void apply_selection_rules() {
 }
 
 // A colour file that cannot be created is reported at start-up, in the
-// banner's window, and a save at the exit fails without a word. Those
-// reports stay on the terminal after the program, below the screen that
-// held them, so the user learns that the colours were not kept. The
+// banner's window. Those reports stay on the terminal after the program,
+// below the screen that held them, so the user learns that the colours
+// were not kept (a save at the exit that fails says so again there). The
 // colour store's two failure reports both end in this hint; its other
 // lines (what it creates, its percentage) are of no use afterwards.
 void leave_failure_reports(const std::string& text) {
@@ -161,8 +161,7 @@ void exit_sequence() {
   // Whatever the exit writes stays on the terminal after the program, as
   // the last screen stayed on DOS.
   platform::record_console_text();
-  vga::Save_Palette();
-  vga::Save_Cp();
+  vga::Save_Colours();
   console::clear_window();
   console::set_text_color(kDarkGrey);
   platform::leave_on_terminal(platform::take_recorded_console_text());

@@ -1,13 +1,15 @@
 // DASK.CP: `tc` on the first line, then the 1536 bytes of the colour
 // partition in table order as signed numbers, one a line, each followed by
 // a line feed and then a carriage return. Its palette indexes name entries
-// of DASK.PAL, so the two files are always written together, palette first.
+// of DASK.PAL, so the two files are only ever written together as a pair
+// (see colour_save.cpp).
 
 #include <algorithm>
 #include <iterator>
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "vga/colour_file_writers.h"
 #include "vga/colour_numbers.h"
 #include "vga/colour_store.h"
 
@@ -16,9 +18,6 @@ namespace {
 
 namespace console = platform::console;
 namespace dos = platform::dos;
-
-constexpr const char* kPartitionFile = "DASK.CP";
-constexpr const char* kPaletteFile = "DASK.PAL";
 
 // A hand-edited or damaged first line can hold any number. Outside 16-256
 // the next blend would land on a text colour or past the table's end, so
@@ -49,16 +48,12 @@ void read_partition(dos::Stream* file) {
 
 }  // namespace
 
-void Save_Cp() {
-  dos::Stream* file = dos::open(kPartitionFile, "wb");
-  if (file == nullptr) return;
+void write_partition(dos::Stream* file) {
   dos::print(file, "%d\n\r", colours.tc);
   for (const auto& foreground : colours.cp)
     for (const auto& background : foreground)
       for (const auto& cell : background)
         for (const int8_t byte : cell) dos::print(file, "%d\n\r", byte);
-  // As for the palette: a write that fails anywhere keeps the old file.
-  dos::close(file);
 }
 
 void Load_Cp() {
@@ -69,19 +64,17 @@ void Load_Cp() {
   } else {
     console::print("Color Partition Must Be Re-Set, No Palette Found...\n\r");
     console::print("Creating New Palette...\n\r");
-    Save_Palette();
     console::print("Creating New Color Partition...\n\r");
-    Save_Cp();
+    write_colour_files();
   }
 
   dos::Stream* file = dos::open(kPartitionFile, "rb");
   if (file == nullptr) {
     console::print("Color Partition Not Found...\n\r");
     console::print("Creating Default Palette...\n\r");
-    Save_Palette();
     console::print("Creating Default Color Partition...\n\r");
     mark_partition_unblended();
-    Save_Cp();
+    write_colour_files();
     file = dos::open(kPartitionFile, "rb");
     if (file == nullptr) {
       console::print("Error Writing COlor Partition (Check Hard Drive Space)\n\r");

@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "vga/colour_file_writers.h"
 #include "vga/colour_numbers.h"
 #include "vga/colour_store.h"
 #include "vga/shade.h"
@@ -14,8 +15,6 @@ namespace {
 namespace console = platform::console;
 namespace dos = platform::dos;
 
-constexpr const char* kPaletteFile = "DASK.PAL";
-
 // A value cut short by the end of the file keeps what it held.
 void read_component(dos::Stream* file, uint8_t& component) {
   int32_t number = 0;
@@ -24,15 +23,9 @@ void read_component(dos::Stream* file, uint8_t& component) {
 
 }  // namespace
 
-void Save_Palette() {
-  dos::Stream* file = dos::open(kPaletteFile, "wb");
-  if (file == nullptr) return;
+void write_palette(dos::Stream* file) {
   for (const PaletteEntry& entry : colours.palette)
     dos::print(file, "%d\n\r%d\n\r%d\n\r", entry.red, entry.green, entry.blue);
-  // The new contents take the file's place only when every byte of them
-  // was written, so a full disk keeps the palette of the last good save.
-  // Nothing is reported: the next start finds the old file.
-  dos::close(file);
 }
 
 void Load_Palette() {
@@ -41,10 +34,9 @@ void Load_Palette() {
   if (file == nullptr) {
     console::print("\n\rPalette File Not Found...\n\r");
     console::print("Creating Default Palette...\n\r");
-    Save_Palette();
     console::print("Creating Default Color Partition...\n\r");
     mark_partition_unblended();
-    Save_Cp();
+    write_colour_files();
     file = dos::open(kPaletteFile, "rb");
     if (file == nullptr) {
       console::print("Palette File Not Saved. (Check Hard Drive Space)\n\r");

@@ -382,10 +382,8 @@ TEST_F(DosFolder, ANewFileGetsTheUsualModeAndTextModeWritesBytesAsGiven) {
 TEST_F(DosFolder, WritingToADosNameReplacesTheFileThatAnswersToIt) {
   write_file("dask.pal", "old lower");
   write_file("longfilename.ans", "old long");
-  ASSERT_EQ(::symlink("target.cp", "dask.cp"), 0);
-  write_file("target.cp", "old target");
 
-  for (const char* name : {"DASK.PAL", "LONGFI~1.ANS", "DASK.CP"}) {
+  for (const char* name : {"DASK.PAL", "LONGFI~1.ANS"}) {
     dos::Stream* stream = dos::open(name, "wb");
     ASSERT_NE(stream, nullptr) << name;
     dos::print(stream, "new %s", name);
@@ -393,10 +391,6 @@ TEST_F(DosFolder, WritingToADosNameReplacesTheFileThatAnswersToIt) {
   }
   EXPECT_EQ(file_bytes("dask.pal"), "new DASK.PAL");
   EXPECT_EQ(file_bytes("longfilename.ans"), "new LONGFI~1.ANS");
-  EXPECT_EQ(file_bytes("target.cp"), "new DASK.CP");
-  struct stat info {};
-  ASSERT_EQ(::lstat("dask.cp", &info), 0);
-  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
   EXPECT_FALSE(std::filesystem::exists("DASK.PAL"));
   EXPECT_FALSE(std::filesystem::exists("LONGFI~1.ANS"));
 
@@ -405,6 +399,163 @@ TEST_F(DosFolder, WritingToADosNameReplacesTheFileThatAnswersToIt) {
   EXPECT_TRUE(dos::close(stream));
   EXPECT_TRUE(std::filesystem::exists("New.Txt")) << "created under the name as written";
   EXPECT_TRUE(hidden_entries().empty());
+}
+
+// A pack unpacked into the folder can hold a DASK.PAL that links to any
+// file of the user's. It is read through, never written through, by any
+// name that reaches it, and neither the link nor what it names changes.
+TEST_F(DosFolder, ASymbolicLinkIsReadButNeverWrittenThrough) {
+  write_file("notes.txt", "my notes");
+  ASSERT_EQ(::symlink("notes.txt", "dask.cp"), 0);
+  ASSERT_EQ(::symlink("notes.txt", "DASK.PAL"), 0);
+  ASSERT_EQ(::symlink("nowhere.txt", "GONE.PAL"), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat("notes.txt", &before), 0);
+  EXPECT_EQ(read_all("DASK.CP"), "my notes");
+  for (const char* name : {"DASK.CP", "dask.cp", "DASK.PAL", "./DASK.PAL", "GONE.PAL"})
+    EXPECT_EQ(dos::open(name, "wb"), nullptr) << name;
+  EXPECT_EQ(file_bytes("notes.txt"), "my notes");
+  struct stat after {};
+  ASSERT_EQ(::stat("notes.txt", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  for (const char* link : {"dask.cp", "DASK.PAL", "GONE.PAL"}) {
+    ASSERT_EQ(::lstat(link, &after), 0) << link;
+    EXPECT_TRUE(S_ISLNK(after.st_mode)) << link << " stays a link";
+  }
+  EXPECT_FALSE(std::filesystem::exists("nowhere.txt"));
+  EXPECT_TRUE(hidden_entries().empty());
+}
+
+// DOS refused to write a file with the read-only attribute whoever asked;
+// so is a file without its owner's write bit refused to root as well as to
+// anyone else, and it keeps its inode and its bytes.
+TEST_F(DosFolder, AFileWithoutItsOwnersWriteBitIsReadOnlyToRootAndToNobody) {
+  const struct {
+    mode_t mode;
+    bool writable;
+  } cases[] = {{0444, false}, {0400, false}, {0466, false}, {0644, true}, {0666, true}};
+  ASSERT_EQ(::chmod(".", 0777), 0);
+  for (const auto& c : cases) {
+    for (const bool as_nobody : {false, true}) {
+      if (as_nobody && ::geteuid() != 0) continue;
+      write_file("DASK.PAL", "old");
+      ASSERT_EQ(::chown("DASK.PAL", as_nobody ? 65534 : ::geteuid(), as_nobody ? 65534 : ::getegid()), 0);
+      ASSERT_EQ(::chmod("DASK.PAL", c.mode), 0);
+      struct stat before {};
+      ASSERT_EQ(::stat("DASK.PAL", &before), 0);
+      const auto save = [](std::string&) {
+        dos::Stream* stream = dos::open("DASK.PAL", "wb");
+        if (stream == nullptr) return 0;
+        dos::print(stream, "new");
+        return dos::close(stream) ? 1 : 2;
+      };
+      std::string unused;
+      const int status = as_nobody ? dask_test::run_as_nobody(save).status : save(unused);
+      const std::string who = std::string(as_nobody ? "nobody" : "root") + " " + std::to_string(c.mode);
+      EXPECT_EQ(status, c.writable ? 1 : 0) << who << ": 0 refused, 1 saved, 2 failed at close, 99 not nobody";
+      struct stat after {};
+      ASSERT_EQ(::stat("DASK.PAL", &after), 0);
+      EXPECT_EQ(file_bytes("DASK.PAL"), c.writable ? "new" : "old") << who;
+      EXPECT_EQ(after.st_ino != before.st_ino, c.writable) << who;
+      EXPECT_EQ(after.st_mode & 07777, c.mode) << who;
+      EXPECT_TRUE(hidden_entries().empty()) << who;
+      ASSERT_EQ(::unlink("DASK.PAL"), 0);
+    }
+  }
+}
+
+// Two files written as a pair take their new contents together or keep
+// their old ones together, whichever of them could not be written.
+TEST_F(DosFolder, APairClosedTogetherIsReplacedWholeOrNotAtAll) {
+  enum class Spoil { kNothing, kFirstReadOnly, kSecondReadOnly, kSecondALink, kSecondAFolder, kFirstFull };
+  const struct {
+    const char* what;
+    Spoil spoil;
+  } cases[] = {
+      {"both writable", Spoil::kNothing},           {"first read-only", Spoil::kFirstReadOnly},
+      {"second read-only", Spoil::kSecondReadOnly}, {"second a link", Spoil::kSecondALink},
+      {"second a folder", Spoil::kSecondAFolder},   {"first runs out of room", Spoil::kFirstFull},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all("DASK.CP");
+    write_file("DASK.PAL", "old palette");
+    write_file("DASK.CP", "old partition");
+    write_file("other.txt", "other");
+    if (c.spoil == Spoil::kFirstReadOnly) {
+      ASSERT_EQ(::chmod("DASK.PAL", 0444), 0);
+    }
+    if (c.spoil == Spoil::kSecondReadOnly) {
+      ASSERT_EQ(::chmod("DASK.CP", 0444), 0);
+    }
+    if (c.spoil == Spoil::kSecondALink) {
+      ASSERT_EQ(::unlink("DASK.CP"), 0);
+      ASSERT_EQ(::symlink("other.txt", "DASK.CP"), 0);
+    }
+    if (c.spoil == Spoil::kSecondAFolder) {
+      ASSERT_EQ(::unlink("DASK.CP"), 0);
+      ASSERT_EQ(::mkdir("DASK.CP", 0755), 0);
+    }
+    const std::string old_second = c.spoil == Spoil::kSecondALink ? "other" : "old partition";
+    const int status = dask_test::run_in_child([&] {
+      if (c.spoil == Spoil::kFirstFull) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      dos::Stream* first = dos::open("DASK.PAL", "wb");
+      dos::Stream* second = dos::open("DASK.CP", "wb");
+      for (int i = 0; i < 20; ++i) dos::print(first, "new palette %d\n", i);
+      dos::print(second, "new partition");
+      return dos::close_together(first, second) ? 1 : 0;
+    });
+    const bool both = c.spoil == Spoil::kNothing;
+    EXPECT_EQ(status, both ? 1 : 0) << c.what;
+    std::string new_palette;
+    for (int i = 0; i < 20; ++i) new_palette += "new palette " + std::to_string(i) + "\n";
+    EXPECT_EQ(file_bytes("DASK.PAL"), both ? new_palette : "old palette") << c.what;
+    if (c.spoil != Spoil::kSecondAFolder) {
+      EXPECT_EQ(file_bytes("DASK.CP"), both ? "new partition" : old_second) << c.what;
+    }
+    EXPECT_EQ(file_bytes("other.txt"), "other") << c.what;
+    EXPECT_TRUE(hidden_entries().empty()) << c.what;
+    ::chmod("DASK.PAL", 0644);
+    ::chmod("DASK.CP", 0644);
+  }
+}
+
+// What a save killed half-way leaves, under a dead process's id, goes at
+// the next save; the temporary files of a running process, and every name
+// that only looks like one, stay.
+TEST_F(DosFolder, TheNextSaveRemovesTheTemporaryFilesOfSavesThatNeverFinished) {
+  // A process that has ended, so that its id names none (until reused,
+  // which the few microseconds of this test do not reach).
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone), running = std::to_string(::getppid());
+  const std::string self = std::to_string(::getpid());
+  const std::vector<std::string> stale = {".dask-" + dead + "-0.tmp", ".dask-" + dead + "-17.tmp",
+                                          ".dask-" + self + "-5000.tmp"};
+  const std::vector<std::string> kept = {
+      ".dask-" + running + "-0.tmp",  ".dask-" + dead + "-0.tmp.keep", ".dask-" + dead + ".tmp",
+      ".dask--0.tmp",                 ".dask-" + dead + "-x.tmp",     "dask-" + dead + "-0.tmp",
+      ".dask-" + dead + "-0-1.tmp",   ".DASK-" + dead + "-0.TMP",
+  };
+  for (const std::string& name : stale) write_file(name, "half");
+  for (const std::string& name : kept) write_file(name, "keep");
+  ASSERT_EQ(::mkdir((".dask-" + dead + "-1.tmp").c_str(), 0755), 0);
+
+  dos::Stream* stream = dos::open("DASK.PAL", "wb");
+  ASSERT_NE(stream, nullptr);
+  dos::print(stream, "new");
+  EXPECT_TRUE(dos::close(stream));
+  std::set<std::string> expected;
+  for (const std::string& name : kept)
+    if (name.front() == '.') expected.insert(name);
+  expected.insert(".dask-" + dead + "-1.tmp");  // a folder, never ours
+  EXPECT_EQ(hidden_entries(), expected);
+  for (const std::string& name : kept) EXPECT_EQ(file_bytes(name), "keep") << name;
 }
 
 TEST_F(DosFolder, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {

@@ -283,8 +283,8 @@ TEST(CommandLine, HelpVersionAndMistakes) {
 
 // Root may write anywhere; "nobody" may not write the art folder, so no
 // colour file can be created at start-up (which says so) nor saved at the
-// exit (which fails without a word). After the program, the terminal still
-// tells that the colours were not kept, and the sign-off.
+// exit (which says so again). After the program, the terminal still tells
+// that the colours were not kept, and the sign-off.
 TEST_F(Terminals, ColoursThatWereNotKeptAreStillToldAfterTheProgram) {
   write_art();
   TmuxSession session(dask_test::recorded(kAsNobody + shell_quote(kBrowser)), art.path().string());
@@ -298,8 +298,10 @@ TEST_F(Terminals, ColoursThatWereNotKeptAreStillToldAfterTheProgram) {
   EXPECT_TRUE(shows_line(session, "Thank you for browsing with Dask View."));
   // In the order they were written, right above the shell's own line.
   const auto rows = session.screen();
-  const auto palette = std::find(rows.begin(), rows.end(), "Palette File Not Saved. (Check Hard Drive Space)");
-  ASSERT_NE(palette, rows.end());
+  // The exit's report is the last one, right above the sign-off.
+  const auto last_palette = std::find(rows.rbegin(), rows.rend(), "Palette File Not Saved. (Check Hard Drive Space)");
+  ASSERT_NE(last_palette, rows.rend());
+  const auto palette = std::prev(last_palette.base());
   ASSERT_LT(palette + 2, rows.end());
   EXPECT_EQ(*(palette + 1), "Error Writing COlor Partition (Check Hard Drive Space)");
   EXPECT_EQ(*(palette + 2), "Thank you for browsing with Dask View.");

@@ -300,23 +300,14 @@ TEST_F(ColourStoreStartUp, DirectoriesWhereTheFilesBelongStartOnTheDefaults) {
   EXPECT_TRUE(std::filesystem::is_empty("DASK.CP"));
 }
 
-TEST_F(ColourStoreStartUp, APartitionThatCannotBeCreatedIsReportedAfterThePalette) {
+// The two files are only ever written as a pair: where DASK.CP cannot be
+// created, no DASK.PAL is created beside it either, and start-up goes the
+// way of a folder where nothing can be written.
+TEST_F(ColourStoreStartUp, APartitionThatCannotBeCreatedKeepsThePaletteFromBeingCreatedToo) {
   std::filesystem::create_directory("DASK.CP");
-  shell::init();
-  EXPECT_EQ(window(), (WindowRows{
-                          "",
-                          "Palette File Not Found...",
-                          "Creating Default Palette...",
-                          "Creating Default Color Partition...",
-                          "100%]Color Partition Not Found...",
-                          "Creating Default Palette...",
-                          "Creating Default Color Partition...",
-                          "Error Writing COlor Partition (Check Hard Drive Space)",
-                          "",
-                      }));
-  EXPECT_EQ(folder.read("DASK.PAL"), numbers_file(dask_test::default_palette_values()));
-  EXPECT_EQ(vga::colours.tc, 16);
-  EXPECT_EQ(dask_test::cp_bytes(), dask_test::unblended_cp_bytes());
+  EXPECT_EQ(unwritable_start(recorder, folder.path()), expected_unwritable_report(1));
+  EXPECT_FALSE(std::filesystem::exists("DASK.PAL"));
+  EXPECT_TRUE(std::filesystem::is_empty("DASK.CP"));
 }
 
 // The whole program, from the title to Esc, where nothing can be saved.

@@ -85,7 +85,7 @@ TEST_F(ColourStore, ProgramStartTablesAreTheDefaultsWithAZeroPartition) {
 TEST_F(ColourStore, EveryPaletteValueComesBackFromItsFile) {
   const std::vector<int> values = scattered_palette_values();
   dask_test::set_palette_values(values);
-  vga::Save_Palette();
+  vga::Save_Colours();
   EXPECT_EQ(folder.read("DASK.PAL"), numbers_file(values));
 
   vga::reset_colour_store();
@@ -99,7 +99,7 @@ TEST_F(ColourStore, EveryPartitionByteAndTcComeBackFromTheirFile) {
   for (const int16_t tc : std::initializer_list<int16_t>{16, 17, 128, 200, 255, 256}) {
     dask_test::set_cp_bytes(bytes);
     vga::colours.tc = tc;
-    vga::Save_Cp();
+    vga::Save_Colours();
     EXPECT_EQ(folder.read("DASK.CP"), numbers_file(dask_test::partition_file_numbers(tc, bytes))) << tc;
 
     vga::reset_colour_store();
@@ -114,7 +114,7 @@ TEST_F(ColourStore, APaletteIndexAbove127IsWrittenSignedAndLoadsBack) {
   vga::mark_partition_unblended();
   int8_t(&cell)[4] = vga::colours.cp[3][5][1];  // foreground 3, background 5, char 177
   cell[0] = 10, cell[1] = 20, cell[2] = 30, cell[3] = static_cast<int8_t>(200);
-  vga::Save_Cp();
+  vga::Save_Colours();
 
   const std::vector<std::string> numbers = dask_test::number_texts_of(folder.read("DASK.CP"));
   ASSERT_EQ(numbers.size(), 1537u);
@@ -365,8 +365,7 @@ TEST_F(ColourStore, ASaveThatFailsHalfWayLeavesThePreviousFilesWhole) {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     ::signal(SIGXFSZ, SIG_IGN);
     change_tables();
-    vga::Save_Palette();
-    vga::Save_Cp();
+    vga::Save_Colours();
     return 0;
   });
   ASSERT_EQ(status, 0);
@@ -376,8 +375,7 @@ TEST_F(ColourStore, ASaveThatFailsHalfWayLeavesThePreviousFilesWhole) {
 
   // With room to write, the same save goes through.
   change_tables();
-  vga::Save_Palette();
-  vga::Save_Cp();
+  vga::Save_Colours();
   EXPECT_EQ(folder.read("DASK.PAL"), numbers_file(scattered_palette_values()));
   EXPECT_EQ(folder.read("DASK.CP"), numbers_file(dask_test::partition_file_numbers(201, scattered_cp_bytes())));
 }

@@ -116,8 +116,7 @@ TEST_F(ShowVga, AShadeOffTheScreenStillTakesItsPaletteEntry) {
     EXPECT_EQ(std::count_if(window, window + platform::kVgaWindowBytes, [](uint8_t p) { return p != 0; }), 2)
         << "the cells off the screen wrote no pixel";
 
-    vga::Save_Palette();
-    vga::Save_Cp();
+    vga::Save_Colours();
     const std::vector<std::string> palette = dask_test::number_texts_of(folder.read("DASK.PAL"));
     const std::vector<std::string> partition = dask_test::number_texts_of(folder.read("DASK.CP"));
     ASSERT_EQ(palette.size(), 768u);

@@ -1,6 +1,9 @@
-// Colour files their owner has made read-only, in a folder that may be
-// written: the whole program runs as that owner, finds blends, leaves with
-// Esc, and the files come out of it byte for byte as they went in.
+// Colour files their owner has made read-only, or that are symbolic links,
+// in a folder that may be written: the whole program runs as that owner
+// and as root, finds blends, leaves with Esc, and the files (and what a
+// link names) come out of it byte for byte as they went in, keeping their
+// inodes. The two files are a pair: where one cannot be written, the other
+// is not written either, and the messages tell that neither was saved.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,7 +87,7 @@ std::string run_to_esc() {
   std::string report = "status " + std::to_string(status) + "\n";
   for (const std::string& row : run.rows_16_to_20) report += row + "\n";
   report += "blends found " + std::to_string(vga::colours.tc - 16) + "\n";
-  return report + platform::standard_output();
+  return report + platform::text_left_on_terminal();
 }
 
 std::set<std::string> folder_names(const std::filesystem::path& folder) {
@@ -106,83 +109,99 @@ void give_to_nobody(const std::filesystem::path& path, mode_t mode) {
   }
 }
 
+ino_t inode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+const std::string kNotSaved =
+    "Palette File Not Saved. (Check Hard Drive Space)\nError Writing COlor Partition (Check Hard Drive Space)\n";
+
 TEST(WriteProtectedColourFiles, ComeOutOfARunUnchangedAndTheMessagesAreThoseOfTheirCase) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
-  enum class Palette { kMissing, kProtected, kLinkToProtected };
+  enum class Palette { kMissing, kProtected, kLinkToProtected, kLinkToWritable, kWritable };
   struct Case {
     const char* what;
     Palette palette;
-    bool partition_there;
+    mode_t partition_mode;  // 0: DASK.CP missing
     std::vector<std::string> rows_16_to_20;
+    std::string left_at_start;  // the start-up's failure reports, left on the terminal
   } cases[] = {
-      {"both protected", Palette::kProtected, true, {"100%]", "", "", "", ""}},
-      {"DASK.PAL a link to a protected file", Palette::kLinkToProtected, true, {"100%]", "", "", "", ""}},
+      {"both protected", Palette::kProtected, 0444, {"100%]", "", "", "", ""}, ""},
+      {"DASK.PAL protected beside a writable DASK.CP", Palette::kProtected, 0644, {"100%]", "", "", "", ""}, ""},
+      {"DASK.PAL writable beside a protected DASK.CP", Palette::kWritable, 0444, {"100%]", "", "", "", ""}, ""},
+      {"DASK.PAL a link to a protected file", Palette::kLinkToProtected, 0444, {"100%]", "", "", "", ""}, ""},
+      {"DASK.PAL a link to a writable file", Palette::kLinkToWritable, 0644, {"100%]", "", "", "", ""}, ""},
       {"DASK.PAL protected, DASK.CP missing",
        Palette::kProtected,
-       false,
+       0,
        {"100%]Color Partition Not Found...", "Creating Default Palette...", "Creating Default Color Partition...",
-        "", ""}},
+        "Error Writing COlor Partition (Check Hard Drive Space)", ""},
+       "Error Writing COlor Partition (Check Hard Drive Space)\n"},
       {"DASK.CP protected, DASK.PAL missing",
        Palette::kMissing,
-       true,
-       {"", "Palette File Not Found...", "Creating Default Palette...", "Creating Default Color Partition...",
-        "100%]"}},
+       0444,
+       {"", "Palette File Not Found...", "Creating Default Palette...", "Creating Default Color Partition...", ""},
+       "Palette File Not Saved. (Check Hard Drive Space)\n"},
   };
   for (const Case& c : cases) {
-    dask_test::TempFolder folder;
-    give_to_nobody(folder.path(), 0755);
-    folder.write("SHADE.ANS", "\x1b[1;34;41m\xb0\xb1\xb2\xdd\xde");
-    give_to_nobody(folder.path() / "SHADE.ANS", 0644);
-    std::set<std::string> names_before = {"SHADE.ANS"};
-    std::string protected_palette_name;
-    if (c.palette == Palette::kProtected) protected_palette_name = "DASK.PAL";
-    if (c.palette == Palette::kLinkToProtected) {
-      protected_palette_name = "palette.keep";
-      std::filesystem::create_symlink("palette.keep", folder.path() / "DASK.PAL");
-      give_to_nobody(folder.path() / "DASK.PAL", 0);
-      names_before.insert("DASK.PAL");
-    }
-    if (!protected_palette_name.empty()) {
-      folder.write(protected_palette_name, kPaletteFile);
-      give_to_nobody(folder.path() / protected_palette_name, 0444);
-      names_before.insert(protected_palette_name);
-    }
-    if (c.partition_there) {
-      folder.write("DASK.CP", kPartitionFile);
-      give_to_nobody(folder.path() / "DASK.CP", 0444);
-      names_before.insert("DASK.CP");
-    }
+    for (const bool as_root : {false, true}) {
+      const std::string what = std::string(c.what) + (as_root ? ", as root" : ", as the owner");
+      dask_test::TempFolder folder;
+      give_to_nobody(folder.path(), 0755);
+      folder.write("SHADE.ANS", "\x1b[1;34;41m\xb0\xb1\xb2\xdd\xde");
+      give_to_nobody(folder.path() / "SHADE.ANS", 0644);
+      std::set<std::string> names_before = {"SHADE.ANS"};
+      std::string palette_name;
+      if (c.palette == Palette::kProtected || c.palette == Palette::kWritable) palette_name = "DASK.PAL";
+      if (c.palette == Palette::kLinkToProtected || c.palette == Palette::kLinkToWritable) {
+        palette_name = "palette.keep";
+        std::filesystem::create_symlink("palette.keep", folder.path() / "DASK.PAL");
+        give_to_nobody(folder.path() / "DASK.PAL", 0);
+        names_before.insert("DASK.PAL");
+      }
+      const bool palette_writable = c.palette == Palette::kLinkToWritable || c.palette == Palette::kWritable;
+      if (!palette_name.empty()) {
+        folder.write(palette_name, kPaletteFile);
+        give_to_nobody(folder.path() / palette_name, palette_writable ? 0644 : 0444);
+        names_before.insert(palette_name);
+      }
+      if (c.partition_mode != 0) {
+        folder.write("DASK.CP", kPartitionFile);
+        give_to_nobody(folder.path() / "DASK.CP", c.partition_mode);
+        names_before.insert("DASK.CP");
+      }
+      const ino_t palette_inode = inode_of(folder.path() / palette_name);
+      const ino_t partition_inode = inode_of(folder.path() / "DASK.CP");
 
-    const dask_test::ChildResult child = dask_test::run_as_nobody([](std::string& out) {
-      out = run_to_esc();
-      return 0;
-    });
-    ASSERT_EQ(child.status, 0) << c.what;
-    std::string expected = "status 0\n";
-    for (const std::string& row : c.rows_16_to_20) expected += row + "\n";
-    // Three blends met, so the save at the exit had something new to write;
-    // a save that fails passes without a word.
-    expected += "blends found 3\nThank you for browsing with Dask View.\n\r";
-    EXPECT_EQ(child.output, expected) << c.what;
+      const auto body = [](std::string& out) {
+        out = run_to_esc();
+        return 0;
+      };
+      const dask_test::ChildResult child = as_root ? dask_test::run_in_child(body) : dask_test::run_as_nobody(body);
+      ASSERT_EQ(child.status, 0) << what;
+      std::string expected = "status 0\n";
+      for (const std::string& row : c.rows_16_to_20) expected += row + "\n";
+      // Three blends met, so the save at the exit had something new to
+      // write: it is told as not saved, and the sign-off follows.
+      expected += "blends found 3\n" + c.left_at_start + kNotSaved + "Thank you for browsing with Dask View.\n\r";
+      EXPECT_EQ(child.output, expected) << what;
 
-    if (!protected_palette_name.empty()) {
-      EXPECT_TRUE(folder.read(protected_palette_name) == kPaletteFile) << c.what << ": DASK.PAL changed";
+      if (!palette_name.empty()) {
+        EXPECT_TRUE(folder.read(palette_name) == kPaletteFile) << what << ": DASK.PAL changed";
+        EXPECT_EQ(inode_of(folder.path() / palette_name), palette_inode) << what << ": DASK.PAL replaced";
+      }
+      if (c.partition_mode != 0) {
+        EXPECT_TRUE(folder.read("DASK.CP") == kPartitionFile) << what << ": DASK.CP changed";
+        EXPECT_EQ(inode_of(folder.path() / "DASK.CP"), partition_inode) << what << ": DASK.CP replaced";
+      }
+      if (palette_name == "palette.keep") {
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "DASK.PAL")) << what;
+      }
+      // What was missing is still missing (it could only have come as
+      // half of a pair), and no temporary file is left.
+      EXPECT_EQ(folder_names(folder.path()), names_before) << what;
     }
-    if (c.partition_there) {
-      EXPECT_TRUE(folder.read("DASK.CP") == kPartitionFile) << c.what << ": DASK.CP changed";
-    }
-    if (c.palette == Palette::kLinkToProtected) {
-      EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "DASK.PAL")) << c.what;
-    }
-    // What was missing has been written, and no temporary file is left.
-    if (c.palette == Palette::kMissing) {
-      EXPECT_EQ(dask_test::number_texts_of(folder.read("DASK.PAL")).size(), 768u) << c.what;
-    }
-    if (!c.partition_there) {
-      EXPECT_EQ(dask_test::number_texts_of(folder.read("DASK.CP")).size(), 1537u) << c.what;
-    }
-    names_before.insert({"DASK.PAL", "DASK.CP"});
-    EXPECT_EQ(folder_names(folder.path()), names_before) << c.what;
   }
 }
 
