@@ -99,7 +99,9 @@ for round in $(seq 1 "$rounds"); do
   pane "daskview" "$art"
   wait_for "ANSi" || { broke "round $round: no menu"; end_pane; continue; }
   [ $((round % 2)) -eq 0 ] && { tmux -S "$socket" send-keys Enter; sleep 0.3; }
-  pid=$(pgrep -n -x daskview)
+  # This pane's browser only: other programs of the machine are not ours.
+  pid=$(pgrep -P "$(tmux -S "$socket" display -p '#{pane_pid}')" -x daskview)
+  [ -n "$pid" ] || { broke "round $round: no browser in the pane"; end_pane; continue; }
   for _ in $(seq 1 30); do kill -WINCH "$pid" 2>/dev/null; kill -CONT "$pid" 2>/dev/null; done
   kill -TERM "$pid" 2>/dev/null
   # The browser ends once the viewer it waits for has ended.
