@@ -2,10 +2,11 @@
 // byte but the slash: here one holds a title sequence, a clipboard sequence,
 // a screen clear, a lone 8-bit CSI and the CSI again as UTF-8's U+009B.
 // Wherever the three programs name it in a message (a file that cannot be
-// opened, read or written, a folder or a word they cannot take), the real
-// tmux pane shows it with those bytes written out as \xNN, and none of them
-// reaches the pane as it is: the pane's title and tmux's clipboard stay as
-// they were, and the bytes the pane received hold none of the sequences.
+// opened, read or written, a folder, a word or a terminal type they cannot
+// take), the real tmux pane shows it with those bytes written out as \xNN,
+// and none of them reaches the pane as it is: the pane's title and tmux's
+// clipboard stay as they were, and the bytes the pane received hold none of
+// the sequences.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,10 @@ TEST_F(HostileNames, EveryMessageShowsTheNameWrittenOutAndNoneOfItsSequencesActs
        browser + " browse " + shell_quote(kName),
        {"daskview: one folder at most, \"" + kShown +
         "\" is a second (usage: daskview [--window [--aspect]] [FOLDER], daskview --help, daskview --version)"}},
+      {"the browser is started with a terminal type of that name",
+       "TERM=" + shell_quote(kName) + " " + browser,
+       {"daskview: terminal type \"" + kShown +
+        "\" is unknown (no terminfo entry): set TERM to the terminal's type, such as xterm-256color"}},
       {"SB is given a file that is not there",
        viewer + " " + shell_quote(kName + ".ans"),
        {"SB: cannot open \"" + kShown + ".ans\""}},
@@ -142,7 +147,8 @@ TEST_F(HostileNames, EveryMessageShowsTheNameWrittenOutAndNoneOfItsSequencesActs
     size_t at = 0;
     for (const std::string& line : c.shown) {
       while (at < seen.lines.size() && seen.lines[at] != line) ++at;
-      EXPECT_LT(at, seen.lines.size()) << c.what << ": the pane does not show, in order:\n" << line;
+      EXPECT_LT(at, seen.lines.size()) << c.what << ": the pane does not show, in order:\n"
+                                       << line << "\nbut:\n" << testing::PrintToString(seen.lines);
     }
     for (const std::string& sequence : kSequences)
       EXPECT_EQ(seen.raw.find(sequence), std::string::npos) << c.what;
