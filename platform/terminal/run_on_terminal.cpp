@@ -6,9 +6,9 @@
 #include <exception>
 
 #include "platform/run_program.h"
-#include "platform/visible_text.h"
 #include "platform/terminal/terminal_presenter.h"
 #include "platform/terminal/terminfo.h"
+#include "platform/visible_text.h"
 
 namespace platform {
 

@@ -18,7 +18,8 @@ int run_in_window(void (*start_fresh)(), const std::function<void()>& entry, boo
     try {
       window.emplace(WindowPresenter::Options{.aspect = aspect, .title = title});
     } catch (const window::NoDisplay& no_display) {
-      std::fprintf(stderr, "%s: --window needs a display: %s\n", program_name, visible_text(no_display.what()).c_str());
+      std::fprintf(stderr, "%s: --window needs a display: %s\n", program_name,
+                   visible_text(no_display.what()).c_str());
       return 2;
     }
     status = run_program(*window, start_fresh, entry);
