@@ -6,6 +6,7 @@
 #include "app/start_fresh.h"
 #include "platform/sdl_speaker.h"
 #include "platform/terminal/run_on_terminal.h"
+#include "platform/visible_text.h"
 #include "platform/window/run_in_window.h"
 #include "sb/arguments.h"
 #include "sb/viewer.h"
@@ -15,13 +16,18 @@ int main(int argc, char** argv) {
   switch (arguments.action) {
     case sb::Arguments::Action::Help: std::fputs(sb::help_text(), stdout); return 0;
     case sb::Arguments::Action::Version: std::printf("SB %s, the viewer of Dask View\n", DASK_VERSION); return 0;
-    case sb::Arguments::Action::Fail: std::fprintf(stderr, "SB: %s\n", arguments.message.c_str()); return 2;
+    case sb::Arguments::Action::Fail:
+      // The message quotes the word it could not take, as it was typed.
+      std::fprintf(stderr, "SB: %s\n", platform::visible_text(arguments.message).c_str());
+      return 2;
     case sb::Arguments::Action::View: break;
   }
   // Every problem is told before the terminal is taken over, so the
-  // message stands in the shell where the command was typed.
+  // message stands in the shell where the command was typed. The words
+  // quoted in it are the caller's, whatever bytes they hold (a name from a
+  // folder of art may carry a title sequence): written out, never obeyed.
   if (!sb::file_opens(arguments.file.c_str())) {
-    std::fprintf(stderr, "SB: cannot open \"%s\"\n", arguments.file.c_str());
+    std::fprintf(stderr, "SB: cannot open \"%s\"\n", platform::visible_text(arguments.file).c_str());
     return 1;
   }
   // The music of ANSI files, through the sound card when there is one.

@@ -5,6 +5,7 @@
 
 #include "platform/dos.h"
 #include "platform/program.h"
+#include "platform/visible_text.h"
 #include "sb/art_file.h"
 #include "sb/formats/formats.h"
 #include "sb/picture_page.h"
@@ -50,7 +51,7 @@ void open_or_end(dos::Stream*& stream) {
   stream = dos::open(state.file.c_str(), "rb");
   if (stream != nullptr) return;
   // The program's entry made sure the file opened; it has gone since.
-  platform::write_standard_output(("SB: cannot open " + state.file).c_str());
+  platform::write_standard_output(("SB: cannot open " + platform::visible_text(state.file)).c_str());
   platform::exit_program(1);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/program.h"
+#include "platform/visible_text.h"
 #include "sauce/sauce.h"
 
 namespace shell {
@@ -91,8 +92,10 @@ void load_ansis() {
     if (file == nullptr) {
       platform::write_standard_output("error");
       // "error" alone does not say what to fix: which file, and why, go to
-      // the standard error, which the terminal shows after the program.
-      const std::string why = "daskview: cannot open " + dos::last_open_failure() + "\n";
+      // the standard error, which the terminal shows after the program. The
+      // name is the folder's, whatever bytes it holds: written out, never
+      // obeyed by the terminal.
+      const std::string why = "daskview: cannot open " + platform::visible_text(dos::last_open_failure()) + "\n";
       platform::write_standard_error(why.c_str());
       platform::exit_program(1);
     }

@@ -14,6 +14,7 @@
 #include "platform/headless/unattended_presenter.h"
 #include "platform/run_program.h"
 #include "platform/vga_frame.h"
+#include "platform/visible_text.h"
 #include "tools/shot_arguments.h"
 #include "tools/shot_input.h"
 #include "tools/text_shot.h"
@@ -58,13 +59,14 @@ int xga_shot(const char* input, const char* output) {
   xga.input = input;
   platform::run_program(presenter, app::start_fresh, draw_input);
   if (!taken) {
-    std::fprintf(stderr, "daskview-shot: the view of %s never finished\n", input);
+    std::fprintf(stderr, "daskview-shot: the view of %s never finished\n", platform::visible_text(input).c_str());
     return 1;
   }
 
   std::string reason;
   if (!platform::write_png(output, frame, reason)) {
-    std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", output, reason.c_str());
+    std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", platform::visible_text(output).c_str(),
+                 platform::visible_text(reason).c_str());
     return 1;
   }
   return 0;

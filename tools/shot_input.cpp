@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/dos.h"
+#include "platform/visible_text.h"
 
 namespace shot {
 
@@ -16,7 +17,8 @@ bool opens(const char* name, const char* mode) {
 }
 
 int cannot_read(const char* name) {
-  std::fprintf(stderr, "daskview-shot: cannot read %s: %s\n", name, dos::last_open_reason().c_str());
+  std::fprintf(stderr, "daskview-shot: cannot read %s: %s\n", platform::visible_text(name).c_str(),
+               dos::last_open_reason().c_str());
   return 1;
 }
 

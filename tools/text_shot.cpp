@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/png_file.h"
 #include "platform/run_program.h"
+#include "platform/visible_text.h"
 #include "sauce/font_name.h"
 #include "sauce/sauce.h"
 #include "sb/art_file.h"
@@ -32,7 +33,8 @@ int write_picture(const Request& request, std::span<const uint8_t> cells, int ro
                   std::optional<platform::PixelAspect> pixel_aspect = std::nullopt) {
   std::string reason;
   if (!platform::write_text_png(request.output, cells, sb::kPageCols, rows, font, look, pixel_aspect, reason)) {
-    std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", request.output.c_str(), reason.c_str());
+    std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", platform::visible_text(request.output).c_str(),
+                 platform::visible_text(reason).c_str());
     return 1;
   }
   return 0;
@@ -88,16 +90,19 @@ int art_shot(const Request& request, sb::formats::ArtPicture& picture, const sau
                      std::to_string(kMostPictureLines) + " lines holds");
   }
   if (picture.width == 0 || picture.rows == 0) {
-    std::fprintf(stderr, "daskview-shot: %s holds no picture%s%s\n", input, picture.cut_short ? ": " : "",
-                 picture.problem.c_str());
+    std::fprintf(stderr, "daskview-shot: %s holds no picture%s%s\n", platform::visible_text(input).c_str(),
+                 picture.cut_short ? ": " : "", platform::visible_text(picture.problem).c_str());
     return 1;
   }
   // What was there is drawn; what was missing is said.
-  if (picture.cut_short) std::fprintf(stderr, "daskview-shot: %s: %s\n", input, picture.problem.c_str());
+  if (picture.cut_short)
+    std::fprintf(stderr, "daskview-shot: %s: %s\n", platform::visible_text(input).c_str(),
+                 platform::visible_text(picture.problem).c_str());
   std::string reason;
   if (!write_art_png(request.output, picture, cell_width, named,
                      pixel_aspect_for(record, cell_width, picture.font.has_value()), reason)) {
-    std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", request.output.c_str(), reason.c_str());
+    std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", platform::visible_text(request.output).c_str(),
+                 platform::visible_text(reason).c_str());
     return 1;
   }
   return 0;

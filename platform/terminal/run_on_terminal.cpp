@@ -9,6 +9,7 @@
 #include "platform/run_program.h"
 #include "platform/terminal/terminal_presenter.h"
 #include "platform/terminal/terminfo.h"
+#include "platform/visible_text.h"
 
 namespace platform {
 
@@ -17,9 +18,11 @@ int run_on_terminal(void (*start_fresh)(), const std::function<void()>& entry, c
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", program_name);
     return 2;
   }
-  // Refused the same way, before anything is drawn.
+  // Refused the same way, before anything is drawn. The reason quotes TERM,
+  // which comes from outside (ssh passes on the client's): written out,
+  // never obeyed.
   if (const std::string reason = terminal::unusable_terminal_reason(); !reason.empty()) {
-    std::fprintf(stderr, "%s: %s\n", program_name, reason.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_name, visible_text(reason).c_str());
     return 2;
   }
   int status = 0;
@@ -32,7 +35,7 @@ int run_on_terminal(void (*start_fresh)(), const std::function<void()>& entry, c
     std::fprintf(stderr, "%s: out of memory\n", program_name);
     return 1;
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "%s: %s\n", program_name, failure.what());
+    std::fprintf(stderr, "%s: %s\n", program_name, visible_text(failure.what()).c_str());
     return 2;
   }
   write_out_the_run();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/run_program.h"
+#include "platform/visible_text.h"
 #include "platform/window/window_presenter.h"
 
 namespace platform {
@@ -18,7 +19,8 @@ int run_in_window(void (*start_fresh)(), const std::function<void()>& entry, boo
     try {
       window.emplace(WindowPresenter::Options{.aspect = aspect, .title = title});
     } catch (const window::NoDisplay& no_display) {
-      std::fprintf(stderr, "%s: --window needs a display: %s\n", program_name, no_display.what());
+      std::fprintf(stderr, "%s: --window needs a display: %s\n", program_name,
+                   visible_text(no_display.what()).c_str());
       return 2;
     }
     status = run_program(*window, start_fresh, entry);
@@ -28,7 +30,7 @@ int run_in_window(void (*start_fresh)(), const std::function<void()>& entry, boo
     std::fprintf(stderr, "%s: out of memory\n", program_name);
     return 1;
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "%s: %s\n", program_name, failure.what());
+    std::fprintf(stderr, "%s: %s\n", program_name, visible_text(failure.what()).c_str());
     return 2;
   }
   write_out_the_run();

@@ -92,6 +92,23 @@ TEST_F(Viewer, EscAndEnterStopAndEveryOtherKeyDoesNot) {
   }
 }
 
+// SB's entry made sure the file opens; should it go before the viewer reads
+// it, the viewer ends saying so on its standard output, which the terminal
+// is given once the program has gone: the name's title sequence and its
+// 8-bit CSI written out, not sent.
+TEST_F(Viewer, AFileGoneBeforeItIsReadIsNamedWithItsControlBytesWrittenOut) {
+  ScreenAtEachKey presenter;
+  sb::Arguments request;
+  request.file = "gone\x1b]0;PWNED\x07\x9b.ans";
+  EXPECT_EQ(platform::run_program(presenter, app::start_fresh,
+                                  [&request] {
+                                    sb::set_request(request);
+                                    sb::view();
+                                  }),
+            1);
+  EXPECT_EQ(platform::text_left_on_terminal(), R"(SB: cannot open gone\x1b]0;PWNED\x07\x9b.ans)");
+}
+
 TEST_F(Viewer, SauceBoxShowsTheWholeRecordWithItsCommentLines) {
   std::string record = dask_test::sauce_record("Harbour at night", "Mira");
   record.replace(62, 20, dask_test::padded("Blocktronics", 20));
