@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/run_program.h"
+#include "platform/terminal/end_request.h"
 #include "platform/terminal/terminal_presenter.h"
 #include "platform/terminal/terminfo.h"
 
@@ -25,11 +26,18 @@ int run_on_terminal(void (*start_fresh)(), const std::function<void()>& entry, c
   try {
     TerminalPresenter terminal;
     status = run_program(terminal, start_fresh, entry);
+    // Ended by Esc after the terminal went: still the failure it was when a
+    // lost terminal ended the program on the spot.
+    if (terminal.terminal_gone() && status == 0) status = 1;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s: %s\n", program_name, failure.what());
     return 2;
   }
   write_out_the_run();
+  // Asked to end from outside: the colour files are saved and the terminal
+  // is given back, and now the program ends as the signal would have ended it.
+  if (const int signal_number = terminal::requested_end_signal(); signal_number != 0)
+    terminal::end_by_signal(signal_number);
   return status;
 }
 

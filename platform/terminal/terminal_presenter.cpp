@@ -14,6 +14,8 @@ namespace {
 // delays the start by this much at most.
 constexpr int kColourAnswerTimeoutMs = 150;
 
+constexpr Key kEscKey = character_key(27);
+
 // Whether the terminal says it shows 24-bit colour, when asked. Input or
 // output that is no terminal is never asked: nobody would answer, and a
 // question written into a file or a pipe is no use to anyone.
@@ -44,6 +46,7 @@ TerminalPresenter::TerminalPresenter()
 
 void TerminalPresenter::present(const Machine& machine) {
   machine_ = &machine;
+  if (ending()) return;
   // Long work (the scan, a miniature) presents once a frame: the keys typed
   // meanwhile are taken then, with their arrival times, and wait.
   input_.take_waiting_bytes();
@@ -93,14 +96,18 @@ void TerminalPresenter::follow_resize() {
 }
 
 std::optional<Key> TerminalPresenter::next_key(int timeout_ms) {
+  if (ending()) return kEscKey;
   if (!input_.has_key() && timeout_ms != 0) present_again();
-  return input_.next_key(timeout_ms, [this] {
+  const std::optional<Key> key = input_.next_key(timeout_ms, [this] {
     follow_resize();
     present_again();
   });
+  if (ending()) return kEscKey;
+  return key;
 }
 
 void TerminalPresenter::pause_ms(int ms) {
+  if (ending()) return;
   present_again();
   input_.pause_ms(ms, [this] {
     follow_resize();
@@ -111,6 +118,9 @@ void TerminalPresenter::pause_ms(int ms) {
 void TerminalPresenter::bell() { text_.bell(); }
 
 int TerminalPresenter::run_command(const char* path, std::span<const char* const> argv) {
+  // A command started now would never hear of the request to end and wait
+  // for keys nobody gives it.
+  if (ending()) return -1;
   // The command gets the terminal as the shell would give it; afterwards the
   // whole screen is drawn anew over whatever the command left there.
   picture_.remove();

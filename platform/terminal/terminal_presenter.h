@@ -29,6 +29,13 @@ class TerminalPresenter : public Presenter {
   void bell() override;
   int run_command(const char* path, std::span<const char* const> argv) override;
 
+  // Once the program has been asked to end (a signal from outside, the
+  // terminal gone: see KeyInput::ending) every key is Esc, so each level of
+  // the program ends the way Esc ends it; nothing is drawn any more and
+  // pauses are over at once, the way a closed window does it.
+  bool ending() const { return input_.ending(); }
+  bool terminal_gone() const { return input_.terminal_gone(); }
+
  private:
   // Presents the machine last handed to present() again, if there is one:
   // what the terminal shows after a resize or a command.

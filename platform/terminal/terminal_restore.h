@@ -1,9 +1,11 @@
 #pragma once
-// Gives the terminal back on every way out: the signals that end a program
-// from outside (SIGTERM, SIGINT, SIGHUP, SIGQUIT) and the crashes (SIGSEGV,
-// SIGBUS, SIGFPE, SIGILL, SIGABRT). The handler restores the terminal
-// modes saved at start and writes the sequence that leaves full-screen
-// mode, both async-signal-safe, then lets the signal take its normal course.
+// Gives the terminal back on the ways out that leave no time for an orderly
+// exit: SIGQUIT (a quit asks for a core dump of the program as it stands)
+// and the crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT). The handler
+// restores the terminal modes saved at start and writes the sequence that
+// leaves full-screen mode, both async-signal-safe, then lets the signal take
+// its normal course. SIGTERM, SIGINT and SIGHUP end the program in order
+// instead (end_request.h).
 
 #include <array>
 #include <optional>
@@ -36,8 +38,7 @@ class RestoreOnSignals {
   // What restores write from now on (a kitty picture adds its delete).
   static void set_leave_sequence(const std::string& leave_sequence);
 
-  static constexpr std::array kEndingSignals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV,
-                                                SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+  static constexpr std::array kEndingSignals = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
  private:
   std::array<std::optional<SignalDisposition>, kEndingSignals.size()> handlers_;

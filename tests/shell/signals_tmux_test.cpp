@@ -1,8 +1,8 @@
 // The terminal given back whatever ends the browser from outside: SIGTERM,
 // SIGHUP and SIGINT while the menu waits, while the XGA view is still
 // drawing a large file and while SB has the terminal, and the scan's
-// "error". The real browser runs in a tmux pane between two saves of the
-// terminal's modes.
+// "error"; and the colours of the run saved on the way out. The real
+// browser runs in a tmux pane between two saves of the terminal's modes.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -75,20 +76,21 @@ class SignalsInTmux : public ::testing::Test {
     return dask_test::recorded(prefix + "PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + " " + shell_quote(kBrowser));
   }
 
-  // The menu, once the scan is done: ART.ANS in the list. (The title
+  // The menu, once the scan is done: `name` in the list. (The title
   // screen that frames everything shows the key help from the start.)
-  static bool menu_shown(TmuxSession& session) {
+  static bool menu_shown(TmuxSession& session, const std::string& name = "ART.ANS") {
+    const std::string entry = std::string(12 - name.size(), ' ') + name;
     return session.wait_until([&] {
       const auto rows = session.cells();
       for (size_t row0 = 10; row0 < 20 && row0 < rows.size(); ++row0)
-        if (dask_test::cells_text(rows[row0], 6, 12) == "     ART.ANS") return true;
+        if (dask_test::cells_text(rows[row0], 6, 12) == entry) return true;
       return false;
     });
   }
 
   // Puts the selection on `name` and returns once the menu shows it.
-  static void select(TmuxSession& session, const std::string& name) {
-    const std::vector<std::string> listed = dask_test::listed_order(folder->path());
+  static void select(TmuxSession& session, const std::string& name, const fs::path& where = folder->path()) {
+    const std::vector<std::string> listed = dask_test::listed_order(where);
     const long index = std::find(listed.begin(), listed.end(), name) - listed.begin();
     std::string keys = "send-keys -t main Home";
     for (long i = 0; i < index; ++i) keys += " Down";
@@ -98,9 +100,10 @@ class SignalsInTmux : public ::testing::Test {
 
   // The browser has ended by `status`, the terminal's modes are those from
   // before it, the cursor shows, and the browser's screen is gone.
-  static void expect_terminal_given_back(TmuxSession& session, const std::string& status, const std::string& what) {
+  static void expect_terminal_given_back(TmuxSession& session, const std::string& status, const std::string& what,
+                                         const fs::path& where = folder->path()) {
     ASSERT_TRUE(session.wait_for("after status")) << what;
-    const dask_test::ProgramRecord record = dask_test::read_record(folder->path().string());
+    const dask_test::ProgramRecord record = dask_test::read_record(where.string());
     EXPECT_EQ(record.status, status) << what;
     EXPECT_TRUE(record.modes_restored) << what;
     EXPECT_TRUE(session.cursor_visible()) << what;
@@ -167,6 +170,77 @@ TEST_F(SignalsInTmux, WhileSbHasTheTerminal) {
       ::kill(browser, ending.number);
       expect_terminal_given_back(session, ending.status, what);
       EXPECT_EQ(shell_output("ps -o pid= -p " + sb), "") << what << ": SB is still running";
+    }
+  }
+}
+
+// Asked to end from outside, the browser ends as Esc ends it: the blends
+// that an XGA view of shaded art added to the palette in this run are in
+// DASK.PAL and DASK.CP afterwards, byte for byte what Esc leaves after the
+// same keys, and only then does the browser end by the signal, with the
+// terminal given back.
+TEST_F(SignalsInTmux, KeepTheBlendsOfTheRun) {
+  std::ifstream art(std::string(DASK_SOURCE_DIR) + "/examples/SHADES.ANS", std::ios::binary);
+  const std::string shades(std::istreambuf_iterator<char>(art), {});
+  ASSERT_FALSE(shades.empty());
+  auto colour_files = [](dask_test::TempFolder& run) { return run.read("DASK.PAL") + run.read("DASK.CP"); };
+
+  // Esc first, for the bytes to expect; then each signal in the menu, and
+  // SIGTERM and SIGHUP while SB has the terminal (an interrupt there is
+  // SB's), which the browser acts on once SB has gone.
+  struct Run {
+    Ending ending;
+    bool while_sb;
+  };
+  std::vector<Run> runs = {{{"Esc", 0, "status=0\n"}, false}};
+  for (const Ending& ending : kEndings) runs.push_back({ending, false});
+  for (const Ending& ending : kEndings)
+    if (ending.number != SIGINT) runs.push_back({ending, true});
+  std::string saved_by_esc;
+  for (const auto& [ending, while_sb] : runs) {
+    const std::string what = std::string(ending.name) + (while_sb ? " while SB shows" : " in the menu");
+    dask_test::TempFolder run;
+    run.write("SHADES.ANS", shades);
+    TmuxSession session(pane_command(), run.path().string());
+    ASSERT_TRUE(menu_shown(session, "SHADES.ANS")) << what;
+    const std::string written_at_start = colour_files(run);
+    const int browser = session.child_pid("daskview");
+    ASSERT_GT(browser, 0);
+    select(session, "SHADES.ANS", run.path());
+    session.send_keys("F2");
+    ASSERT_TRUE(session.wait_for_at(3, 24, "[F2] Res  :XGA "));
+    session.send_keys("Enter");
+    ASSERT_TRUE(session.wait_for_absence("[ESC] to exit")) << what;
+    // Drawn whole (a key now would stop the drawing): the picture stays
+    // the same from one look to the next.
+    std::vector<std::string> last;
+    int unchanged = 0;
+    ASSERT_TRUE(session.wait_until([&] {
+      const std::vector<std::string> now = session.screen();
+      unchanged = now == last ? unchanged + 1 : 0;
+      last = now;
+      return unchanged >= 10;
+    }));
+    session.send_keys("Space");
+    ASSERT_TRUE(menu_shown(session, "SHADES.ANS")) << what;
+    if (while_sb) {
+      session.send_keys("F2");
+      ASSERT_TRUE(session.wait_for_at(3, 24, "[F2] Res  :ANSi")) << what;
+      session.send_keys("Enter");
+      ASSERT_TRUE(session.wait_for_at(1, 25, " SHADES.ANS ")) << what;
+    }
+    if (ending.number == 0) {
+      session.send_keys("Escape");
+    } else {
+      ::kill(browser, ending.number);
+    }
+    expect_terminal_given_back(session, ending.status, what, run.path());
+    if (ending.number == 0) {
+      saved_by_esc = colour_files(run);
+      ASSERT_NE(saved_by_esc, written_at_start) << "the XGA view of SHADES.ANS added no blend";
+    } else {
+      // Compared whole, but not printed: they are hundreds of lines.
+      EXPECT_TRUE(colour_files(run) == saved_by_esc) << what << ": the run's blends were not saved";
     }
   }
 }
