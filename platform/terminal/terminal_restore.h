@@ -25,8 +25,8 @@ void restore_now();
 
 // For as long as it lives, the ending signals restore the terminal first.
 // Each signal's earlier disposition comes back when it goes, and a signal
-// the program was started with ignored stays ignored throughout: a
-// program under `nohup` must outlive its terminal's hang-up.
+// the program was started with ignored stays ignored throughout, as a
+// background job's SIGQUIT is.
 class RestoreOnSignals {
  public:
   // Restores write `leave_sequence` to standard output.
