@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/program.h"
 #include "platform/terminal/lend_terminal.h"
 #include "platform/terminal/terminal_answers.h"
 #include "platform/terminal/terminfo.h"
@@ -15,6 +16,13 @@ namespace {
 constexpr int kColourAnswerTimeoutMs = 150;
 
 constexpr Key kEscKey = character_key(27);
+
+// Esc ends the browser and SB from any of their screens within a few keys.
+// A program that still asks for keys after this many once it has been
+// asked to end is not going to end by Esc (a loop that drops every key
+// waiting, a program that shows the codes of keys): it ends there and then,
+// without its own way out.
+constexpr int kEscKeysToEnd = 100;
 
 // Whether the terminal says it shows 24-bit colour, when asked. Input or
 // output that is no terminal is never asked: nobody would answer, and a
@@ -95,14 +103,19 @@ void TerminalPresenter::follow_resize() {
   repaint_all_ = true;
 }
 
+Key TerminalPresenter::esc_to_end() {
+  if (++esc_keys_handed_out_ > kEscKeysToEnd) exit_program(1);
+  return kEscKey;
+}
+
 std::optional<Key> TerminalPresenter::next_key(int timeout_ms) {
-  if (ending()) return kEscKey;
+  if (ending()) return esc_to_end();
   if (!input_.has_key() && timeout_ms != 0) present_again();
   const std::optional<Key> key = input_.next_key(timeout_ms, [this] {
     follow_resize();
     present_again();
   });
-  if (ending()) return kEscKey;
+  if (ending()) return esc_to_end();
   return key;
 }
 
