@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,55 +180,50 @@ TEST_F(SignalsInTmux, WhileSbHasTheTerminal) {
 // DASK.PAL and DASK.CP afterwards, byte for byte what Esc leaves after the
 // same keys, and only then does the browser end by the signal, with the
 // terminal given back.
-TEST_F(SignalsInTmux, KeepTheBlendsOfTheRun) {
-  std::ifstream art(std::string(DASK_SOURCE_DIR) + "/examples/SHADES.ANS", std::ios::binary);
-  const std::string shades(std::istreambuf_iterator<char>(art), {});
-  ASSERT_FALSE(shades.empty());
-  auto colour_files = [](dask_test::TempFolder& run) { return run.read("DASK.PAL") + run.read("DASK.CP"); };
+class BlendsInTmux : public SignalsInTmux {
+ protected:
+  // Each run has a folder of its own; the large file is not needed.
+  static void SetUpTestSuite() { folder = std::make_unique<dask_test::TempFolder>(); }
+  void SetUp() override {}
 
-  // Esc first, for the bytes to expect; then each signal in the menu, and
-  // SIGTERM and SIGHUP while SB has the terminal (an interrupt there is
-  // SB's), which the browser acts on once SB has gone.
-  struct Run {
-    Ending ending;
-    bool while_sb;
-  };
-  std::vector<Run> runs = {{{"Esc", 0, "status=0\n"}, false}};
-  for (const Ending& ending : kEndings) runs.push_back({ending, false});
-  for (const Ending& ending : kEndings)
-    if (ending.number != SIGINT) runs.push_back({ending, true});
-  std::string saved_by_esc;
-  for (const auto& [ending, while_sb] : runs) {
+  // Views SHADES.ANS in XGA in a folder of its own, then (with `while_sb`)
+  // through SB, and ends the browser by `ending` (number 0: Esc); returns
+  // DASK.PAL and DASK.CP as the run leaves them, or nothing when a step
+  // failed.
+  static std::optional<std::string> colour_files_after(const Ending& ending, bool while_sb) {
+    std::ifstream art(std::string(DASK_SOURCE_DIR) + "/examples/SHADES.ANS", std::ios::binary);
+    const std::string shades(std::istreambuf_iterator<char>(art), {});
     const std::string what = std::string(ending.name) + (while_sb ? " while SB shows" : " in the menu");
     dask_test::TempFolder run;
     run.write("SHADES.ANS", shades);
+    auto colour_files = [&run] { return run.read("DASK.PAL") + run.read("DASK.CP"); };
     TmuxSession session(pane_command(), run.path().string());
-    ASSERT_TRUE(menu_shown(session, "SHADES.ANS")) << what;
-    const std::string written_at_start = colour_files(run);
+    if (!menu_shown(session, "SHADES.ANS")) return fail(what, "no menu");
+    const std::string written_at_start = colour_files();
     const int browser = session.child_pid("daskview");
-    ASSERT_GT(browser, 0);
     select(session, "SHADES.ANS", run.path());
     session.send_keys("F2");
-    ASSERT_TRUE(session.wait_for_at(3, 24, "[F2] Res  :XGA "));
+    if (!session.wait_for_at(3, 24, "[F2] Res  :XGA ")) return fail(what, "no XGA");
     session.send_keys("Enter");
-    ASSERT_TRUE(session.wait_for_absence("[ESC] to exit")) << what;
+    if (!session.wait_for_absence("[ESC] to exit")) return fail(what, "no XGA view");
     // Drawn whole (a key now would stop the drawing): the picture stays
     // the same from one look to the next.
     std::vector<std::string> last;
     int unchanged = 0;
-    ASSERT_TRUE(session.wait_until([&] {
-      const std::vector<std::string> now = session.screen();
-      unchanged = now == last ? unchanged + 1 : 0;
-      last = now;
-      return unchanged >= 10;
-    }));
+    if (!session.wait_until([&] {
+          const std::vector<std::string> now = session.screen();
+          unchanged = now == last ? unchanged + 1 : 0;
+          last = now;
+          return unchanged >= 10;
+        }))
+      return fail(what, "the XGA view never stood still");
     session.send_keys("Space");
-    ASSERT_TRUE(menu_shown(session, "SHADES.ANS")) << what;
+    if (!menu_shown(session, "SHADES.ANS")) return fail(what, "the XGA view did not end");
     if (while_sb) {
       session.send_keys("F2");
-      ASSERT_TRUE(session.wait_for_at(3, 24, "[F2] Res  :ANSi")) << what;
+      if (!session.wait_for_at(3, 24, "[F2] Res  :ANSi")) return fail(what, "no ANSi");
       session.send_keys("Enter");
-      ASSERT_TRUE(session.wait_for_at(1, 25, " SHADES.ANS ")) << what;
+      if (!session.wait_for_at(1, 25, " SHADES.ANS ")) return fail(what, "SB does not show");
     }
     if (ending.number == 0) {
       session.send_keys("Escape");
@@ -235,14 +231,41 @@ TEST_F(SignalsInTmux, KeepTheBlendsOfTheRun) {
       ::kill(browser, ending.number);
     }
     expect_terminal_given_back(session, ending.status, what, run.path());
-    if (ending.number == 0) {
-      saved_by_esc = colour_files(run);
-      ASSERT_NE(saved_by_esc, written_at_start) << "the XGA view of SHADES.ANS added no blend";
-    } else {
-      // Compared whole, but not printed: they are hundreds of lines.
-      EXPECT_TRUE(colour_files(run) == saved_by_esc) << what << ": the run's blends were not saved";
-    }
+    const std::string saved = colour_files();
+    EXPECT_NE(saved, written_at_start) << what << ": the colour files are as the start wrote them";
+    return saved;
   }
+
+  static std::optional<std::string> fail(const std::string& what, const char* step) {
+    ADD_FAILURE() << what << ": " << step;
+    return std::nullopt;
+  }
+
+  // What Esc saves after the same keys, found once.
+  static const std::string& saved_by_esc() {
+    static const std::string saved = colour_files_after({"Esc", 0, "status=0\n"}, false).value_or("");
+    return saved;
+  }
+
+  static void expect_saved_as_by_esc(const Ending& ending, bool while_sb) {
+    ASSERT_FALSE(saved_by_esc().empty());
+    const std::optional<std::string> saved = colour_files_after(ending, while_sb);
+    ASSERT_TRUE(saved) << ending.name;
+    // Compared whole, but not printed: they are hundreds of lines.
+    EXPECT_TRUE(*saved == saved_by_esc()) << ending.name << (while_sb ? " while SB shows" : " in the menu")
+                                          << ": the run's blends were not saved";
+  }
+};
+
+TEST_F(BlendsInTmux, SavedWhenTheMenuIsAskedToEnd) {
+  for (const Ending& ending : kEndings) expect_saved_as_by_esc(ending, false);
+}
+
+// The browser acts on the signal once SB, which it reaches too, has gone.
+// (An interrupt there is SB's alone.)
+TEST_F(BlendsInTmux, SavedWhenAskedToEndWhileSbShows) {
+  for (const Ending& ending : kEndings)
+    if (ending.number != SIGINT) expect_saved_as_by_esc(ending, true);
 }
 
 // The scan's one fatal case: a listed file that cannot be opened, met by a
