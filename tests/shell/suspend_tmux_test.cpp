@@ -94,7 +94,9 @@ TEST(SuspendInTmux, FgBringsBackTheScreenOfWhoeverHoldsTheTerminal) {
     const int job = std::stoi(shell_output("ps -o tpgid= -p " + std::to_string(pid)));
     ASSERT_GT(job, 1) << c.what;
     ASSERT_EQ(::kill(-job, SIGTSTP), 0) << c.what;
-    ASSERT_TRUE(session.wait_for("Stopped")) << c.what << ": the job did not stop";
+    ASSERT_TRUE(session.wait_for("Stopped"))
+        << c.what << ": the job did not stop\n"
+        << shell_output("ps -o pid,stat,wchan:20,comm -g " + std::to_string(job)) << pane_as_shown(session);
     session.send_keys("fg", true);
     session.send_keys("Enter");
     EXPECT_TRUE(session.wait_until([&] { return pane_as_shown(session) == before; }))
