@@ -10,8 +10,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/program.h"
-
 namespace platform::terminal {
 namespace {
 
@@ -70,7 +68,8 @@ class QuietTerminal {
 
 KeyInput::KeyInput()
     : wake_(WakePipe::open()),
-      resize_signal_(SIGWINCH, on_resize, SA_RESTART, SignalDisposition::WhenIgnored::take_over) {
+      resize_signal_(SIGWINCH, on_resize, SA_RESTART, SignalDisposition::WhenIgnored::take_over),
+      end_requests_(wake_.write_end.get()) {
   // A resize before this line is lost to the pipe alone: the presenter
   // reads the terminal's size once everything is set up.
   resize_write_fd = wake_.write_end.get();
@@ -98,8 +97,11 @@ void KeyInput::read_bytes() {
   const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // The terminal has gone (hung up or closed): nobody is left to press a
-  // key, so the program ends.
-  if (count <= 0) exit_program(1);
+  // key, so the program ends, in order (its SIGHUP may come later or never).
+  if (count <= 0) {
+    terminal_gone_ = true;
+    return;
+  }
   take_key_bytes(std::string_view(bytes, static_cast<size_t>(count)));
 }
 
@@ -108,9 +110,13 @@ void KeyInput::take_waiting_bytes() {
   while (::poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) {
     char bytes[256];
     const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
     // A terminal that has gone ends the program at the next key wait, not
     // in the middle of a frame.
-    if (count <= 0) return;
+    if (count <= 0) {
+      terminal_gone_ = true;
+      return;
+    }
     take_key_bytes(std::string_view(bytes, static_cast<size_t>(count)));
   }
 }
@@ -132,7 +138,7 @@ std::optional<Key> KeyInput::next_key(int timeout_ms, const std::function<void()
   const auto start = steady_clock::now();
   // Bytes that came meanwhile are taken now, with the time they are seen.
   take_waiting_bytes();
-  while (keys_.empty()) {
+  while (keys_.empty() && !ending()) {
     const auto now = steady_clock::now();
     int wait_ms = -1;
     if (timeout_ms >= 0) {
@@ -165,6 +171,7 @@ std::optional<Key> KeyInput::next_key(int timeout_ms, const std::function<void()
     if (timeout_ms >= 0 && steady_clock::now() - start >= milliseconds(timeout_ms))
       return std::nullopt;
   }
+  if (keys_.empty()) return std::nullopt;
   const Key key = keys_.front();
   keys_.pop_front();
   return key;
@@ -174,7 +181,7 @@ void KeyInput::pause_ms(int ms, const std::function<void()>& on_resize) {
   // The terminal's bytes are taken as they arrive, so that the gap after an
   // Esc is the one the person left; the keys wait in the queue.
   const auto end = steady_clock::now() + milliseconds(ms);
-  while (steady_clock::now() < end) {
+  while (steady_clock::now() < end && !ending()) {
     switch (wait(ms_until(end))) {
       case Ready::bytes:
         read_bytes();

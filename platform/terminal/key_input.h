@@ -1,6 +1,7 @@
 #pragma once
 // The terminal's key bytes, read raw from standard input and decoded into PC
-// keys, and the resizes that arrive while the program waits for a key.
+// keys, and what else arrives while the program waits for a key: resizes,
+// and the requests to end (see end_request.h).
 
 #include <chrono>
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "platform/key.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal/end_request.h"
 #include "platform/terminal/signal_disposition.h"
 #include "platform/terminal/unique_fd.h"
 
@@ -28,11 +30,18 @@ class KeyInput {
 
   bool has_key() const { return !keys_.empty(); }
 
+  // Whether the program has been asked to end: by a signal from outside,
+  // or by the terminal going away (hung up, closed), after which nobody is
+  // left to press a key. Every wait returns at once from then on.
+  bool ending() const { return terminal_gone_ || requested_end_signal() != 0; }
+  bool terminal_gone() const { return terminal_gone_; }
+
   // The next key, waiting at most `timeout_ms` (0: only look, negative: no
-  // limit). `on_resize` runs for every resize seen meanwhile.
+  // limit, but no longer than until ending()). `on_resize` runs for every
+  // resize seen meanwhile.
   std::optional<Key> next_key(int timeout_ms, const std::function<void()>& on_resize);
 
-  // Waits `ms`, following resizes. Keys typed now are read and decoded as
+  // Waits `ms` (or until ending()), following resizes. Keys typed now are read and decoded as
   // they arrive but only queued: they wait for the program to ask.
   void pause_ms(int ms, const std::function<void()>& on_resize);
 
@@ -60,11 +69,13 @@ class KeyInput {
   Ready wait(int timeout_ms);
   void read_bytes();
 
-  WakePipe wake_;  // before the handler that writes to it
+  WakePipe wake_;  // before the handlers that write to it
   SignalDisposition resize_signal_;
+  EndRequests end_requests_;
   KeyDecoder decoder_;
   std::deque<Key> keys_;
   std::chrono::steady_clock::time_point last_byte_{};  // when the last bytes arrived
+  bool terminal_gone_ = false;
 };
 
 }  // namespace platform::terminal

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/run_program.h"
+#include "platform/terminal/end_request.h"
 #include "platform/terminal/terminal_presenter.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/visible_text.h"
@@ -29,6 +30,9 @@ int run_on_terminal(void (*start_fresh)(), const std::function<void()>& entry, c
   try {
     TerminalPresenter terminal;
     status = run_program(terminal, start_fresh, entry);
+    // Ended by Esc after the terminal went: still the failure it was when a
+    // lost terminal ended the program on the spot.
+    if (terminal.terminal_gone() && status == 0) status = 1;
   } catch (const std::bad_alloc&) {
     // Whatever the program wanted memory for, the terminal is already
     // given back by now: one line says what happened.
@@ -39,6 +43,10 @@ int run_on_terminal(void (*start_fresh)(), const std::function<void()>& entry, c
     return 2;
   }
   write_out_the_run();
+  // Asked to end from outside: the colour files are saved and the terminal
+  // is given back, and now the program ends as the signal would have ended it.
+  if (const int signal_number = terminal::requested_end_signal(); signal_number != 0)
+    terminal::end_by_signal(signal_number);
   return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/program.h"
 #include "platform/terminal/lend_terminal.h"
 #include "platform/terminal/terminal_answers.h"
 #include "platform/terminal/terminfo.h"
@@ -13,6 +14,15 @@ namespace {
 // so at once, before its device attributes, and one that answers nothing
 // delays the start by this much at most.
 constexpr int kColourAnswerTimeoutMs = 150;
+
+constexpr Key kEscKey = character_key(27);
+
+// Esc ends the browser and SB from any of their screens within a few keys.
+// A program that still asks for keys after this many once it has been
+// asked to end is not going to end by Esc (a loop that drops every key
+// waiting, a program that shows the codes of keys): it ends there and then,
+// without its own way out.
+constexpr int kEscKeysToEnd = 100;
 
 // Whether the terminal says it shows 24-bit colour, when asked. Input or
 // output that is no terminal is never asked: nobody would answer, and a
@@ -44,6 +54,7 @@ TerminalPresenter::TerminalPresenter()
 
 void TerminalPresenter::present(const Machine& machine) {
   machine_ = &machine;
+  if (ending()) return;
   // Long work (the scan, a miniature) presents once a frame: the keys typed
   // meanwhile are taken then, with their arrival times, and wait.
   input_.take_waiting_bytes();
@@ -92,15 +103,24 @@ void TerminalPresenter::follow_resize() {
   repaint_all_ = true;
 }
 
+Key TerminalPresenter::esc_to_end() {
+  if (++esc_keys_handed_out_ > kEscKeysToEnd) exit_program(1);
+  return kEscKey;
+}
+
 std::optional<Key> TerminalPresenter::next_key(int timeout_ms) {
+  if (ending()) return esc_to_end();
   if (!input_.has_key() && timeout_ms != 0) present_again();
-  return input_.next_key(timeout_ms, [this] {
+  const std::optional<Key> key = input_.next_key(timeout_ms, [this] {
     follow_resize();
     present_again();
   });
+  if (ending()) return esc_to_end();
+  return key;
 }
 
 void TerminalPresenter::pause_ms(int ms) {
+  if (ending()) return;
   present_again();
   input_.pause_ms(ms, [this] {
     follow_resize();
@@ -111,6 +131,9 @@ void TerminalPresenter::pause_ms(int ms) {
 void TerminalPresenter::bell() { text_.bell(); }
 
 int TerminalPresenter::run_command(const char* path, std::span<const char* const> argv) {
+  // A command started now would never hear of the request to end and wait
+  // for keys nobody gives it.
+  if (ending()) return -1;
   // The command gets the terminal as the shell would give it; afterwards the
   // whole screen is drawn anew over whatever the command left there.
   picture_.remove();

@@ -29,11 +29,22 @@ class TerminalPresenter : public Presenter {
   void bell() override;
   int run_command(const char* path, std::span<const char* const> argv) override;
 
+  // Once the program has been asked to end (a signal from outside, the
+  // terminal gone: see KeyInput::ending) every key is Esc, so each level of
+  // the program ends the way Esc ends it; nothing is drawn any more and
+  // pauses are over at once, the way a closed window does it. A program
+  // that asks for a great many keys meanwhile is ended by exit_program.
+  bool ending() const { return input_.ending(); }
+  bool terminal_gone() const { return input_.terminal_gone(); }
+
  private:
   // Presents the machine last handed to present() again, if there is one:
   // what the terminal shows after a resize or a command.
   void present_again();
   void follow_resize();
+  // The Esc handed out for every key once ending(), while the program
+  // looks like ending by them.
+  Key esc_to_end();
 
   // In this order: the resize signal is set up before ncurses starts, so
   // that ncurses leaves resizes to us; the ending signals restore the
@@ -47,6 +58,7 @@ class TerminalPresenter : public Presenter {
   uint32_t presented_generation_ = 0;
   // The terminal no longer shows what was painted last: paint all of it.
   bool repaint_all_ = true;
+  int esc_keys_handed_out_ = 0;
 };
 
 }  // namespace platform

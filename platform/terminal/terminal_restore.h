@@ -1,9 +1,11 @@
 #pragma once
-// Gives the terminal back on every way out: the signals that end a program
-// from outside (SIGTERM, SIGINT, SIGHUP, SIGQUIT) and the crashes (SIGSEGV,
-// SIGBUS, SIGFPE, SIGILL, SIGABRT). The handler restores the terminal
-// modes saved at start and writes the sequence that leaves full-screen
-// mode, both async-signal-safe, then lets the signal take its normal course.
+// Gives the terminal back on the ways out that leave no time for an orderly
+// exit: SIGQUIT (a quit asks for a core dump of the program as it stands)
+// and the crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT). The handler
+// restores the terminal modes saved at start and writes the sequence that
+// leaves full-screen mode, both async-signal-safe, then lets the signal take
+// its normal course. SIGTERM, SIGINT and SIGHUP end the program in order
+// instead (end_request.h).
 
 #include <array>
 #include <optional>
@@ -23,8 +25,8 @@ void restore_now();
 
 // For as long as it lives, the ending signals restore the terminal first.
 // Each signal's earlier disposition comes back when it goes, and a signal
-// the program was started with ignored stays ignored throughout: a
-// program under `nohup` must outlive its terminal's hang-up.
+// the program was started with ignored stays ignored throughout, as a
+// background job's SIGQUIT is.
 class RestoreOnSignals {
  public:
   // Restores write `leave_sequence` to standard output.
@@ -36,8 +38,7 @@ class RestoreOnSignals {
   // What restores write from now on (a kitty picture adds its delete).
   static void set_leave_sequence(const std::string& leave_sequence);
 
-  static constexpr std::array kEndingSignals = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV,
-                                                SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+  static constexpr std::array kEndingSignals = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
  private:
   std::array<std::optional<SignalDisposition>, kEndingSignals.size()> handlers_;

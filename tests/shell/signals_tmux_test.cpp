@@ -1,8 +1,8 @@
 // The terminal given back whatever ends the browser from outside: SIGTERM,
 // SIGHUP and SIGINT while the menu waits, while the XGA view is still
 // drawing a large file and while SB has the terminal, and the scan's
-// "error". The real browser runs in a tmux pane between two saves of the
-// terminal's modes.
+// "error"; and the colours of the run saved on the way out. The real
+// browser runs in a tmux pane between two saves of the terminal's modes.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,20 +77,21 @@ class SignalsInTmux : public ::testing::Test {
     return dask_test::recorded(prefix + "PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + " " + shell_quote(kBrowser));
   }
 
-  // The menu, once the scan is done: ART.ANS in the list. (The title
+  // The menu, once the scan is done: `name` in the list. (The title
   // screen that frames everything shows the key help from the start.)
-  static bool menu_shown(TmuxSession& session) {
+  static bool menu_shown(TmuxSession& session, const std::string& name = "ART.ANS") {
+    const std::string entry = std::string(12 - name.size(), ' ') + name;
     return session.wait_until([&] {
       const auto rows = session.cells();
       for (size_t row0 = 10; row0 < 20 && row0 < rows.size(); ++row0)
-        if (dask_test::cells_text(rows[row0], 6, 12) == "     ART.ANS") return true;
+        if (dask_test::cells_text(rows[row0], 6, 12) == entry) return true;
       return false;
     });
   }
 
   // Puts the selection on `name` and returns once the menu shows it.
-  static void select(TmuxSession& session, const std::string& name) {
-    const std::vector<std::string> listed = dask_test::listed_order(folder->path());
+  static void select(TmuxSession& session, const std::string& name, const fs::path& where = folder->path()) {
+    const std::vector<std::string> listed = dask_test::listed_order(where);
     const long index = std::find(listed.begin(), listed.end(), name) - listed.begin();
     std::string keys = "send-keys -t main Home";
     for (long i = 0; i < index; ++i) keys += " Down";
@@ -98,9 +101,10 @@ class SignalsInTmux : public ::testing::Test {
 
   // The browser has ended by `status`, the terminal's modes are those from
   // before it, the cursor shows, and the browser's screen is gone.
-  static void expect_terminal_given_back(TmuxSession& session, const std::string& status, const std::string& what) {
+  static void expect_terminal_given_back(TmuxSession& session, const std::string& status, const std::string& what,
+                                         const fs::path& where = folder->path()) {
     ASSERT_TRUE(session.wait_for("after status")) << what;
-    const dask_test::ProgramRecord record = dask_test::read_record(folder->path().string());
+    const dask_test::ProgramRecord record = dask_test::read_record(where.string());
     EXPECT_EQ(record.status, status) << what;
     EXPECT_TRUE(record.modes_restored) << what;
     EXPECT_TRUE(session.cursor_visible()) << what;
@@ -169,6 +173,99 @@ TEST_F(SignalsInTmux, WhileSbHasTheTerminal) {
       EXPECT_EQ(shell_output("ps -o pid= -p " + sb), "") << what << ": SB is still running";
     }
   }
+}
+
+// Asked to end from outside, the browser ends as Esc ends it: the blends
+// that an XGA view of shaded art added to the palette in this run are in
+// DASK.PAL and DASK.CP afterwards, byte for byte what Esc leaves after the
+// same keys, and only then does the browser end by the signal, with the
+// terminal given back.
+class BlendsInTmux : public SignalsInTmux {
+ protected:
+  // Each run has a folder of its own; the large file is not needed.
+  static void SetUpTestSuite() { folder = std::make_unique<dask_test::TempFolder>(); }
+  void SetUp() override {}
+
+  // Views SHADES.ANS in XGA in a folder of its own, then (with `while_sb`)
+  // through SB, and ends the browser by `ending` (number 0: Esc); returns
+  // DASK.PAL and DASK.CP as the run leaves them, or nothing when a step
+  // failed.
+  static std::optional<std::string> colour_files_after(const Ending& ending, bool while_sb) {
+    std::ifstream art(std::string(DASK_SOURCE_DIR) + "/examples/SHADES.ANS", std::ios::binary);
+    const std::string shades(std::istreambuf_iterator<char>(art), {});
+    const std::string what = std::string(ending.name) + (while_sb ? " while SB shows" : " in the menu");
+    dask_test::TempFolder run;
+    run.write("SHADES.ANS", shades);
+    auto colour_files = [&run] { return run.read("DASK.PAL") + run.read("DASK.CP"); };
+    TmuxSession session(pane_command(), run.path().string());
+    if (!menu_shown(session, "SHADES.ANS")) return fail(what, "no menu");
+    const std::string written_at_start = colour_files();
+    const int browser = session.child_pid("daskview");
+    select(session, "SHADES.ANS", run.path());
+    session.send_keys("F2");
+    if (!session.wait_for_at(3, 24, "[F2] Res  :XGA ")) return fail(what, "no XGA");
+    session.send_keys("Enter");
+    if (!session.wait_for_absence("[ESC] to exit")) return fail(what, "no XGA view");
+    // Drawn whole (a key now would stop the drawing): the picture stays
+    // the same from one look to the next.
+    std::vector<std::string> last;
+    int unchanged = 0;
+    if (!session.wait_until([&] {
+          const std::vector<std::string> now = session.screen();
+          unchanged = now == last ? unchanged + 1 : 0;
+          last = now;
+          return unchanged >= 10;
+        }))
+      return fail(what, "the XGA view never stood still");
+    session.send_keys("Space");
+    if (!menu_shown(session, "SHADES.ANS")) return fail(what, "the XGA view did not end");
+    if (while_sb) {
+      session.send_keys("F2");
+      if (!session.wait_for_at(3, 24, "[F2] Res  :ANSi")) return fail(what, "no ANSi");
+      session.send_keys("Enter");
+      if (!session.wait_for_at(1, 25, " SHADES.ANS ")) return fail(what, "SB does not show");
+    }
+    if (ending.number == 0) {
+      session.send_keys("Escape");
+    } else {
+      ::kill(browser, ending.number);
+    }
+    expect_terminal_given_back(session, ending.status, what, run.path());
+    const std::string saved = colour_files();
+    EXPECT_NE(saved, written_at_start) << what << ": the colour files are as the start wrote them";
+    return saved;
+  }
+
+  static std::optional<std::string> fail(const std::string& what, const char* step) {
+    ADD_FAILURE() << what << ": " << step;
+    return std::nullopt;
+  }
+
+  // What Esc saves after the same keys, found once.
+  static const std::string& saved_by_esc() {
+    static const std::string saved = colour_files_after({"Esc", 0, "status=0\n"}, false).value_or("");
+    return saved;
+  }
+
+  static void expect_saved_as_by_esc(const Ending& ending, bool while_sb) {
+    ASSERT_FALSE(saved_by_esc().empty());
+    const std::optional<std::string> saved = colour_files_after(ending, while_sb);
+    ASSERT_TRUE(saved) << ending.name;
+    // Compared whole, but not printed: they are hundreds of lines.
+    EXPECT_TRUE(*saved == saved_by_esc()) << ending.name << (while_sb ? " while SB shows" : " in the menu")
+                                          << ": the run's blends were not saved";
+  }
+};
+
+TEST_F(BlendsInTmux, SavedWhenTheMenuIsAskedToEnd) {
+  for (const Ending& ending : kEndings) expect_saved_as_by_esc(ending, false);
+}
+
+// The browser acts on the signal once SB, which it reaches too, has gone.
+// (An interrupt there is SB's alone.)
+TEST_F(BlendsInTmux, SavedWhenAskedToEndWhileSbShows) {
+  for (const Ending& ending : kEndings)
+    if (ending.number != SIGINT) expect_saved_as_by_esc(ending, true);
 }
 
 // The scan's one fatal case: a listed file that cannot be opened, met by a

@@ -1,7 +1,9 @@
 // What the terminal presenter takes from the operating system comes back
-// as it was: signal dispositions, descriptors, the terminal. Each case runs
+// as it was: signal dispositions, descriptors, the terminal; and the
+// signals that ask it to end are only noted. Each case runs
 // in a child process, as signal dispositions are the process's own.
 
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/terminal/end_request.h"
 #include "platform/terminal/terminal_presenter.h"
 #include "platform/terminal/terminal_restore.h"
 #include "tests/support/in_child.h"
@@ -58,23 +61,73 @@ bool on_a_pseudo_terminal(const char* term) {
 // Bits of what went wrong, for the case's message.
 enum : int { kNoTerminal = 1, kNotKeptIgnored = 2, kNotInstalled = 4, kNotPutBack = 8, kLeftOver = 16 };
 
-TEST(RestoreOnSignals, KeepsInheritedIgnoresAndPutsEveryEarlierActionBack) {
+// Each owner of signals, with one signal started ignored (as under nohup
+// and in a background job), one with a handler of its own and one at its
+// default.
+TEST(SignalOwners, KeepInheritedIgnoresAndPutEveryEarlierActionBack) {
+  struct Case {
+    const char* what;
+    int ignored, handled, at_default;
+    void (*live)();  // makes the owner and checks it while it lives
+  };
+  static int wrong;
+  const Case cases[] = {
+      {"RestoreOnSignals", SIGQUIT, SIGABRT, SIGSEGV,
+       [] {
+         const platform::terminal::RestoreOnSignals restore("");
+         if (!handled_by(SIGQUIT, SIG_IGN)) wrong |= kNotKeptIgnored;
+         if (handled_by(SIGABRT, earlier_handler) || handled_by(SIGSEGV, SIG_DFL)) wrong |= kNotInstalled;
+       }},
+      {"EndRequests", SIGHUP, SIGTERM, SIGINT,
+       [] {
+         int ends[2];
+         if (::pipe(ends) != 0) return;
+         {
+           const platform::terminal::EndRequests requests(ends[1]);
+           if (!handled_by(SIGHUP, SIG_IGN)) wrong |= kNotKeptIgnored;
+           if (handled_by(SIGTERM, earlier_handler) || handled_by(SIGINT, SIG_DFL)) wrong |= kNotInstalled;
+         }
+         ::close(ends[0]);
+         ::close(ends[1]);
+       }},
+  };
+  for (const Case& c : cases) {
+    const int status = dask_test::run_in_child([&c] {
+      ::signal(c.ignored, SIG_IGN);
+      set_handler(c.handled, earlier_handler);
+      ::signal(c.at_default, SIG_DFL);
+      wrong = 0;
+      c.live();
+      if (!handled_by(c.handled, earlier_handler) || !handled_by(c.at_default, SIG_DFL) ||
+          !handled_by(c.ignored, SIG_IGN))
+        wrong |= kNotPutBack;
+      return wrong;
+    });
+    EXPECT_EQ(status, 0) << c.what << " 2: an ignored signal was taken over, 4: no handler, 8: not put back";
+  }
+}
+
+// A request to end is noted and wakes the key wait, and the program goes
+// on: the first signal is the one it ends by, whatever follows it.
+TEST(EndRequests, NoteTheFirstSignalAndWakeTheWaitWithoutEndingTheProgram) {
   const int status = dask_test::run_in_child([] {
-    // As under nohup and in a background job.
-    ::signal(SIGHUP, SIG_IGN);
-    ::signal(SIGQUIT, SIG_IGN);
-    set_handler(SIGTERM, earlier_handler);
+    int ends[2];
+    if (::pipe2(ends, O_NONBLOCK) != 0) return 1;
     int wrong = 0;
     {
-      const platform::terminal::RestoreOnSignals restore("");
-      if (!handled_by(SIGHUP, SIG_IGN) || !handled_by(SIGQUIT, SIG_IGN)) wrong |= kNotKeptIgnored;
-      if (handled_by(SIGTERM, earlier_handler) || handled_by(SIGINT, SIG_DFL)) wrong |= kNotInstalled;
+      const platform::terminal::EndRequests requests(ends[1]);
+      if (platform::terminal::requested_end_signal() != 0) wrong |= 2;
+      ::raise(SIGTERM);
+      ::raise(SIGHUP);  // a closing terminal's hang-up after the kill
+      char wake[8];
+      if (::read(ends[0], wake, sizeof wake) != 2) wrong |= 4;
     }
-    if (!handled_by(SIGTERM, earlier_handler) || !handled_by(SIGINT, SIG_DFL) || !handled_by(SIGHUP, SIG_IGN))
-      wrong |= kNotPutBack;
+    // Still known once the handlers have gone, for the way out.
+    if (platform::terminal::requested_end_signal() != SIGTERM) wrong |= 8;
     return wrong;
   });
-  EXPECT_EQ(status, 0) << "2: an ignored signal was taken over, 4: no handler, 8: not put back";
+  EXPECT_EQ(status, 0) << "-1: ended by the signal, 2: noted before any came, 4: the wait not woken once a signal, "
+                          "8: not the first signal";
 }
 
 TEST(TerminalPresenter, LeavesTheSignalsAsItFoundThemAcrossItsLife) {
