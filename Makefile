@@ -12,8 +12,11 @@ all: build
 setup:
 	@scripts/setup.sh
 
+# A build folder already configured as asked is left to ninja, which runs
+# cmake again by itself when a CMakeLists.txt has changed.
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASK_WERROR=$(WERROR) >/dev/null
+	@if [ ! -f $(BUILD)/build.ninja ] || ! grep -qx 'DASK_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASK_WERROR=$(WERROR) >/dev/null; fi
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
