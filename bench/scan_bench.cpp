@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,56 +22,51 @@ namespace {
 
 constexpr int kFiles = 200;
 
-void BM_ScanAFolderOf200Files(benchmark::State& bench) {
+// The catalogue's scan, again and again, of a folder of its own holding
+// `count` files, the `i`th named `name_of(i)` and holding `contents_of(i)`.
+template <typename NameOf, typename ContentsOf>
+void scan_folder_of(benchmark::State& bench, const std::string& tag, int count, NameOf name_of,
+                    ContentsOf contents_of) {
   const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("dask-scan-bench-" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / ("dask-scan-bench-" + std::to_string(::getpid()) + tag);
   std::filesystem::create_directories(folder);
-  for (int i = 0; i < kFiles; ++i) {
-    const std::string number = std::to_string(1000 + i);
-    std::ofstream(folder / ("ART" + number + ".ANS"), std::ios::binary)
-        << std::string(4000, 'x') << '\x1a' << dask_test::sauce_record("Title " + number, "Author " + number);
-  }
+  for (int i = 0; i < count; ++i) std::ofstream(folder / name_of(i), std::ios::binary) << contents_of(i);
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);
 
   platform::HeadlessPresenter presenter;
   const platform::InstalledPresenter installed(presenter);
+  const int listed = std::min(count, kFiles);  // the catalogue keeps 200
   for (auto _ : bench) {
     app::start_fresh();
     shell::load_ansis();
-    if (shell::catalogue.ansisindir != kFiles) bench.SkipWithError("the scan missed files");
+    if (shell::catalogue.ansisindir != listed) bench.SkipWithError("the scan missed files");
   }
-  bench.SetItemsProcessed(static_cast<int64_t>(bench.iterations()) * kFiles);
+  bench.SetItemsProcessed(static_cast<int64_t>(bench.iterations()) * count);
 
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);
+}
+
+void BM_ScanAFolderOf200Files(benchmark::State& bench) {
+  scan_folder_of(
+      bench, "", kFiles, [](int i) { return "ART" + std::to_string(1000 + i) + ".ANS"; },
+      [](int i) {
+        const std::string number = std::to_string(1000 + i);
+        return std::string(4000, 'x') + '\x1a' + dask_test::sauce_record("Title " + number, "Author " + number);
+      });
 }
 BENCHMARK(BM_ScanAFolderOf200Files)->Unit(benchmark::kMillisecond);
 
 // A folder of 20,000 small files, in 8.3 names or long ones.
 void BM_ScanTwentyThousandFiles(benchmark::State& bench, bool long_names) {
-  constexpr int kMany = 20000;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("dask-scan-bench-" + std::to_string(::getpid()) + (long_names ? "-long" : ""));
-  std::filesystem::create_directories(folder);
-  for (int i = 0; i < kMany; ++i) {
-    const std::string number = std::to_string(10000 + i);
-    const std::string name = long_names ? "a long name of art number " + number + ".ans" : "A" + number + ".ANS";
-    std::ofstream(folder / name, std::ios::binary) << "x";
-  }
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-
-  platform::HeadlessPresenter presenter;
-  const platform::InstalledPresenter installed(presenter);
-  for (auto _ : bench) {
-    app::start_fresh();
-    shell::load_ansis();
-  }
-  bench.SetItemsProcessed(static_cast<int64_t>(bench.iterations()) * kMany);
-
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(folder);
+  scan_folder_of(
+      bench, long_names ? "-long" : "-short", 20000,
+      [long_names](int i) {
+        const std::string number = std::to_string(10000 + i);
+        return long_names ? "a long name of art number " + number + ".ans" : "A" + number + ".ANS";
+      },
+      [](int) { return std::string("x"); });
 }
 BENCHMARK_CAPTURE(BM_ScanTwentyThousandFiles, short_names, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScanTwentyThousandFiles, long_names, true)->Unit(benchmark::kMillisecond);
