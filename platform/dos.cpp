@@ -55,11 +55,10 @@ struct FolderEntry {
 
 struct {
   std::vector<FolderEntry> snapshot;  // the files of the search under way
-  // Every DOS name handed out in this run, both ways: a name keeps meaning
-  // its file while the program runs, whatever comes into the folder or
-  // leaves it, and a name is found without listing the folder again.
-  dos_names::GivenNames dos_name_of;
-  std::unordered_map<std::string, std::string> real_name_of;
+  // Every DOS name handed out in this run, with its file: a name keeps
+  // meaning its file while the program runs, whatever comes into the folder
+  // or leaves it, and a name is found without listing the folder again.
+  dos_names::GivenNames real_name_of;
   std::array<Stream, kStreamSlots> streams;
   unsigned temp_serial = 0;
   std::string last_open_failure;  // see dos.h
@@ -95,14 +94,13 @@ std::vector<FolderEntry> plain_files() {
       if (is_listed_file(::dirfd(folder), *entry)) real_names.emplace_back(entry->d_name);
     ::closedir(folder);
   }
-  const std::vector<std::string> dos_names = dos_names::dos_names_for(real_names, state.dos_name_of);
+  const std::vector<std::string> dos_names = dos_names::dos_names_for(real_names, state.real_name_of);
   std::vector<FolderEntry> files;
   files.reserve(real_names.size());
   for (std::size_t i = 0; i < real_names.size(); ++i) {
     if (dos_names[i].empty()) continue;
     files.push_back({real_names[i], dos_names[i]});
-    if (state.dos_name_of.try_emplace(real_names[i], dos_names[i]).second)
-      state.real_name_of.emplace(dos_names[i], real_names[i]);
+    state.real_name_of.try_emplace(dos_names[i], real_names[i]);
   }
   return files;
 }

@@ -29,11 +29,13 @@ bool all_dos_chars(std::string_view part) {
   return std::all_of(part.begin(), part.end(), [](char c) { return is_dos_char(static_cast<unsigned char>(c)); });
 }
 
-// What Windows keeps of a long name's part for its alias. UTF-8 continuation
-// bytes are dropped so that one character becomes one "_".
-std::string alias_chars(std::string_view part) {
+// What Windows keeps of a long name's part for its alias, up to `most`
+// characters (an alias holds no more of it). UTF-8 continuation bytes are
+// dropped so that one character becomes one "_".
+std::string alias_chars(std::string_view part, std::size_t most) {
   std::string kept;
   for (const char c : part) {
+    if (kept.size() == most) break;
     const auto byte = static_cast<unsigned char>(c);
     if (is_dos_char(byte))
       kept += upper(c);
@@ -43,6 +45,31 @@ std::string alias_chars(std::string_view part) {
       kept += '_';
   }
   return kept;
+}
+
+// The parts of a name that its aliases are made of, whatever their number:
+// read once for a name that must try several.
+struct AliasParts {
+  std::string base, extension;
+};
+
+AliasParts alias_parts(std::string_view name) {
+  // Leading dots mark a hidden name on Linux; they are no part of its base.
+  name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
+  const auto last_dot = name.rfind('.');
+  AliasParts parts;
+  parts.base = alias_chars(name.substr(0, last_dot), kAliasBaseChars);
+  if (last_dot != std::string_view::npos) parts.extension = alias_chars(name.substr(last_dot + 1), kExtensionChars);
+  return parts;
+}
+
+std::string alias_of(const AliasParts& parts, int number) {
+  const std::string tail = "~" + std::to_string(number);
+  if (tail.size() > kBaseChars) return {};
+  const std::size_t base_kept = std::min({parts.base.size(), kAliasBaseChars, kBaseChars - tail.size()});
+  std::string result = parts.base.substr(0, base_kept) + tail;
+  if (!parts.extension.empty()) result += "." + parts.extension;
+  return result;
 }
 
 // A name as the 11 bytes of a DOS directory entry: the base padded to 8
@@ -86,28 +113,21 @@ std::string upper_case(std::string_view name) {
 
 std::string alias(std::string_view name, int number) {
   if (number < 1) return {};
-  // Leading dots mark a hidden name on Linux; they are no part of its base.
-  name.remove_prefix(std::min(name.find_first_not_of('.'), name.size()));
-  const auto last_dot = name.rfind('.');
-  const std::string base = alias_chars(name.substr(0, last_dot));
-  std::string extension;
-  if (last_dot != std::string_view::npos) extension = alias_chars(name.substr(last_dot + 1));
-  extension.resize(std::min(extension.size(), kExtensionChars));
-
-  const std::string tail = "~" + std::to_string(number);
-  if (tail.size() > kBaseChars) return {};
-  const std::size_t base_kept = std::min({base.size(), kAliasBaseChars, kBaseChars - tail.size()});
-  std::string result = base.substr(0, base_kept) + tail;
-  if (!extension.empty()) result += "." + extension;
-  return result;
+  return alias_of(alias_parts(name), number);
 }
 
 std::vector<std::string> dos_names_for(std::span<const std::string> real_names, const GivenNames& given) {
   std::vector<std::string> names(real_names.size());
   std::unordered_set<std::string> taken;
-  for (const auto& [real, dos] : given) taken.insert(dos);
-  for (std::size_t i = 0; i < real_names.size(); ++i)
-    if (const auto kept = given.find(real_names[i]); kept != given.end()) names[i] = kept->second;
+  if (!given.empty()) {
+    std::unordered_map<std::string_view, std::string_view> given_to;  // real name -> DOS name
+    for (const auto& [dos, real] : given) {
+      taken.insert(dos);
+      given_to.emplace(real, dos);
+    }
+    for (std::size_t i = 0; i < real_names.size(); ++i)
+      if (const auto kept = given_to.find(real_names[i]); kept != given_to.end()) names[i] = kept->second;
+  }
 
   const auto claim_plain_names = [&](bool only_those_in_upper_case) {
     for (std::size_t i = 0; i < real_names.size(); ++i) {
@@ -126,8 +146,9 @@ std::vector<std::string> dos_names_for(std::span<const std::string> real_names, 
   std::unordered_map<std::string, int> next_number;
   for (std::size_t i = 0; i < real_names.size(); ++i) {
     if (!names[i].empty()) continue;
-    int& number = next_number.try_emplace(alias(real_names[i], 1), 1).first->second;
-    for (std::string candidate; !(candidate = alias(real_names[i], number)).empty(); ++number) {
+    const AliasParts parts = alias_parts(real_names[i]);
+    int& number = next_number.try_emplace(alias_of(parts, 1), 1).first->second;
+    for (std::string candidate; !(candidate = alias_of(parts, number)).empty(); ++number) {
       if (taken.insert(candidate).second) {
         names[i] = std::move(candidate);
         ++number;

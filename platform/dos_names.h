@@ -37,11 +37,11 @@ std::string alias(std::string_view name, int number);
 // name gets its alias with the lowest number not taken, in folder order. The
 // same folder listing always gives the same names.
 //
-// `given` holds the DOS names handed out before, by real name: those names
-// stay with their files, and are taken for every other file even when
-// their own is no longer in the folder, so that a name once given never
-// comes to mean another file.
-using GivenNames = std::unordered_map<std::string, std::string>;
+// `given` holds the DOS names handed out before, each with the real name
+// it was given to: those names stay with their files, and are taken for
+// every other file even when their own is no longer in the folder, so that
+// a name once given never comes to mean another file.
+using GivenNames = std::unordered_map<std::string, std::string>;  // DOS name -> real name
 std::vector<std::string> dos_names_for(std::span<const std::string> real_names, const GivenNames& given = {});
 
 // Whether a DOS name matches a search pattern with DOS's wildcards: "?" is

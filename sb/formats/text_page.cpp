@@ -96,7 +96,7 @@ void move_to(TextPage& page, int row0, int col0) {
     // the format's own: the page holds only the rows written, so say which.
     page.picture.problem = row0 == page.row0 + 1
                                ? "longer than " + std::to_string(kMaxRows) + " rows: the rest is not shown"
-                               : "a position at row " + std::to_string(row0 + 1) + ", past the last of " +
+                               : "a position at row " + std::to_string(int64_t{row0} + 1) + ", past the last of " +
                                      std::to_string(kMaxRows) + ": the rest is not shown";
     return;
   }

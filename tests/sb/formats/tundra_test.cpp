@@ -68,6 +68,11 @@ TEST(TundraFormat, APositionPastTheRowLimitEndsThePicture) {
   EXPECT_TRUE(picture.cut_short);
   // Said as it is: a picture of one row is not longer than the limit.
   EXPECT_EQ(picture.problem, "a position at row 200001, past the last of 100000: the rest is not shown");
+  // The largest row a position code can give is said as it is too.
+  const std::vector<uint8_t> farthest = {24, 'T', 'U', 'N', 'D', 'R', 'A', '2', '4', 1, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+  ArtPicture far;
+  ASSERT_TRUE(sb::formats::decode_tundra(farthest, sauce::Record{}, far));
+  EXPECT_EQ(far.problem, "a position at row 2147483648, past the last of 100000: the rest is not shown");
 }
 
 TEST(TundraFormat, AnotherHeaderIsNotTundraDraw) {
