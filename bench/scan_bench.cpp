@@ -58,13 +58,16 @@ void BM_ScanAFolderOf200Files(benchmark::State& bench) {
 }
 BENCHMARK(BM_ScanAFolderOf200Files)->Unit(benchmark::kMillisecond);
 
-// A folder of 20,000 small files, in 8.3 names or long ones.
+// A folder of 20,000 small files, in 8.3 names ("A10000.ANS") or in names
+// that take aliases ("a 10000.ans", whose blank no DOS name holds). The two
+// are of about the same length, so that the file system's own reading of
+// the folder costs the same and the difference is the aliases'.
 void BM_ScanTwentyThousandFiles(benchmark::State& bench, bool long_names) {
   scan_folder_of(
       bench, long_names ? "-long" : "-short", 20000,
       [long_names](int i) {
         const std::string number = std::to_string(10000 + i);
-        return long_names ? "a long name of art number " + number + ".ans" : "A" + number + ".ANS";
+        return long_names ? "a " + number + ".ans" : "A" + number + ".ANS";
       },
       [](int) { return std::string("x"); });
 }

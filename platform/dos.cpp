@@ -59,6 +59,10 @@ struct {
   // meaning its file while the program runs, whatever comes into the folder
   // or leaves it, and a name is found without listing the folder again.
   dos_names::GivenNames real_name_of;
+  // The last listing and the names it gave: a folder that has not changed
+  // since (the catalogue counts the files, then lists them) gets the same
+  // names without working them out again.
+  std::vector<std::string> listed_real_names, listed_dos_names;
   std::array<Stream, kStreamSlots> streams;
   unsigned temp_serial = 0;
   std::string last_open_failure;  // see dos.h
@@ -94,9 +98,14 @@ std::vector<FolderEntry> plain_files() {
       if (is_listed_file(::dirfd(folder), *entry)) real_names.emplace_back(entry->d_name);
     ::closedir(folder);
   }
-  const std::vector<std::string> dos_names = dos_names::dos_names_for(real_names, state.real_name_of);
+  if (real_names != state.listed_real_names) {
+    state.listed_dos_names = dos_names::dos_names_for(real_names, state.real_name_of);
+    state.listed_real_names = real_names;
+  }
+  const std::vector<std::string>& dos_names = state.listed_dos_names;
   std::vector<FolderEntry> files;
   files.reserve(real_names.size());
+  state.real_name_of.reserve(state.real_name_of.size() + real_names.size());
   for (std::size_t i = 0; i < real_names.size(); ++i) {
     if (dos_names[i].empty()) continue;
     files.push_back({real_names[i], dos_names[i]});

@@ -119,6 +119,7 @@ std::string alias(std::string_view name, int number) {
 std::vector<std::string> dos_names_for(std::span<const std::string> real_names, const GivenNames& given) {
   std::vector<std::string> names(real_names.size());
   std::unordered_set<std::string> taken;
+  taken.reserve(real_names.size() + given.size());
   if (!given.empty()) {
     std::unordered_map<std::string_view, std::string_view> given_to;  // real name -> DOS name
     for (const auto& [dos, real] : given) {
@@ -143,11 +144,18 @@ std::vector<std::string> dos_names_for(std::span<const std::string> real_names, 
 
   // Every number below the one kept here is taken for names that share a
   // first alias (the same base and extension), so each search starts there.
+  // Most long names of a folder have a first alias of their own, which
+  // they take at once, and need no place kept.
   std::unordered_map<std::string, int> next_number;
   for (std::size_t i = 0; i < real_names.size(); ++i) {
     if (!names[i].empty()) continue;
     const AliasParts parts = alias_parts(real_names[i]);
-    int& number = next_number.try_emplace(alias_of(parts, 1), 1).first->second;
+    std::string first = alias_of(parts, 1);
+    if (!first.empty() && taken.insert(first).second) {
+      names[i] = std::move(first);
+      continue;
+    }
+    int& number = next_number.try_emplace(std::move(first), 2).first->second;
     for (std::string candidate; !(candidate = alias_of(parts, number)).empty(); ++number) {
       if (taken.insert(candidate).second) {
         names[i] = std::move(candidate);
