@@ -28,14 +28,14 @@ bool encode(const VgaFrame& frame, std::vector<uint8_t>& bytes, std::string& rea
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = kDacEntries;
 
-  png_alloc_size_t size = 0;
-  if (png_image_write_get_memory_size(image, size, 0, frame.indexes.data(), VgaFrame::kWidth, colour_map)) {
+  // Room for the largest file such a picture can make (libpng's own bound,
+  // some 70 KB), so the picture is compressed once: asking libpng for the
+  // size first compresses it a first time only to measure it.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  bytes.resize(size);
+  if (png_image_write_to_memory(&image, bytes.data(), &size, 0, frame.indexes.data(), VgaFrame::kWidth, colour_map)) {
     bytes.resize(size);
-    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, frame.indexes.data(), VgaFrame::kWidth,
-                                  colour_map)) {
-      bytes.resize(size);
-      return true;
-    }
+    return true;
   }
   reason = image.message;
   return false;
