@@ -53,6 +53,7 @@ platform::Rgb8 rgb(formats::Colour colour) { return {colour.red, colour.green, c
 
 uint8_t nearest_text_colour(formats::Colour colour) { return nearest_of<16>(colour); }
 uint8_t nearest_text_background(formats::Colour colour) { return nearest_of<8>(colour); }
+formats::Colour text_colour(int number) { return kTextColours8[static_cast<size_t>(number & 0x0F)]; }
 
 namespace {
 

@@ -15,6 +15,8 @@ namespace sb {
 uint8_t nearest_text_colour(formats::Colour colour);
 // The same among the first 8, the backgrounds a blinking screen has.
 uint8_t nearest_text_background(formats::Colour colour);
+// Text colour `number` (0 to 15) on the 8-bit scale of a picture's colours.
+formats::Colour text_colour(int number);
 
 // The attribute `cell` shows in on the page: its own, or for a cell of
 // 24-bit colours the nearest text colours, both as iCE colours (the

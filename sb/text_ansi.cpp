@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text_colors.h"
 #include "sb/picture_page.h"
 
 namespace sb {
@@ -73,11 +72,6 @@ struct {
 } state = {};
 
 // --- Colours -------------------------------------------------------------------
-
-formats::Colour text_colour(int number) {
-  const platform::DacColor c = platform::kTextColors[number & 0x0F];
-  return {platform::dac_to_8bit(c.red), platform::dac_to_8bit(c.green), platform::dac_to_8bit(c.blue)};
-}
 
 // ANSI orders its colours black, red, green, yellow, blue, magenta, cyan,
 // white (red in bit 0); the PC's text colours have blue in bit 0, red in bit 2.
