@@ -13,6 +13,7 @@ packages=(
   tmux util-linux procps
   xvfb xterm xfonts-base xdotool
   libsdl2-dev libx11-dev console-data ansilove libisal-dev
+  libarchive-dev unzip 7zip jlha-utils chromium
   python3
 )
 
