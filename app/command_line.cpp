@@ -5,7 +5,7 @@
 namespace app {
 namespace {
 
-constexpr const char* kUsage = "usage: daskview [--window [--aspect]] [FOLDER], daskview --help, daskview --version";
+constexpr const char* kUsage = "usage: daskview [--window [--aspect]] [FOLDER | PACK], daskview --help, daskview --version";
 
 CommandLine failure(const std::string& problem) {
   CommandLine line;
@@ -60,17 +60,19 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
 }
 
 const char* help_text() {
-  return "Usage: daskview [--window [--aspect]] [FOLDER]\n"
+  return "Usage: daskview [--window [--aspect]] [FOLDER | PACK]\n"
          "Dask View browses a folder of ANSI and ASCII art (the current folder, or\n"
          "FOLDER): it lists every plain file with the title and author of its SAUCE\n"
          "record and shows the chosen one through the viewer SB or as a 320 x 200\n"
-         "miniature of its own (XGA).\n"
+         "miniature of its own (XGA). A PACK (a ZIP, RAR, 7z, LHA or other archive)\n"
+         "is browsed as the folder of its files, without unpacking it.\n"
          "Keys: Up/Down, PgUp/PgDn, Home/End move through the list; Enter views\n"
          "      the file; F1 help; F2 resolution ANSi (SB) or XGA; F3 SB's mode\n"
          "      SHOW or READ; + and - SB's speed (0-99); Esc leaves.\n"
          "      Ctrl+C does not end the program: Esc does.\n"
          "Files: DASK.PAL (the palette) and DASK.CP (the blended shades) in the\n"
-         "      folder browsed, created at the first start, rewritten at every exit.\n"
+         "      folder browsed (for a PACK, the folder that holds it), created at\n"
+         "      the first start, rewritten at every exit.\n"
          "SB is looked up along PATH only, never in the folder browsed.\n"
          "The terminal must be at least 80 x 24 (80 x 25 shows the whole screen).\n"
          "  --window   in a window of its own (SB too) rather than on the terminal:\n"

@@ -1,6 +1,7 @@
 #pragma once
 // daskview's command line: nothing (browse the folder it is started in), a
-// FOLDER to browse as if started there, --help or --version; --window
+// FOLDER to browse as if started there, a PACK to browse as the folder of
+// its files, --help or --version; --window
 // shows the program in a window of its own rather than on the terminal,
 // with --aspect in the monitor's 4:3. There are no settings: the menu's
 // settings start at their fixed values on every run.
@@ -11,7 +12,7 @@ namespace app {
 
 struct CommandLine {
   enum class Action { Browse, Help, Version, Fail } action = Action::Fail;
-  std::string folder;   // for Browse: "" for the current folder
+  std::string folder;   // for Browse: the folder or pack, "" for the current folder
   bool window = false;  // for Browse: in a window, not on the terminal
   bool aspect = false;  // for Browse in a window: 4:3, not square pixels
   std::string message;  // for Fail: one line, without "daskview: "

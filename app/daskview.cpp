@@ -1,17 +1,50 @@
 // Dask View on the terminal it is started in, or in a window of its own.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "app/command_line.h"
 #include "app/start_fresh.h"
+#include "platform/packs/pack_folder.h"
 #include "platform/terminal/run_on_terminal.h"
 #include "platform/visible_text.h"
 #include "platform/window/run_in_window.h"
 #include "shell/menu.h"
+#include "vga/colour_file_writers.h"
+
+namespace {
+
+// The pack browsed in place of a folder, by its name in the folder that
+// holds it; empty for a folder.
+struct {
+  std::string pack;
+} browsing;
+
+// The colour files stay the folder's, whatever the pack holds.
+constexpr std::string_view kFolderFiles[] = {vga::kPaletteFile, vga::kPartitionFile};
+
+void browse_pack_or_folder() {
+  if (!browsing.pack.empty()) {
+    std::string reason;
+    if (!platform::packs::browse(browsing.pack, kFolderFiles, reason)) return;
+  }
+  shell::main();
+}
+
+// Splits "art/PACK.ZIP" into the folder "art" and the name "PACK.ZIP".
+void split_pack_path(const std::string& path, std::string& folder, std::string& name) {
+  const auto slash = path.rfind('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const app::CommandLine line = app::parse_command_line(argc, argv);
@@ -25,12 +58,35 @@ int main(int argc, char** argv) {
     case app::CommandLine::Action::Browse: break;
   }
   // The program works on the folder it runs in, the colour files included,
-  // so browsing FOLDER is running in it.
-  if (!line.folder.empty() && ::chdir(line.folder.c_str()) != 0) {
+  // so browsing FOLDER is running in it, and browsing PACK is running in
+  // the folder that holds it with the pack's members listed as its files.
+  std::string folder = line.folder;
+  struct stat info {};
+  if (!folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    std::string reason;
+    split_pack_path(line.folder, folder, browsing.pack);
+    const std::unique_ptr<platform::packs::Pack> pack = platform::packs::Pack::open_file(line.folder, reason);
+    if (!pack) {
+      std::fprintf(stderr, "daskview: cannot browse \"%s\": %s\n", platform::visible_text(line.folder).c_str(),
+                   reason.empty() ? "neither a folder nor a pack" : platform::visible_text(reason).c_str());
+      return 2;
+    }
+    // What can be read of a damaged pack is listed; what cannot, said
+    // here, stands above the browser once the terminal is given back.
+    if (!pack->listing().damage.empty())
+      std::fprintf(stderr, "daskview: \"%s\" is damaged after %zu members: %s\n",
+                   platform::visible_text(line.folder).c_str(), pack->listing().members.size(),
+                   platform::visible_text(pack->listing().damage).c_str());
+    if (!pack->listing().refused.empty())
+      std::fprintf(stderr, "daskview: \"%s\" is refused: %s\n", platform::visible_text(line.folder).c_str(),
+                   pack->listing().refused.c_str());
+  }
+  if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
     std::fprintf(stderr, "daskview: cannot browse \"%s\": %s\n", platform::visible_text(line.folder).c_str(),
                  std::strerror(errno));
     return 2;
   }
-  if (line.window) return platform::run_in_window(app::start_fresh, shell::main, line.aspect, "daskview", "Dask View");
-  return platform::run_on_terminal(app::start_fresh, shell::main);
+  if (line.window)
+    return platform::run_in_window(app::start_fresh, browse_pack_or_folder, line.aspect, "daskview", "Dask View");
+  return platform::run_on_terminal(app::start_fresh, browse_pack_or_folder);
 }

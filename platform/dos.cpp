@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "platform/packs/pack_folder.h"
 
 namespace platform::dos {
 
@@ -37,6 +38,9 @@ struct Stream {
   bool outside_file = false;   // the last seek went before the first byte
   std::string temp_path;       // writing: where the new contents grow
   std::string target_path;     // writing: the file they replace at close
+  // A member of a pack, read into memory: `file` reads these bytes.
+  bool in_memory = false;
+  std::vector<uint8_t> member;
 };
 
 namespace {
@@ -91,7 +95,15 @@ bool is_listed_file(int folder_fd, const dirent& entry) {
   return ::fstatat(folder_fd, entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
 
+// A pack browsed in place of the folder lists its members.
+std::vector<FolderEntry> pack_members() {
+  std::vector<FolderEntry> files;
+  for (const packs::ListedMember& member : packs::listed_members()) files.push_back({member.address, member.dos_name});
+  return files;
+}
+
 std::vector<FolderEntry> plain_files() {
+  if (packs::browsed() != nullptr) return pack_members();
   std::vector<std::string> real_names;
   if (DIR* folder = ::opendir(".")) {
     while (const dirent* entry = ::readdir(folder))
@@ -178,6 +190,21 @@ Stream* open_for_reading(Stream& slot, const std::string& path, bool text) {
   }
   slot = Stream{};
   slot.file = file;
+  slot.text = text;
+  return &slot;
+}
+
+// A member read into memory, as a stream of its bytes.
+Stream* open_member(Stream& slot, std::vector<uint8_t> bytes, bool text) {
+  slot = Stream{};
+  slot.member = std::move(bytes);
+  static uint8_t nothing = 0;  // what an empty member's stream reads from
+  slot.file = ::fmemopen(slot.member.empty() ? &nothing : slot.member.data(), slot.member.size(), "rb");
+  if (slot.file == nullptr) {
+    slot = Stream{};
+    return nullptr;
+  }
+  slot.in_memory = true;
   slot.text = text;
   return &slot;
 }
@@ -323,7 +350,12 @@ Stream* open_for_writing(Stream& slot, const std::string& path) {
 
 // A text-mode file's text is what comes before its first byte 26, wherever
 // a seek lands.
-off_t text_end(int fd, off_t size) {
+off_t text_end(const Stream& stream, off_t size) {
+  if (stream.in_memory) {
+    const void* mark = std::memchr(stream.member.data(), kEndOfFileMark, stream.member.size());
+    return mark == nullptr ? size : static_cast<const uint8_t*>(mark) - stream.member.data();
+  }
+  const int fd = ::fileno(stream.file);
   std::array<char, 4096> chunk{};
   for (off_t at = 0; at < size;) {
     const ssize_t got = ::pread(fd, chunk.data(), chunk.size(), at);
@@ -437,6 +469,7 @@ void reset() {
   for (Stream& stream : state.streams)
     if (stream.file != nullptr) drop(stream);
   state = {};
+  packs::reset_packs();
 }
 
 // Linux has no hidden, system or volume-label entries to add to a search, and
@@ -454,6 +487,7 @@ bool find_first(const char* pattern, [[maybe_unused]] int attributes, FindBlock&
 }
 
 std::string name_for_another_program(const char* name) {
+  if (std::string member = packs::name_for_another_program(name); !member.empty()) return member;
   const std::string real = real_path_of(name);
   if (real == name || real.find('/') != std::string::npos) return name;
   // The names a fresh listing gives, as another program's run would.
@@ -488,6 +522,21 @@ Stream* open(const char* name, const char* mode) {
   }
   Stream* slot = free_slot();
   if (slot == nullptr) return nullptr;
+  if (direction == 'r') {
+    std::vector<uint8_t> bytes;
+    std::string problem;
+    switch (packs::read_member(name, bytes, problem)) {
+      case packs::Lookup::NotAMember: break;
+      case packs::Lookup::Read:
+        if (Stream* opened = open_member(*slot, std::move(bytes), !raw)) return handle_for(*opened);
+        problem = "out of memory";
+        [[fallthrough]];
+      case packs::Lookup::Failed:
+        state.last_open_reason = problem;
+        state.last_open_failure = "\"" + std::string(name) + "\": " + problem;
+        return nullptr;
+    }
+  }
   const std::string path = real_path_of(name);
   // Text mode changes nothing on the way out: the program writes its line
   // ends itself, byte for byte.
@@ -575,18 +624,18 @@ bool read_line(Stream* stream, char* buffer, int limit) {
 void seek_from_end(Stream* handle, long offset) {
   Stream* const stream = open_slot(handle);
   if (stream == nullptr) return;
-  std::fflush(stream->file);
-  struct stat info {};
-  if (::fstat(::fileno(stream->file), &info) != 0) return;
-  const off_t size = info.st_size;
+  const long length = file_length(handle);
+  if (length < 0) return;
+  const auto size = static_cast<off_t>(length);
   stream->outside_file = offset < -size || std::fseek(stream->file, offset, SEEK_END) != 0;
   if (stream->text && !stream->outside_file)
-    stream->past_end_mark = offset >= text_end(::fileno(stream->file), size) - size;
+    stream->past_end_mark = offset >= text_end(*stream, size) - size;
 }
 
 long file_length(Stream* handle) {
   Stream* const stream = open_slot(handle);
   if (stream == nullptr) return -1;
+  if (stream->in_memory) return static_cast<long>(stream->member.size());
   std::fflush(stream->file);
   struct stat info {};
   if (::fstat(::fileno(stream->file), &info) != 0) return -1;

@@ -14,7 +14,7 @@
 #include "platform/key_decoder.h"
 #include "platform/terminal/end_request.h"
 #include "platform/terminal/signal_disposition.h"
-#include "platform/terminal/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace platform::terminal {
 

@@ -9,7 +9,7 @@ namespace {
 using Action = app::CommandLine::Action;
 
 TEST(CommandLine, NothingAFolderOrOneQuestion) {
-  const std::string usage = " (usage: daskview [--window [--aspect]] [FOLDER], daskview --help, daskview --version)";
+  const std::string usage = " (usage: daskview [--window [--aspect]] [FOLDER | PACK], daskview --help, daskview --version)";
   struct Case {
     std::vector<const char*> argv;
     Action action;

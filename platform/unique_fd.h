@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace platform::terminal {
+namespace platform {
 
 class UniqueFd {
  public:
@@ -48,4 +48,4 @@ struct WakePipe {
   }
 };
 
-}  // namespace platform::terminal
+}  // namespace platform

@@ -1,0 +1,293 @@
+#include "platform/packs/pack.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <locale.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/packs/unzip_member.h"
+
+namespace platform::packs {
+namespace {
+
+constexpr std::size_t kReadBlockBytes = 64 * 1024;
+
+// libarchive gives names in the characters of the current locale, and the
+// program runs in the C locale, where a name that is not ASCII comes out
+// as nothing at all. Each call into an archive runs with UTF-8 as the
+// locale of this thread alone, so every name arrives as UTF-8, and the
+// rest of the program keeps its locale.
+class Utf8Names {
+ public:
+  Utf8Names() : previous_(::uselocale(utf8_locale())) {}
+  ~Utf8Names() { ::uselocale(previous_); }
+  Utf8Names(const Utf8Names&) = delete;
+  Utf8Names& operator=(const Utf8Names&) = delete;
+
+ private:
+  static locale_t utf8_locale() {
+    static const locale_t locale = [] {
+      locale_t made = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+      return made != static_cast<locale_t>(0) ? made : LC_GLOBAL_LOCALE;
+    }();
+    return locale;
+  }
+  locale_t previous_;
+};
+
+std::string error_of(archive* handle) {
+  const char* text = ::archive_error_string(handle);
+  return text != nullptr && *text != '\0' ? text : "the pack is damaged";
+}
+
+// A refusal for a member by its size and, where the pack tells it, its
+// packed size.
+std::string refusal_for(std::uint64_t size, std::uint64_t packed) {
+  if (size > kMostMemberBytes) return "it unpacks to more than 64 MB";
+  if (packed > 0 && size > kRatioFloorBytes && size / packed > kMostRatio)
+    return "it unpacks to more than 500 times its size in the pack";
+  return {};
+}
+
+bool is_pack_opened(archive* handle) {
+  ::archive_read_support_format_all(handle);
+  ::archive_read_support_filter_all(handle);
+  // Names in ZIP and LHA packs without a character set of their own are
+  // DOS's: code page 437. A ZIP name with the UTF-8 flag stays UTF-8.
+  ::archive_read_set_options(handle, "hdrcharset=CP437");
+  return true;
+}
+
+}  // namespace
+
+void Pack::ArchiveCloser::operator()(archive* handle) const { ::archive_read_free(handle); }
+
+Pack::~Pack() {
+  const Utf8Names names;
+  archive_.reset();
+}
+
+std::unique_ptr<Pack> Pack::open_file(const std::string& path, std::string& reason) {
+  reason.clear();
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    reason = "not a plain file";
+    return nullptr;
+  }
+  std::unique_ptr<Pack> pack(new Pack);
+  pack->path_ = path;
+  if (!pack->list(reason)) return nullptr;
+  return pack;
+}
+
+std::unique_ptr<Pack> Pack::open_bytes(std::vector<std::uint8_t> bytes, std::string& reason) {
+  reason.clear();
+  std::unique_ptr<Pack> pack(new Pack);
+  pack->bytes_ = std::move(bytes);
+  if (!pack->list(reason)) return nullptr;
+  return pack;
+}
+
+bool Pack::start(std::string& reason) {
+  const Utf8Names names;
+  archive_.reset(::archive_read_new());
+  entry_at_ = -1;
+  data_taken_ = false;
+  if (!archive_) {
+    reason = "out of memory";
+    return false;
+  }
+  is_pack_opened(archive_.get());
+  const int opened = path_.empty()
+                         ? ::archive_read_open_memory(archive_.get(), bytes_.data(), bytes_.size())
+                         : ::archive_read_open_filename(archive_.get(), path_.c_str(), kReadBlockBytes);
+  if (opened != ARCHIVE_OK) {
+    reason = error_of(archive_.get());
+    archive_.reset();
+    return false;
+  }
+  return true;
+}
+
+bool Pack::list(std::string& reason) {
+  if (!start(reason)) {
+    // libarchive read the file but knew no archive in it: an ordinary file.
+    if (reason.starts_with("Unrecognized archive format")) reason.clear();
+    return false;
+  }
+  const Utf8Names names;
+  std::uint64_t total = 0;
+  std::int64_t previous_position = -1;
+  std::vector<std::size_t> packed_from;  // members whose packed size ends at the next header
+  for (int entry = 0;; ++entry) {
+    archive_entry* header = nullptr;
+    const int got = ::archive_read_next_header(archive_.get(), &header);
+    if (got == ARCHIVE_EOF) break;
+    if (got < ARCHIVE_WARN) {
+      // Not one entry could be read: this is no pack of ours after all,
+      // unless libarchive knew its format (a pack damaged from the start).
+      if (entry == 0 && ::archive_format(archive_.get()) == 0) {
+        reason.clear();
+        return false;
+      }
+      listing_.damage = error_of(archive_.get());
+      break;
+    }
+    entry_at_ = entry;
+    data_taken_ = false;
+    is_zip_ = (::archive_format(archive_.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+    // The packed size of the member before: up to this header, in a ZIP,
+    // whose members lie one after the other.
+    const std::int64_t position = ::archive_read_header_position(archive_.get());
+    if (is_zip_ && !listing_.members.empty() && previous_position >= 0 && position > previous_position &&
+        listing_.members.back().entry == entry - 1 && listing_.members.back().refused.empty()) {
+      Member& before = listing_.members.back();
+      before.refused = refusal_for(before.size, static_cast<std::uint64_t>(position - previous_position));
+    }
+    previous_position = position;
+    if (::archive_entry_filetype(header) != AE_IFREG) continue;
+    Member member;
+    const char* name = ::archive_entry_pathname_utf8(header);
+    if (name == nullptr) name = ::archive_entry_pathname(header);
+    member.name = name != nullptr ? name : "";
+    member.size_known = ::archive_entry_size_is_set(header) != 0;
+    member.size = member.size_known ? static_cast<std::uint64_t>(std::max<la_int64_t>(0, ::archive_entry_size(header))) : 0;
+    member.encrypted = ::archive_entry_is_encrypted(header) != 0;
+    member.entry = entry;
+    member.refused = refusal_for(member.size, 0);
+    total += member.size;
+    listing_.members.push_back(std::move(member));
+  }
+  // The last member of a ZIP ends where its central directory starts: the
+  // file's size less that directory is an upper bound, enough for a bomb.
+  if (is_zip_ && !listing_.members.empty() && previous_position >= 0) {
+    Member& last = listing_.members.back();
+    const std::uint64_t pack_bytes =
+        path_.empty() ? bytes_.size() : [this] {
+          struct stat info {};
+          return ::stat(path_.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+        }();
+    if (last.refused.empty() && pack_bytes > static_cast<std::uint64_t>(previous_position))
+      last.refused = refusal_for(last.size, pack_bytes - static_cast<std::uint64_t>(previous_position));
+  }
+  if (total > kMostPackBytes) listing_.refused = "it unpacks to more than 1 GB";
+  give_addresses(listing_.members);
+  return true;
+}
+
+bool Pack::reach(int entry, std::string& problem) {
+  if (!archive_ || entry < entry_at_ || (entry == entry_at_ && data_taken_)) {
+    if (!start(problem)) return false;
+  }
+  const Utf8Names names;
+  while (entry_at_ < entry) {
+    archive_entry* header = nullptr;
+    const int got = ::archive_read_next_header(archive_.get(), &header);
+    if (got < ARCHIVE_WARN || got == ARCHIVE_EOF) {
+      problem = got == ARCHIVE_EOF ? "the pack has changed" : error_of(archive_.get());
+      archive_.reset();
+      return false;
+    }
+    ++entry_at_;
+    data_taken_ = false;
+  }
+  return true;
+}
+
+bool Pack::read(std::size_t index, std::vector<std::uint8_t>& bytes, std::string& problem) {
+  bytes.clear();
+  problem.clear();
+  if (index >= listing_.members.size()) {
+    problem = "no such member";
+    return false;
+  }
+  const Member& member = listing_.members[index];
+  if (!listing_.refused.empty()) {
+    problem = "the pack " + listing_.refused;
+    return false;
+  }
+  if (!member.refused.empty()) {
+    problem = member.refused;
+    return false;
+  }
+  if (member.encrypted) {
+    problem = "it is encrypted";
+    return false;
+  }
+  if (!reach(member.entry, problem)) return false;
+  return read_data(member, bytes, problem);
+}
+
+bool Pack::read_data(const Member& member, std::vector<std::uint8_t>& bytes, std::string& problem) {
+  const Utf8Names names;
+  data_taken_ = true;
+  if (member.size_known) bytes.reserve(member.size);
+  std::uint8_t block[kReadBlockBytes];
+  while (true) {
+    const la_ssize_t got = ::archive_read_data(archive_.get(), block, sizeof block);
+    if (got == 0) return true;
+    if (got < 0) break;
+    // A header that understates the size does not take the bound with it.
+    if (bytes.size() + static_cast<std::size_t>(got) > kMostMemberBytes) {
+      bytes.clear();
+      problem = "it unpacks to more than 64 MB";
+      return false;
+    }
+    bytes.insert(bytes.end(), block, block + got);
+  }
+  bytes.clear();
+  problem = error_of(archive_.get());
+  // The next read starts from a fresh archive: this one may be stuck.
+  archive_.reset();
+  // PKZIP 1's Shrink and Implode, which libarchive does not unpack, and
+  // Info-ZIP's unzip does (for a pack on the disk, which it reads itself).
+  if (is_zip_ && problem.find("Unsupported ZIP compression method") != std::string::npos) {
+    if (path_.empty()) {
+      problem = "it is stored by a method of PKZIP 1 that only unzip reads, and this pack is inside another";
+      return false;
+    }
+    std::string unzip_problem;
+    if (unzip_member(path_, member.name, member.size, bytes, unzip_problem)) {
+      problem.clear();
+      return true;
+    }
+    problem = unzip_problem;
+  }
+  return false;
+}
+
+bool is_pack(std::span<const std::uint8_t> bytes) {
+  std::string reason;
+  return Pack::open_bytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), reason) != nullptr;
+}
+
+void give_addresses(std::vector<Member>& members) {
+  std::unordered_set<std::string_view> names;
+  for (const Member& member : members) names.insert(member.name);
+  std::unordered_map<std::string_view, int> last_number;  // per name: the last N given
+  for (Member& member : members) {
+    auto [number, first] = last_number.try_emplace(member.name, 1);
+    if (first) {
+      member.address = member.name;
+      continue;
+    }
+    // A number that another member's whole name already spells is passed
+    // over, so that no two addresses agree.
+    do member.address = member.name + ";" + std::to_string(++number->second);
+    while (names.contains(member.address));
+  }
+}
+
+int find_member(const Listing& listing, const std::string& address) {
+  for (std::size_t i = 0; i < listing.members.size(); ++i)
+    if (listing.members[i].address == address) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace platform::packs

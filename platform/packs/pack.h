@@ -1,0 +1,114 @@
+#pragma once
+// Art packs: the archives (ZIP above all, older ones ARJ, LHA, RAR, and 7z)
+// that the art scene releases its work in, read through libarchive as a
+// folder of files. Members are read into memory, one at a time, and never
+// written anywhere. Members stored with PKZIP 1's methods, which libarchive
+// does not unpack, are read through Info-ZIP's unzip (unzip_member.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+struct archive;
+
+namespace platform::packs {
+
+// The most a member may unpack to: a hundred times any drawing of the scene,
+// and far below what would strain a machine's memory.
+inline constexpr std::uint64_t kMostMemberBytes = std::uint64_t{64} << 20;
+// The most a whole pack may unpack to, all its members together.
+inline constexpr std::uint64_t kMostPackBytes = std::uint64_t{1} << 30;
+// A member of more than kRatioFloorBytes that unpacks to more than
+// kMostRatio times its packed bytes is a bomb, not art: ANSI art deflates
+// ten to fifty times at most, and deflate itself cannot pass 1,032 times.
+inline constexpr std::uint64_t kMostRatio = 500;
+inline constexpr std::uint64_t kRatioFloorBytes = std::uint64_t{1} << 20;
+
+struct Member {
+  // Its path in the pack, in UTF-8: a ZIP name without the UTF-8 flag is
+  // code page 437, as PKZIP on DOS wrote it. Shown as it stands, control
+  // bytes made visible by whoever shows it; never a path on the disk.
+  std::string name;
+  // What names this member alone in the pack (member_address below).
+  std::string address;
+  std::uint64_t size = 0;  // unpacked, as the pack's header gives it
+  bool size_known = false;
+  bool encrypted = false;
+  // Why the member will not be read (too large, a bomb), or empty.
+  std::string refused;
+  int entry = 0;  // its place among all the pack's entries, folders included
+};
+
+struct Listing {
+  // The plain files of the pack, in the pack's own order: folders, links
+  // and devices are left out, the files inside folders kept with their
+  // paths.
+  std::vector<Member> members;
+  // Why the listing ended before the pack did (a truncated or damaged
+  // pack): the members before it are listed. Empty for a whole pack.
+  std::string damage;
+  // Why the whole pack is refused (it unpacks to more than
+  // kMostPackBytes); its members are listed but none is read.
+  std::string refused;
+};
+
+// An open pack. Members are read from one open archive front to back, so
+// that reading them in their order (the catalogue does) unpacks a solid
+// 7z or RAR once, not once a member; an earlier member opens it again.
+class Pack {
+ public:
+  // Opens the pack at `path`. Null when it cannot: with `reason` empty when
+  // the file is not an archive at all (and is then an ordinary file), else
+  // why (it does not open).
+  static std::unique_ptr<Pack> open_file(const std::string& path, std::string& reason);
+  // A pack held in memory: a pack inside a pack.
+  static std::unique_ptr<Pack> open_bytes(std::vector<std::uint8_t> bytes, std::string& reason);
+
+  ~Pack();
+  Pack(const Pack&) = delete;
+  Pack& operator=(const Pack&) = delete;
+
+  const Listing& listing() const { return listing_; }
+  // The pack's file, or "" for a pack held in memory.
+  const std::string& path() const { return path_; }
+
+  // Reads member `index` of the listing whole into `bytes`. False, with
+  // `problem` saying why in a few words for the user, when it cannot
+  // (encrypted, refused, damaged, stored by a method nothing here unpacks).
+  bool read(std::size_t index, std::vector<std::uint8_t>& bytes, std::string& problem);
+
+ private:
+  Pack() = default;
+  bool start(std::string& reason);  // opens the archive at its first entry
+  bool list(std::string& reason);
+  bool reach(int entry, std::string& problem);
+  bool read_data(const Member& member, std::vector<std::uint8_t>& bytes, std::string& problem);
+
+  struct ArchiveCloser {
+    void operator()(archive* handle) const;
+  };
+  std::unique_ptr<archive, ArchiveCloser> archive_;
+  std::string path_;
+  std::vector<std::uint8_t> bytes_;  // a pack in memory
+  Listing listing_;
+  int entry_at_ = -1;        // the entry whose header was read last
+  bool data_taken_ = false;  // and whether its data has been read since
+  bool is_zip_ = false;
+};
+
+// Whether `bytes` (a member's) are a pack that open_bytes would list.
+bool is_pack(std::span<const std::uint8_t> bytes);
+
+// Gives every member its address: its name when no other member has that
+// name, else, for the second and later members of a name, the name with
+// ";N" added (";2" for the second), so that two members of one name stay
+// two.
+void give_addresses(std::vector<Member>& members);
+
+// The member `address` names (an address as above, or a name), or -1.
+int find_member(const Listing& listing, const std::string& address);
+
+}  // namespace platform::packs

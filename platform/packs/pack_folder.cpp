@@ -1,0 +1,151 @@
+#include "platform/packs/pack_folder.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "platform/dos_names.h"
+
+namespace platform::packs {
+namespace {
+
+// A pack's file as it was when it was read: one that has changed since is
+// read again.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  bool operator==(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+bool stamp_of(const std::string& path, FileStamp& stamp) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  stamp = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+  return true;
+}
+
+struct {
+  std::unique_ptr<Pack> browsed;
+  std::vector<ListedMember> listed;
+  dos_names::GivenNames address_of;  // DOS name -> address, for the pack browsed
+  // The last pack named by PACK:MEMBER, kept while its file stays the
+  // same: SB and daskview-shot open a member more than once.
+  std::string named_path;
+  FileStamp named_stamp;
+  std::unique_ptr<Pack> named;
+} state;
+
+// The pack at `path`, read once for as long as its file does not change;
+// null when it is none.
+Pack* named_pack(const std::string& path) {
+  FileStamp stamp;
+  if (!stamp_of(path, stamp)) return nullptr;
+  if (!state.named || state.named_path != path || !(state.named_stamp == stamp)) {
+    std::string reason;
+    state.named = Pack::open_file(path, reason);
+    state.named_path = path;
+    state.named_stamp = stamp;
+  }
+  return state.named.get();
+}
+
+Lookup read_of(Pack& pack, int index, std::vector<std::uint8_t>& bytes, std::string& problem) {
+  return pack.read(static_cast<std::size_t>(index), bytes, problem) ? Lookup::Read : Lookup::Failed;
+}
+
+// `address` in `pack`, or ADDRESS_OF_INNER:ADDRESS in a pack inside it.
+Lookup read_in(Pack& pack, std::string_view address, std::vector<std::uint8_t>& bytes, std::string& problem) {
+  if (const int index = find_member(pack.listing(), std::string(address)); index >= 0)
+    return read_of(pack, index, bytes, problem);
+  for (std::size_t colon = address.find(':'); colon != std::string_view::npos; colon = address.find(':', colon + 1)) {
+    const int outer = find_member(pack.listing(), std::string(address.substr(0, colon)));
+    if (outer < 0) continue;
+    std::vector<std::uint8_t> inner_bytes;
+    if (read_of(pack, outer, inner_bytes, problem) != Lookup::Read) return Lookup::Failed;
+    std::string reason;
+    const std::unique_ptr<Pack> inner = Pack::open_bytes(std::move(inner_bytes), reason);
+    if (!inner) continue;
+    // One pack deep: a pack inside the inner pack is only a member.
+    const int index = find_member(inner->listing(), std::string(address.substr(colon + 1)));
+    if (index >= 0) return read_of(*inner, index, bytes, problem);
+  }
+  problem = "the pack holds no such member";
+  return Lookup::Failed;
+}
+
+// PACK:MEMBER, the pack being the first part up to a colon that is a pack
+// on the disk: "a:b.zip:x" finds a:b.zip when "a" is no pack.
+Lookup read_named(std::string_view name, std::vector<std::uint8_t>& bytes, std::string& problem) {
+  for (std::size_t colon = name.find(':'); colon != std::string_view::npos; colon = name.find(':', colon + 1)) {
+    if (colon == 0) continue;
+    Pack* pack = named_pack(std::string(name.substr(0, colon)));
+    if (pack == nullptr) continue;
+    return read_in(*pack, name.substr(colon + 1), bytes, problem);
+  }
+  return Lookup::NotAMember;
+}
+
+std::string_view base_name(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool browse(const std::string& path, std::span<const std::string_view> folder_names, std::string& reason) {
+  std::unique_ptr<Pack> pack = Pack::open_file(path, reason);
+  if (!pack) return false;
+  state.listed.clear();
+  state.address_of.clear();
+  // The members' own names, without their folders, make their DOS names,
+  // as a folder's files do; the folder's own files keep theirs.
+  dos_names::GivenNames given;
+  for (const std::string_view name : folder_names) given.emplace(dos_names::upper_case(name), std::string(name));
+  std::vector<std::string> names;
+  for (const Member& member : pack->listing().members) names.emplace_back(base_name(member.name));
+  const std::vector<std::string> dos_names = dos_names::dos_names_for(names, given);
+  const std::vector<Member>& members = pack->listing().members;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (dos_names[i].empty()) continue;
+    state.listed.push_back({members[i].address, dos_names[i]});
+    state.address_of.emplace(dos_names[i], members[i].address);
+  }
+  state.browsed = std::move(pack);
+  return true;
+}
+
+Pack* browsed() { return state.browsed.get(); }
+
+const std::vector<ListedMember>& listed_members() { return state.listed; }
+
+Lookup read_member(std::string_view name, std::vector<std::uint8_t>& bytes, std::string& problem) {
+  bytes.clear();
+  problem.clear();
+  if (state.browsed) {
+    const auto given = state.address_of.find(dos_names::upper_case(name));
+    if (given != state.address_of.end()) return read_in(*state.browsed, given->second, bytes, problem);
+    if (const int index = find_member(state.browsed->listing(), std::string(name)); index >= 0)
+      return read_of(*state.browsed, index, bytes, problem);
+  }
+  if (name.find(':') == std::string_view::npos) return Lookup::NotAMember;
+  struct stat info {};
+  if (::stat(std::string(name).c_str(), &info) == 0) return Lookup::NotAMember;
+  return read_named(name, bytes, problem);
+}
+
+std::string name_for_another_program(std::string_view dos_name) {
+  if (!state.browsed) return {};
+  const auto given = state.address_of.find(dos_names::upper_case(dos_name));
+  if (given == state.address_of.end()) return {};
+  const std::string& pack = state.browsed->path();
+  return (pack.starts_with('/') ? pack : "./" + pack) + ":" + given->second;
+}
+
+void reset_packs() { state = {}; }
+
+}  // namespace platform::packs
