@@ -412,10 +412,14 @@ class Maker:
             # jlha packs a folder's files in the order the file system lists
             # them: the folder goes in empty, then the files one by one.
             split = next(i for i, m in enumerate(members) if "/" in m.shown_name().rstrip("/"))
+            # Adding keeps the pack as it was in a .bak beside it: both are
+            # made in the work folder.
+            made = os.path.join(work, "ART.LZH")
             self.staged_tree(members[:split], stage)
-            run(["jlha", "c1q", path] + [m.shown_name().rstrip("/") for m in members[:split]], cwd=stage)
+            run(["jlha", "c1q", made] + [m.shown_name().rstrip("/") for m in members[:split]], cwd=stage)
             self.staged_tree(members[split:], stage)
-            run(["jlha", "a1q", path] + [m.shown_name() for m in members[split:]], cwd=stage)
+            run(["jlha", "a1q", made] + [m.shown_name() for m in members[split:]], cwd=stage)
+            shutil.move(made, path)
 
         line = re.compile(r"\s(-l[hz][0-9ds]-)\s+[0-9a-f]{4}\s+\w{3} \d\d\s+\d{4}\s(.*)$")
 
