@@ -59,11 +59,10 @@ class Member:
     unpacked, and its bytes as stored under the method."""
 
     def __init__(self, name, data, method=DEFLATED, packed=None, flags=0, crc=None, inner=None):
-        if isinstance(name, str):
-            raw = name.encode("ascii", "strict") if name.isascii() else name.encode("utf-8")
+        if isinstance(name, str):  # bytes are a name as DOS wrote it, in CP437
             if not name.isascii():
                 flags |= UTF8_NAME_FLAG
-            name = raw
+            name = name.encode("utf-8")
         self.raw_name = name
         self.data = data
         self.method = method
@@ -124,6 +123,42 @@ def reduce_literals(data):
     empty each byte is read as 8 plain bits, so the stream is 192 zero bytes
     and the member's bytes with each 144 doubled as 144 0."""
     return bytes(192) + data.replace(b"\x90", b"\x90\x00")
+
+
+def unreduce_plain(packed, size):
+    """Reads a Reduce stream back as an unpacker does, for the streams
+    reduce_literals writes: nothing on this machine unpacks Reduce."""
+    position = 0
+
+    def bits(count):
+        nonlocal position
+        value = 0
+        for i in range(count):
+            byte = packed[(position + i) // 8] if (position + i) // 8 < len(packed) else 0
+            value |= ((byte >> ((position + i) % 8)) & 1) << i
+        position += count
+        return value
+
+    for _ in range(256):  # follower sets, from byte 255 down to byte 0
+        if bits(6) != 0:
+            raise PackError("a follower set that reduce_literals does not write")
+        # each set's bytes would follow here, 8 bits each
+    out = bytearray()
+    after_dle = False
+    while len(out) < size:
+        if position + 8 > len(packed) * 8:
+            raise PackError("the Reduce stream ends early")
+        byte = bits(8)
+        if after_dle:
+            if byte != 0:
+                raise PackError("a Reduce copy that reduce_literals does not write")
+            out.append(0x90)
+            after_dle = False
+        elif byte == 0x90:
+            after_dle = True
+        else:
+            out.append(byte)
+    return bytes(out)
 
 
 def zipcrypto(packed, crc, password):
@@ -310,10 +345,10 @@ class Maker:
 
     # The art members the three ART packs share, in the ZIP's order.
     def art_members(self):
-        diz = file_id_diz(["DASK VIEW ART PACK  (ART.ZIP)",
-                           "Five examples of the browser and",
-                           "ten real files from the BBS scene,",
-                           "two odd names and a pack in the pack."])
+        diz = file_id_diz(["DASK VIEW ART PACK",
+                           "Five examples of the browser,",
+                           "ten real files from the BBS scene",
+                           "and a pack in the pack."])
         members = [Member("FILE_ID.DIZ", diz)]
         for name in ["NIGHT.ANS", "SHADES.ANS", "SPLIT.ANS", "FACE.ASC", "LONG.ANS"]:
             members.append(Member(name, self.example(name), STORED if name == "SHADES.ANS" else DEFLATED))
@@ -468,6 +503,9 @@ class Maker:
             raise PackError("no art file of the corpus holds a byte 144 for REDUCED.ZIP")
         members = [Member(source, self.real(source), REDUCED1), Member("FACE.ASC", self.example("FACE.ASC"))]
         path = self.write_zip("REDUCED.ZIP", members)
+        if unreduce_plain(members[0].packed, members[0].size) != members[0].data \
+                or len(members[0].packed) != 192 + members[0].size + members[0].data.count(b"\x90"):
+            raise PackError(f"REDUCED.ZIP's {source} does not read back")
         # This unzip is built without Reduce: it must test the plain member
         # and refuse the reduced one by its method.
         result = run(["unzip", "-t", path], expect_ok=False)
@@ -624,9 +662,9 @@ def main(argv):
         os.rename(partial, out)
     except (PackError, OSError) as error:
         print(f"make_test_packs: {visible(str(error))}", file=sys.stderr)
-        shutil.rmtree(partial, ignore_errors=True)
         return 1
     finally:
+        shutil.rmtree(partial, ignore_errors=True)
         shutil.rmtree(work, ignore_errors=True)
     return 0
 
