@@ -586,7 +586,7 @@ class Maker:
         ]
         members = [Member(name.encode("ascii"), small_art(1 + i % 7, f"NAMES.ZIP member {i + 1}: {label}"))
                    for i, (name, label) in enumerate(names)]
-        self.write_zip("bad/NAMES.ZIP", members)
+        check_with_unzip_test(self.write_zip("bad/NAMES.ZIP", members))
 
     def notzip_zip(self):
         self.write("bad/NOTZIP.ZIP", self.example("NIGHT.ANS"))
