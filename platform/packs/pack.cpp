@@ -177,6 +177,17 @@ bool Pack::list(std::string& reason) {
       last.refused = refusal_for(last.size, pack_bytes - static_cast<std::uint64_t>(previous_position));
   }
   if (total > kMostPackBytes) listing_.refused = "it unpacks to more than 1 GB";
+  // libarchive takes an empty file for an archive of nothing; for the
+  // program it is an empty file.
+  if (listing_.members.empty() && listing_.damage.empty() &&
+      ::archive_format(archive_.get()) == ARCHIVE_FORMAT_EMPTY) {
+    reason.clear();
+    return false;
+  }
+  // The listing read the archive to its end (or to its damage): the first
+  // member read starts it afresh.
+  archive_.reset();
+  entry_at_ = -1;
   give_addresses(listing_.members);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/dos_names.h"
@@ -33,6 +34,7 @@ struct {
   std::unique_ptr<Pack> browsed;
   std::vector<ListedMember> listed;
   dos_names::GivenNames address_of;  // DOS name -> address, for the pack browsed
+  std::vector<std::string> folder_names;  // in upper case: never a member's
   // The last pack named by PACK:MEMBER, kept while its file stays the
   // same: SB and daskview-shot open a member more than once.
   std::string named_path;
@@ -105,7 +107,10 @@ bool browse(const std::string& path, std::span<const std::string_view> folder_na
   // The members' own names, without their folders, make their DOS names,
   // as a folder's files do; the folder's own files keep theirs.
   dos_names::GivenNames given;
-  for (const std::string_view name : folder_names) given.emplace(dos_names::upper_case(name), std::string(name));
+  // Given to a real name that no member's own name can be (it holds a
+  // "/"), those names go to no member.
+  for (const std::string_view name : folder_names)
+    given.emplace(dos_names::upper_case(name), "/" + std::string(name));
   std::vector<std::string> names;
   for (const Member& member : pack->listing().members) names.emplace_back(base_name(member.name));
   const std::vector<std::string> dos_names = dos_names::dos_names_for(names, given);
@@ -115,6 +120,8 @@ bool browse(const std::string& path, std::span<const std::string_view> folder_na
     state.listed.push_back({members[i].address, dos_names[i]});
     state.address_of.emplace(dos_names[i], members[i].address);
   }
+  state.folder_names.clear();
+  for (const std::string_view name : folder_names) state.folder_names.push_back(dos_names::upper_case(name));
   state.browsed = std::move(pack);
   return true;
 }
@@ -126,8 +133,9 @@ const std::vector<ListedMember>& listed_members() { return state.listed; }
 Lookup read_member(std::string_view name, std::vector<std::uint8_t>& bytes, std::string& problem) {
   bytes.clear();
   problem.clear();
-  if (state.browsed) {
-    const auto given = state.address_of.find(dos_names::upper_case(name));
+  const std::string upper = dos_names::upper_case(name);
+  if (state.browsed && std::find(state.folder_names.begin(), state.folder_names.end(), upper) == state.folder_names.end()) {
+    const auto given = state.address_of.find(upper);
     if (given != state.address_of.end()) return read_in(*state.browsed, given->second, bytes, problem);
     if (const int index = find_member(state.browsed->listing(), std::string(name)); index >= 0)
       return read_of(*state.browsed, index, bytes, problem);

@@ -1,0 +1,243 @@
+// Packs read as folders: their listing, their members' bytes, the bounds
+// and the damage, on small packs written here and on the test packs that
+// other tools made (scripts/make_test_packs.py).
+
+#include "platform/packs/pack.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/packs/unzip_member.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/write_pack.h"
+
+namespace {
+
+namespace packs = platform::packs;
+using dask_test::PackEntry;
+using dask_test::PackFormat;
+using dask_test::TempFolder;
+using dask_test::write_pack;
+
+const std::filesystem::path kTestPacks = DASK_TEST_PACKS;
+
+std::unique_ptr<packs::Pack> opened(const std::string& path) {
+  std::string reason;
+  std::unique_ptr<packs::Pack> pack = packs::Pack::open_file(path, reason);
+  EXPECT_TRUE(pack) << path << ": " << reason;
+  return pack;
+}
+
+std::string member_text(packs::Pack& pack, std::size_t index) {
+  std::vector<std::uint8_t> bytes;
+  std::string problem;
+  EXPECT_TRUE(pack.read(index, bytes, problem)) << pack.listing().members[index].name << ": " << problem;
+  return {bytes.begin(), bytes.end()};
+}
+
+std::string read_problem(packs::Pack& pack, std::size_t index) {
+  std::vector<std::uint8_t> bytes;
+  std::string problem;
+  EXPECT_FALSE(pack.read(index, bytes, problem)) << pack.listing().members[index].name;
+  EXPECT_TRUE(bytes.empty());
+  return problem;
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> names_of(const packs::Listing& listing) {
+  std::vector<std::string> names;
+  for (const packs::Member& member : listing.members) names.push_back(member.name);
+  return names;
+}
+
+TEST(Pack, ListsThePlainFilesInThePacksOrderWithTheirFolders) {
+  const std::vector<PackEntry> entries = {
+      {"FILE_ID.DIZ", "a pack of two"}, {"art/", ""}, {"art/ONE.ANS", "\x1b[31mone\r\n"}, {"TWO.ANS", std::string(5000, 'x')}};
+  for (const PackFormat format : {PackFormat::ZipStored, PackFormat::ZipDeflated, PackFormat::SevenZip}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const TempFolder folder;
+    write_pack("PACK", entries, format);
+    const auto pack = opened("PACK");
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(names_of(pack->listing()), (std::vector<std::string>{"FILE_ID.DIZ", "art/ONE.ANS", "TWO.ANS"}));
+    EXPECT_TRUE(pack->listing().damage.empty());
+    EXPECT_EQ(pack->listing().members[2].size, 5000u);
+    // In their order, then out of it: an earlier member reads the pack again.
+    for (const std::size_t index : {0, 1, 2, 1, 0, 2})
+      EXPECT_EQ(member_text(*pack, index), entries[index == 0 ? 0 : index + 1].bytes);
+  }
+}
+
+TEST(Pack, MembersOfOneNameKeepAddressesOfTheirOwn) {
+  const TempFolder folder;
+  // The third member's own name is what the second "dup.ans" would be
+  // called: that one is passed over to ";3".
+  write_pack("DUPS.ZIP", {{"dup.ans", "first"}, {"dup.ans", "second"}, {"dup.ans;2", "own name"}, {"dup.ans", "fourth"}});
+  const auto pack = opened("DUPS.ZIP");
+  ASSERT_TRUE(pack);
+  std::vector<std::string> addresses;
+  for (const packs::Member& member : pack->listing().members) addresses.push_back(member.address);
+  EXPECT_EQ(addresses, (std::vector<std::string>{"dup.ans", "dup.ans;3", "dup.ans;2", "dup.ans;4"}));
+  const std::vector<std::string> texts = {"first", "second", "own name", "fourth"};
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    const int found = packs::find_member(pack->listing(), addresses[i]);
+    ASSERT_EQ(found, static_cast<int>(i)) << addresses[i];
+    EXPECT_EQ(member_text(*pack, static_cast<std::size_t>(found)), texts[i]);
+  }
+  EXPECT_EQ(packs::find_member(pack->listing(), "dup.ans;5"), -1);
+}
+
+TEST(Pack, AFileThatIsNoArchiveIsAnOrdinaryFile) {
+  const TempFolder folder;
+  const std::vector<std::string> contents = {"", "\x1b[0;1;31mANSI art\r\n\x1a", std::string(300, '\xdb'), "SAUCE00"};
+  for (const std::string& bytes : contents) {
+    folder.write("ART.ZIP", bytes);
+    std::string reason = "left over";
+    EXPECT_FALSE(packs::Pack::open_file("ART.ZIP", reason)) << bytes.size();
+    EXPECT_EQ(reason, "") << bytes.size();
+  }
+  std::string reason;
+  EXPECT_FALSE(packs::Pack::open_file("MISSING.ZIP", reason));
+  EXPECT_NE(reason, "");
+}
+
+TEST(Pack, AMemberThatUnpacksTooFarIsRefused) {
+  const TempFolder folder;
+  write_pack("BOMB.ZIP", {{"ZEROS.BIN", std::string(4 << 20, '\0')},
+                          {"HUGE.BIN", std::string(packs::kMostMemberBytes + 1, ' ')},
+                          {"ART.ANS", "fine"}});
+  const auto pack = opened("BOMB.ZIP");
+  ASSERT_TRUE(pack);
+  EXPECT_EQ(read_problem(*pack, 0), "it unpacks to more than 500 times its size in the pack");
+  EXPECT_EQ(read_problem(*pack, 1), "it unpacks to more than 64 MB");
+  EXPECT_EQ(member_text(*pack, 2), "fine");
+  // Stored, the same 4 MB are no bomb.
+  write_pack("STORED.ZIP", {{"ZEROS.BIN", std::string(4 << 20, '\0')}}, PackFormat::ZipStored);
+  const auto stored = opened("STORED.ZIP");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(member_text(*stored, 0).size(), 4u << 20);
+}
+
+TEST(Pack, ATruncatedPackListsWhatCanBeReadAndSaysWhatIsDamaged) {
+  const TempFolder folder;
+  std::vector<PackEntry> entries;
+  for (int i = 0; i < 8; ++i) entries.push_back({"ART" + std::to_string(i) + ".ANS", std::string(2000, static_cast<char>('a' + i))});
+  write_pack("WHOLE.ZIP", entries, PackFormat::ZipStored);
+  const std::string whole = file_bytes(folder.path() / "WHOLE.ZIP");
+  folder.write("CUT.ZIP", whole.substr(0, whole.size() * 6 / 10));
+  const auto pack = opened("CUT.ZIP");
+  ASSERT_TRUE(pack);
+  const auto& members = pack->listing().members;
+  EXPECT_NE(pack->listing().damage, "");
+  ASSERT_GE(members.size(), 4u);
+  EXPECT_LT(members.size(), entries.size() + 0u);
+  EXPECT_EQ(member_text(*pack, 0), entries[0].bytes);
+}
+
+TEST(Pack, UnzipIsGivenPatternsThatMatchTheNameAlone) {
+  const struct {
+    std::string name, pattern;
+  } cases[] = {
+      {"ART.ANS", "ART.ANS"},
+      {"real/ONE.ANS", "real/ONE.ANS"},
+      {"*.ANS", "[*].ANS"},
+      {"what?[1].ans", "what[?][[]1].ans"},
+      {"-d", "[-]d"},
+      {"x-d", "x-d"},
+      {"CAF\xc3\x89.ANS", "CAF*.ANS"},           // É: unzip matches its own spelling of it
+      {"\xc3\xbcn\xc3\xafx.ans", "*n*x.ans"},   // ü and ï
+  };
+  for (const auto& c : cases) EXPECT_EQ(packs::unzip_pattern(c.name), c.pattern) << c.name;
+}
+
+// ---- The packs that other tools made --------------------------------------
+
+TEST(TestPacks, NamesAreCodePage437WithoutTheUtf8FlagAndUtf8WithIt) {
+  const auto pack = opened(kTestPacks / "ART.ZIP");
+  ASSERT_TRUE(pack);
+  const std::vector<std::string> names = names_of(pack->listing());
+  EXPECT_EQ(names.front(), "FILE_ID.DIZ");
+  for (const std::string expected : {"CAF\xc3\x89.ANS", "\xc3\xbcn\xc3\xaf" "code art.ans", "INNER.ZIP", "real/"})
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.starts_with(expected); }))
+        << expected;
+}
+
+// Every member of the good packs, read from the pack, is the file unpacked.
+TEST(TestPacks, EveryMemberIsItsUnpackedFile) {
+  for (const std::string name : {"ART.ZIP", "ART.7Z", "ART.LZH", "SHRUNK.ZIP"}) {
+    SCOPED_TRACE(name);
+    const auto pack = opened(kTestPacks / name);
+    ASSERT_TRUE(pack);
+    int compared = 0;
+    for (std::size_t i = 0; i < pack->listing().members.size(); ++i) {
+      const std::filesystem::path unpacked = kTestPacks / "unpacked" / name / pack->listing().members[i].name;
+      if (!std::filesystem::is_regular_file(unpacked)) continue;
+      EXPECT_EQ(member_text(*pack, i), file_bytes(unpacked)) << pack->listing().members[i].name;
+      ++compared;
+    }
+    EXPECT_GE(compared, 2);
+  }
+}
+
+TEST(TestPacks, BadPacksSayWhatIsWrong) {
+  const std::filesystem::path bad = kTestPacks / "bad";
+  {
+    const auto pack = opened(bad / "ENCRYPTED.ZIP");
+    ASSERT_TRUE(pack);
+    const auto& members = pack->listing().members;
+    ASSERT_EQ(members.size(), 2u);
+    const std::size_t locked = members[0].encrypted ? 0 : 1;
+    EXPECT_TRUE(members[locked].encrypted);
+    EXPECT_EQ(read_problem(*pack, locked), "it is encrypted");
+    EXPECT_FALSE(member_text(*pack, 1 - locked).empty());
+  }
+  {
+    const auto pack = opened(bad / "BIG_PACK.ZIP");
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(pack->listing().refused, "it unpacks to more than 1 GB");
+    EXPECT_EQ(read_problem(*pack, 0), "the pack it unpacks to more than 1 GB");
+  }
+  {
+    const auto pack = opened(bad / "BIG_MEMBER.ZIP");
+    ASSERT_TRUE(pack);
+    const auto& members = pack->listing().members;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (members[i].size > packs::kMostMemberBytes) EXPECT_EQ(read_problem(*pack, i), "it unpacks to more than 64 MB");
+      else EXPECT_FALSE(member_text(*pack, i).empty());
+    }
+  }
+  {
+    const auto pack = opened(bad / "TRUNCATED.ZIP");
+    ASSERT_TRUE(pack);
+    EXPECT_NE(pack->listing().damage, "");
+    EXPECT_FALSE(pack->listing().members.empty());
+  }
+  std::string reason;
+  EXPECT_FALSE(packs::Pack::open_file(bad / "NOTZIP.ZIP", reason));
+  EXPECT_EQ(reason, "");
+}
+
+TEST(TestPacks, ReduceIsReadByNothingHereAndSaysSo) {
+  const auto pack = opened(kTestPacks / "REDUCED.ZIP");
+  ASSERT_TRUE(pack);
+  int refused = 0;
+  for (std::size_t i = 0; i < pack->listing().members.size(); ++i) {
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    if (!pack->read(i, bytes, problem)) {
+      EXPECT_EQ(problem, "unzip could not unpack it");
+      ++refused;
+    }
+  }
+  EXPECT_EQ(refused, 1);
+}
+
+}  // namespace
