@@ -357,7 +357,8 @@ class Maker:
             members.append(Member("real/" + name, self.real(name)))
         return members
 
-    def special_members(self):
+    def zip_only_members(self):
+        """The members ART.ZIP holds beside the art: two names and a pack."""
         inner = pack_in_pack("INNER.ZIP", [
             Member("FILE_ID.DIZ", file_id_diz(["INNER.ZIP: a pack in ART.ZIP,", "two files of its own."])),
             Member(self.ans[10], self.real(self.ans[10])),
@@ -371,7 +372,7 @@ class Maker:
         ]
 
     def art_zip(self):
-        art, (cafe, unicode, inner) = self.art_members(), self.special_members()
+        art, (cafe, unicode, inner) = self.art_members(), self.zip_only_members()
         path = self.write_zip("ART.ZIP", art + [cafe, unicode, inner], unpacked=True)
         check_with_unzip_test(path)
         # unzip reads a name without the UTF-8 flag from an MS-DOS packer as
