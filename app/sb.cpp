@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/start_fresh.h"
+#include "platform/dos.h"
 #include "platform/sdl_speaker.h"
 #include "platform/terminal/run_on_terminal.h"
 #include "platform/visible_text.h"
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
   // quoted in it are the caller's, whatever bytes they hold (a name from a
   // folder of art may carry a title sequence): written out, never obeyed.
   if (!sb::file_opens(arguments.file.c_str())) {
-    std::fprintf(stderr, "SB: cannot open \"%s\"\n", platform::visible_text(arguments.file).c_str());
+    std::fprintf(stderr, "SB: cannot open \"%s\": %s\n", platform::visible_text(arguments.file).c_str(),
+                 platform::visible_text(platform::dos::last_open_reason()).c_str());
     return 1;
   }
   // The music of ANSI files, through the sound card when there is one.

@@ -71,6 +71,7 @@ struct {
   unsigned temp_serial = 0;
   std::string last_open_failure;  // see dos.h
   std::string last_open_reason;
+  bool last_open_was_member = false;
 } state = {};
 
 // Which open each slot's stream came from: the serial number its handle
@@ -510,6 +511,7 @@ bool find_next(FindBlock& block) {
 }
 
 Stream* open(const char* name, const char* mode) {
+  state.last_open_was_member = false;
   if (name == nullptr || *name == '\0' || mode == nullptr) return nullptr;
   const char direction = mode[0];
   if (direction != 'r' && direction != 'w') return nullptr;
@@ -532,6 +534,7 @@ Stream* open(const char* name, const char* mode) {
         problem = "out of memory";
         [[fallthrough]];
       case packs::Lookup::Failed:
+        state.last_open_was_member = true;
         state.last_open_reason = problem;
         state.last_open_failure = "\"" + std::string(name) + "\": " + problem;
         return nullptr;
@@ -551,6 +554,7 @@ Stream* open(const char* name, const char* mode) {
 
 const std::string& last_open_failure() { return state.last_open_failure; }
 const std::string& last_open_reason() { return state.last_open_reason; }
+bool last_open_was_member() { return state.last_open_was_member; }
 
 int read_byte(Stream* handle) {
   Stream* const stream = open_slot(handle);

@@ -64,6 +64,10 @@ Stream* open(const char* name, const char* mode);
 const std::string& last_open_failure();
 // Its reason alone, such as Permission denied or not a plain file.
 const std::string& last_open_reason();
+// Whether that open named a member of a pack that could not be read from
+// it (encrypted, refused, damaged): a file that is there, but whose
+// contents cannot be had.
+bool last_open_was_member();
 
 // The next byte 0-255, or -1 at the end (or a read error).
 int read_byte(Stream* stream);

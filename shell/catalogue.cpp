@@ -89,6 +89,13 @@ void load_ansis() {
     record.filename[sizeof record.filename - 1] = '\0';
 
     dos::Stream* file = dos::open(record.filename, "rb");
+    // A member of a pack that cannot be unpacked (encrypted, too large) is
+    // listed as a file without a record, and says why once it is viewed.
+    if (file == nullptr && dos::last_open_was_member()) {
+      show_progress(catalogue.ansisindir, count, bar);
+      catalogue.ansisindir = static_cast<int16_t>(catalogue.ansisindir + 1);
+      continue;
+    }
     if (file == nullptr) {
       platform::write_standard_output("error");
       // "error" alone does not say what to fix: which file, and why, go to

@@ -176,7 +176,7 @@ bool Pack::list(std::string& reason) {
     if (last.refused.empty() && pack_bytes > static_cast<std::uint64_t>(previous_position))
       last.refused = refusal_for(last.size, pack_bytes - static_cast<std::uint64_t>(previous_position));
   }
-  if (total > kMostPackBytes) listing_.refused = "it unpacks to more than 1 GB";
+  if (total > kMostPackBytes) listing_.refused = "the pack unpacks to more than 1 GB";
   // libarchive takes an empty file for an archive of nothing; for the
   // program it is an empty file.
   if (listing_.members.empty() && listing_.damage.empty() &&
@@ -220,7 +220,7 @@ bool Pack::read(std::size_t index, std::vector<std::uint8_t>& bytes, std::string
   }
   const Member& member = listing_.members[index];
   if (!listing_.refused.empty()) {
-    problem = "the pack " + listing_.refused;
+    problem = listing_.refused;
     return false;
   }
   if (!member.refused.empty()) {

@@ -125,7 +125,7 @@ TEST_F(HostileNames, EveryMessageShowsTheNameWrittenOutAndNoneOfItsSequencesActs
         "\" is unknown (no terminfo entry): set TERM to the terminal's type, such as xterm-256color"}},
       {"SB is given a file that is not there",
        viewer + " " + shell_quote(kName + ".ans"),
-       {"SB: cannot open \"" + kShown + ".ans\""}},
+       {"SB: cannot open \"" + kShown + ".ans\": No such file or directory"}},
       {"SB is given a mode it does not know",
        viewer + " browse/OPEN.ANS " + shell_quote(kName),
        {"SB: unknown mode \"" + kShown + "\" (SHOW or READ)"}},

@@ -202,8 +202,8 @@ TEST(TestPacks, BadPacksSayWhatIsWrong) {
   {
     const auto pack = opened(bad / "BIG_PACK.ZIP");
     ASSERT_TRUE(pack);
-    EXPECT_EQ(pack->listing().refused, "it unpacks to more than 1 GB");
-    EXPECT_EQ(read_problem(*pack, 0), "the pack it unpacks to more than 1 GB");
+    EXPECT_EQ(pack->listing().refused, "the pack unpacks to more than 1 GB");
+    EXPECT_EQ(read_problem(*pack, 0), "the pack unpacks to more than 1 GB");
   }
   {
     const auto pack = opened(bad / "BIG_MEMBER.ZIP");

@@ -405,7 +405,7 @@ TEST_F(SbByHand, ProblemsAreOneLineOnStandardErrorBeforeTheTerminal) {
     std::string status;
     std::string error;  // the whole of standard error
   } cases[] = {
-      {"MISSING.ANS", "1", "SB: cannot open \"MISSING.ANS\"\n"},
+      {"MISSING.ANS", "1", "SB: cannot open \"MISSING.ANS\": No such file or directory\n"},
       {"NIGHT.ANS PLAY", "2", "SB: unknown mode \"PLAY\" (SHOW or READ)\n"},
       {"NIGHT.ANS SHOW 100", "2", "SB: bad speed \"100\" (a whole number from 0 to 99)\n"},
       {"NIGHT.ANS SHOW fast", "2", "SB: bad speed \"fast\" (a whole number from 0 to 99)\n"},

@@ -1,0 +1,143 @@
+// Packs that are cut short, locked, too large or full of hostile names, in
+// the browser in a real tmux pane: each is listed as far as it can be and
+// says what is wrong, viewing its members never breaks the terminal, and
+// nothing but the colour files is ever written beside it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using dask_test::shell_quote;
+using dask_test::TempFolder;
+using dask_test::TmuxSession;
+
+namespace fs = std::filesystem;
+
+const std::string kBin = DASK_BIN_DIR;
+const fs::path kBadPacks = fs::path(DASK_TEST_PACKS) / "bad";
+
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string()[0] != '.') names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Enter on the selected member, and back to the list: SB's view closed by
+// Ctrl+C (which the list ignores), or SB gone at once, having said why.
+void view_and_return(TmuxSession& session) {
+  session.send_keys("Enter");
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    const std::vector<std::string> rows = session.screen();
+    const bool viewer_up = !rows.empty() && rows.back().find("Esc stop") != std::string::npos;
+    if (viewer_up) {
+      session.send_keys("C-c");
+      break;
+    }
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(session.wait_for("[ENTER] to view"));
+}
+
+std::string pane_text(TmuxSession& session) {
+  std::string text;
+  for (const std::string& row : session.screen()) text += row + "\n";
+  return text;
+}
+
+struct BadPack {
+  const char* pack;
+  const char* listed;  // a member's DOS name the list shows
+  const char* said;    // on the terminal once the browser has gone
+};
+
+class BadPacksInTmux : public ::testing::TestWithParam<BadPack> {};
+
+TEST_P(BadPacksInTmux, IsListedAsFarAsItCanBeAndViewingItsMembersKeepsTheTerminal) {
+  {
+    const BadPack& c = GetParam();
+    const TempFolder folder;
+    fs::copy_file(kBadPacks / c.pack, folder.path() / c.pack);
+    const std::string command = "PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + " " +
+                                dask_test::recorded(shell_quote(kBin + "/daskview") + " " + c.pack);
+    TmuxSession session(command, folder.path().string());
+    ASSERT_TRUE(session.wait_for("SHOW"));
+    EXPECT_TRUE(session.wait_for(c.listed));
+    // Every member through SB (ANSi, READ), then the last one in XGA.
+    session.send_keys("F3");
+    ASSERT_TRUE(session.wait_for("READ"));
+    for (int member = 0; member < 8; ++member) {
+      view_and_return(session);
+      session.send_keys("Down");
+    }
+    session.send_keys("F2");
+    ASSERT_TRUE(session.wait_for("XGA"));
+    session.send_keys("Enter");
+    session.send_keys("x");
+    ASSERT_TRUE(session.wait_for("[ENTER] to view"));
+    // No name of the pack took the terminal over: the pane's title is its own.
+    EXPECT_EQ(session.tmux("display-message -p '#{pane_title}'").find("pwned"), std::string::npos);
+    session.send_keys("Escape");
+    ASSERT_TRUE(session.wait_for("after status"));
+    EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+    EXPECT_TRUE(dask_test::read_record(folder.path().string()).modes_restored);
+    EXPECT_NE(pane_text(session).find(c.said), std::string::npos) << pane_text(session);
+    EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{c.pack, "DASK.CP", "DASK.PAL"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, BadPacksInTmux,
+                         ::testing::Values(BadPack{"TRUNCATED.ZIP", "FILE_ID.DIZ", "is damaged after"},
+                                           BadPack{"ENCRYPTED.ZIP", "SECRET.ANS", ""},
+                                           BadPack{"BIG_MEMBER.ZIP", "HUGE.ANS", ""},
+                                           BadPack{"BIG_PACK.ZIP", "01-ZEROS.ANS", "is refused: the pack unpacks to more than 1 GB"},
+                                           BadPack{"RATIO.ZIP", "BOMB.ANS", ""},
+                                           BadPack{"NAMES.ZIP", "DUP.ANS", ""}),
+                         [](const ::testing::TestParamInfo<BadPack>& param) {
+                           std::string name = param.param.pack;
+                           return name.substr(0, name.find('.'));
+                         });
+
+TEST(BadPackInTmux, AFileThatIsNoPackIsToldSo) {
+  const TempFolder folder;
+  fs::copy_file(kBadPacks / "NOTZIP.ZIP", folder.path() / "NOTZIP.ZIP");
+  TmuxSession session(dask_test::recorded(shell_quote(kBin + "/daskview") + " NOTZIP.ZIP"), folder.path().string());
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=2\n");
+  EXPECT_TRUE(session.wait_for("daskview: cannot browse \"NOTZIP.ZIP\": neither a folder nor a pack"));
+  EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"NOTZIP.ZIP"}));
+}
+
+// SB given a member that cannot be had says why, before it takes the
+// terminal.
+TEST(BadPackMembers, SbSaysWhyAMemberDoesNotOpen) {
+  const struct {
+    std::string member, said;
+  } cases[] = {
+      {"ENCRYPTED.ZIP:SECRET.ANS", "it is encrypted"},
+      {"BIG_MEMBER.ZIP:HUGE.ANS", "it unpacks to more than 64 MB"},
+      {"RATIO.ZIP:BOMB.ANS", "it unpacks to more than 500 times its size in the pack"},
+      {"BIG_PACK.ZIP:01-ZEROS.ANS", "the pack unpacks to more than 1 GB"},
+      {"ENCRYPTED.ZIP:NOTHERE.ANS", "the pack holds no such member"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = dask_test::shell_output("cd " + shell_quote(kBadPacks.string()) + " && " +
+                                                    shell_quote(kBin + "/SB") + " " + shell_quote(c.member) +
+                                                    " </dev/null 2>&1; echo status $?");
+    EXPECT_EQ(out, "SB: cannot open \"" + c.member + "\": " + c.said + "\nstatus 1\n");
+  }
+}
+
+}  // namespace
