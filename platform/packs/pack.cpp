@@ -178,6 +178,10 @@ bool Pack::list(std::string& reason) {
   }
   if (total > kMostPackBytes) listing_.refused = "it unpacks to more than 1 GB";
   give_addresses(listing_.members);
+  // The listing has read past the last header (to the end, or to the
+  // damage): no member's data can be read from here, the last one's
+  // included, so the first read starts the archive again.
+  data_taken_ = true;
   return true;
 }
 
