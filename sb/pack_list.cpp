@@ -261,7 +261,16 @@ void open_list(int depth, const std::string& file) {
   else if (!listing.damage.empty())
     list.warning = "The pack is damaged: " + shown(listing.damage) + "; the members before it are listed";
   for (const packs::Member& member : listing.members) {
-    Entry entry = entry_for(member, opened.prefix, list.opens_packs, list.diz);
+    Entry entry;
+    if (listing.refused.empty()) {
+      entry = entry_for(member, opened.prefix, list.opens_packs, list.diz);
+    } else {  // nothing of it is read
+      entry.address = opened.prefix + ":" + member.address;
+      entry.name = shown(member.name);
+      entry.size = member.size;
+      entry.size_known = member.size_known;
+      entry.problem = "the pack is refused: " + listing.refused;
+    }
     entry.pack_order = static_cast<int>(list.entries.size());
     list.entries.push_back(std::move(entry));
   }
