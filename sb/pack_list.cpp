@@ -183,8 +183,7 @@ struct OpenedPack {
 };
 
 // `file` as a pack: a file of the folder (by any of its names) or a path,
-// else a member (PACK:MEMBER) read through the file services. An empty
-// file is none, whatever libarchive makes of it: it is an empty art file.
+// else a member (PACK:MEMBER) read through the file services.
 OpenedPack open_pack(const std::string& file) {
   OpenedPack opened;
   const std::string path = dos::real_path(file.c_str());
@@ -192,7 +191,7 @@ OpenedPack open_pack(const std::string& file) {
   if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
     opened.on_disk = true;
     opened.prefix = path;
-    if (info.st_size > 0) opened.pack = packs::Pack::open_file(path, opened.reason);
+    opened.pack = packs::Pack::open_file(path, opened.reason);
     return opened;
   }
   opened.prefix = file;
@@ -201,7 +200,7 @@ OpenedPack open_pack(const std::string& file) {
   std::vector<uint8_t> bytes;
   read_whole(stream, bytes);
   dos::close(stream);
-  if (!bytes.empty()) opened.pack = packs::Pack::open_bytes(std::move(bytes), opened.reason);
+  opened.pack = packs::Pack::open_bytes(std::move(bytes), opened.reason);
   return opened;
 }
 

@@ -305,6 +305,8 @@ TEST_F(PackList, APackIsToldFromAnyOtherFile) {
   write_art_zip(folder);
   folder.write("NIGHT.ANS", "\x1b[1mnight\r\n");
   folder.write("EMPTY.ANS", "");
+  // The numbers of a palette, as DASK.PAL holds them.
+  folder.write("DASK.PAL", "0\n\r0\n\r0\n\r42\n\r0\n\r");
   std::filesystem::copy_file(kPacks + "/bad/NOTZIP.ZIP", folder.path() / "NOTZIP.ZIP");
   write_zip(folder.path() / "lower case.zip", {{"A.ANS", "a"}});
   struct Case {
@@ -315,6 +317,7 @@ TEST_F(PackList, APackIsToldFromAnyOtherFile) {
       {"LOWERC~1.ZIP", true},     {"ART.ZIP:INNER.ZIP", true},
       {"ART.ZIP:NIGHT.ANS", false}, {"NIGHT.ANS", false},
       {"NOTZIP.ZIP", false},      {"EMPTY.ANS", false},
+      {"DASK.PAL", false},
   };
   app::start_fresh();
   for (const Case& c : cases) EXPECT_EQ(sb::names_a_pack(c.file), c.pack) << c.file;
