@@ -1,5 +1,6 @@
 // SB, the text-mode viewer that Dask View hands its ANSi files to; also run
-// by hand as SB FILE [SHOW|READ [SPEED]].
+// by hand as SB FILE [SHOW|READ [SPEED]]. FILE may be an art pack, whose
+// members SB lists.
 
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "platform/visible_text.h"
 #include "platform/window/run_in_window.h"
 #include "sb/arguments.h"
+#include "sb/pack_list.h"
 #include "sb/viewer.h"
 
 int main(int argc, char** argv) {
@@ -35,8 +37,15 @@ int main(int argc, char** argv) {
   // The music of ANSI files, through the sound card when there is one.
   platform::SdlSpeaker speaker;
   const platform::InstalledSoundCard sound(speaker);
-  // The request is given inside the run: starting fresh forgets it.
-  const auto view = [&arguments] {
+  // A pack (an archive of art files) is shown as the list of its members,
+  // any other file as itself. The request is given inside the run:
+  // starting fresh forgets it.
+  const bool pack = sb::names_a_pack(arguments.file.c_str());
+  const auto view = [&arguments, pack] {
+    if (pack) {
+      sb::view_pack(arguments);
+      return;
+    }
     sb::set_request(arguments);
     sb::view();
   };

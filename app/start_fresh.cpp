@@ -2,6 +2,7 @@
 
 #include "ansi/ansi.h"
 #include "platform/run_program.h"
+#include "sb/pack_list.h"
 #include "sb/viewer.h"
 #include "shell/shell.h"
 #include "vga/colour_tables.h"
@@ -13,6 +14,7 @@ void start_fresh() {
   // file services, which then forget every stream.
   shell::reset();
   sb::reset_viewer();  // its interpreter with it
+  sb::reset_pack_list();
   vga::reset_colour_store();  // the shades' record of blends with it
   ansi::reset();
   platform::reset_platform();

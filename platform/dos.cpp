@@ -501,6 +501,8 @@ std::string name_for_another_program(const char* name) {
   return "./" + real;
 }
 
+std::string real_path(const char* name) { return real_path_of(name); }
+
 bool find_next(FindBlock& block) {
   if (block.next_index < 0 || static_cast<std::size_t>(block.next_index) >= state.snapshot.size()) return false;
   const std::string& name = state.snapshot[static_cast<std::size_t>(block.next_index)].dos_name;

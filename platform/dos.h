@@ -36,6 +36,11 @@ bool find_next(FindBlock& block);
 // path of a file that has gone, which then opens nothing.
 std::string name_for_another_program(const char* name);
 
+// The path on the disk that `name` (a DOS name, an alias or a real name)
+// opens for reading: the real name of the folder's file, or `name` itself
+// when it is no name of the folder (a path, a pack's member).
+std::string real_path(const char* name);
+
 // ---- Streams ----------------------------------------------------------------
 
 // An open file, as fopen would give it. A handle kept after its stream is

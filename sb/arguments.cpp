@@ -100,6 +100,14 @@ const char* help_text() {
          "      during SHOW any key but M first shows the rest at once;\n"
          "      M mutes the ANSI music that SHOW plays, and a second M unmutes it.\n"
          "At most 100000 rows are laid out; the rest of a longer file is cut.\n"
+         "FILE may be an art pack (ZIP, 7z, LHA, RAR...) or a pack in a pack\n"
+         "(ART.ZIP:INNER.ZIP): SB lists its members, the pack's FILE_ID.DIZ above,\n"
+         "each with its size and its SAUCE title, author and group.\n"
+         "List keys: Up/Down, PgUp/PgDn, Home/End move; Enter views the member\n"
+         "      as above (Esc or Enter there comes back to the list) or lists a\n"
+         "      pack in the pack; letters find the next member whose name or\n"
+         "      title holds them (Backspace takes one back); F2 sorts by name,\n"
+         "      title, author or the pack's order in turn; Esc leaves the list.\n"
          "  --window  before FILE: in a window of its own rather than on the terminal\n"
          "  --aspect  with --window: the monitor's 4:3 instead of square pixels\n";
 }

@@ -128,6 +128,14 @@ bool Pack::list(std::string& reason) {
   for (int entry = 0;; ++entry) {
     archive_entry* header = nullptr;
     const int got = ::archive_read_next_header(archive_.get(), &header);
+    // libarchive takes any text of short lines for an mtree listing (the
+    // palette file DASK.PAL, an ASCII drawing) and an empty file for an
+    // empty archive: neither is a pack, but a file like any other.
+    const int format = ::archive_format(archive_.get()) & ARCHIVE_FORMAT_BASE_MASK;
+    if (entry == 0 && (format == ARCHIVE_FORMAT_MTREE || format == ARCHIVE_FORMAT_EMPTY)) {
+      reason.clear();
+      return false;
+    }
     if (got == ARCHIVE_EOF) break;
     if (got < ARCHIVE_WARN) {
       // Not one entry could be read: this is no pack of ours after all,
@@ -189,6 +197,10 @@ bool Pack::list(std::string& reason) {
   archive_.reset();
   entry_at_ = -1;
   give_addresses(listing_.members);
+  // The listing has read past the last header (to the end, or to the
+  // damage): no member's data can be read from here, the last one's
+  // included, so the first read starts the archive again.
+  data_taken_ = true;
   return true;
 }
 

@@ -1,0 +1,130 @@
+// SB's list of an art pack as a person meets it: the browser's Enter on a
+// pack in a real tmux pane, the real SB on the real ART.ZIP.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/listed_order.h"
+#include "tests/support/pane_colours.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using dask_test::CapturedCell;
+using dask_test::cells_text;
+using dask_test::kTextColourIn256;
+using dask_test::shell_quote;
+using dask_test::TempFolder;
+using dask_test::TmuxSession;
+using Cells = std::vector<std::vector<CapturedCell>>;
+
+const std::string kBin = DASK_BIN_DIR;
+const std::string kPacks = DASK_TEST_PACKS;
+const std::string kPath = kBin + ":/usr/bin:/bin";
+
+bool same_cells(const Cells& now, const Cells& expected) {
+  if (now.size() != expected.size()) return false;
+  for (size_t row = 0; row < now.size(); ++row) {
+    if (now[row].size() != expected[row].size()) return false;
+    for (size_t col = 0; col < now[row].size(); ++col) {
+      const CapturedCell &a = now[row][col], &b = expected[row][col];
+      if (a.glyph != b.glyph || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold || a.blink != b.blink) return false;
+    }
+  }
+  return true;
+}
+
+// Waits until the pane shows exactly `expected`, cell for cell.
+bool wait_for_cells(TmuxSession& session, const Cells& expected) {
+  return session.wait_until([&] { return same_cells(session.cells(), expected); });
+}
+
+// The row (0-based) whose text starts with `text`, or -1.
+int row_starting(const std::vector<std::string>& screen, const std::string& text) {
+  for (size_t row = 0; row < screen.size(); ++row)
+    if (screen[row].rfind(text, 0) == 0) return static_cast<int>(row);
+  return -1;
+}
+
+// The words of the DIZ's second line: its box's first line of text.
+std::string diz_words() {
+  std::ifstream in(kPacks + "/unpacked/ART.ZIP/FILE_ID.DIZ", std::ios::binary);
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  std::string words;
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) < 0x80 && c != '\r') words += c;
+  const auto first = words.find_first_not_of(' ');
+  const auto last = words.find_last_not_of(' ');
+  return first == std::string::npos ? "" : words.substr(first, last - first + 1);
+}
+
+TEST(SbPackInTmux, BrowserEnterOnAPackListsItsMembersAndEscBringsBackEach) {
+  TempFolder folder;
+  std::filesystem::copy_file(kPacks + "/ART.ZIP", folder.path() / "ART.ZIP");
+  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " " + shell_quote(kBin + "/daskview")),
+                      folder.path().string());
+  ASSERT_TRUE(session.wait_for_at(14, 25, "SHOW"));
+  session.send_keys("F3");  // READ: a member's art at once
+  ASSERT_TRUE(session.wait_for_at(14, 25, "READ"));
+  const std::vector<std::string> order = dask_test::listed_order(folder.path());
+  const auto index = std::find(order.begin(), order.end(), "ART.ZIP") - order.begin();
+  ASSERT_LT(static_cast<size_t>(index), order.size());
+  session.send_keys("Home");
+  for (long i = 0; i < index; ++i) session.send_keys("Down");
+  ASSERT_TRUE(session.wait_for_at(60, 23, "      ART.ZIP"));
+  const Cells menu = session.cells();
+
+  // The list, the pack's DIZ above it.
+  session.send_keys("Enter");
+  ASSERT_TRUE(session.wait_for(" ART.ZIP   1 of "));
+  const std::string words = diz_words();
+  ASSERT_FALSE(words.empty());
+  EXPECT_NE(session.screen().at(1).find(words), std::string::npos) << words;
+  const int heading = row_starting(session.screen(), " Name ");
+  ASSERT_GT(heading, 1);
+  EXPECT_EQ(cells_text(session.cells().at(heading + 1), 1, 12), " FILE_ID.DIZ");
+
+  // Letters find a member; its row is the selection's.
+  session.send_keys("ave", true);
+  ASSERT_TRUE(session.wait_for(" Find: ave"));
+  auto selected_text = [&session] {
+    for (const auto& row : session.cells())
+      if (row.at(0).bg == kTextColourIn256[7]) return cells_text(row, 1, 20);
+    return std::string();
+  };
+  EXPECT_TRUE(session.wait_until([&] { return selected_text() == " real/ave-cl14.ans  "; })) << selected_text();
+
+  // F2 sorts by name, the member still selected; Enter views it as SB
+  // views a file, and Esc brings the list back as it was.
+  session.send_keys("F2");
+  ASSERT_TRUE(session.wait_for("F2 order: name"));
+  EXPECT_EQ(cells_text(session.cells().at(heading + 1), 1, 9), " CAF\u00c9.ANS");
+  EXPECT_EQ(selected_text(), " real/ave-cl14.ans  ");
+  const Cells list = session.cells();
+  session.send_keys("Enter");
+  ASSERT_TRUE(session.wait_for(" ART.ZIP:real/ave-cl14.ans   rows 1-24 of "));
+  session.send_keys("Escape");
+  EXPECT_TRUE(wait_for_cells(session, list)) << "the list after the member";
+
+  // Esc leaves the list: the browser's menu as it was, which still takes
+  // keys and leaves the terminal as it found it.
+  session.send_keys("Escape");
+  EXPECT_TRUE(wait_for_cells(session, menu)) << "the menu after the list";
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  const auto record = dask_test::read_record(folder.path().string());
+  EXPECT_EQ(record.status, "status=0\n");
+  EXPECT_TRUE(record.modes_restored);
+}
+
+}  // namespace
