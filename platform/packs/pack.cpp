@@ -124,7 +124,6 @@ bool Pack::list(std::string& reason) {
   const Utf8Names names;
   std::uint64_t total = 0;
   std::int64_t previous_position = -1;
-  std::vector<std::size_t> packed_from;  // members whose packed size ends at the next header
   for (int entry = 0;; ++entry) {
     archive_entry* header = nullptr;
     const int got = ::archive_read_next_header(archive_.get(), &header);
@@ -184,23 +183,12 @@ bool Pack::list(std::string& reason) {
     if (last.refused.empty() && pack_bytes > static_cast<std::uint64_t>(previous_position))
       last.refused = refusal_for(last.size, pack_bytes - static_cast<std::uint64_t>(previous_position));
   }
-  if (total > kMostPackBytes) listing_.refused = "the pack unpacks to more than 1 GB";
-  // libarchive takes an empty file for an archive of nothing; for the
-  // program it is an empty file.
-  if (listing_.members.empty() && listing_.damage.empty() &&
-      ::archive_format(archive_.get()) == ARCHIVE_FORMAT_EMPTY) {
-    reason.clear();
-    return false;
-  }
+  if (total > kMostPackBytes) listing_.refused = "it unpacks to more than 1 GB";
   // The listing read the archive to its end (or to its damage): the first
   // member read starts it afresh.
   archive_.reset();
   entry_at_ = -1;
   give_addresses(listing_.members);
-  // The listing has read past the last header (to the end, or to the
-  // damage): no member's data can be read from here, the last one's
-  // included, so the first read starts the archive again.
-  data_taken_ = true;
   return true;
 }
 
@@ -232,7 +220,7 @@ bool Pack::read(std::size_t index, std::vector<std::uint8_t>& bytes, std::string
   }
   const Member& member = listing_.members[index];
   if (!listing_.refused.empty()) {
-    problem = listing_.refused;
+    problem = "the pack unpacks to more than 1 GB";
     return false;
   }
   if (!member.refused.empty()) {

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Each, BadPacksInTmux,
                          ::testing::Values(BadPack{"TRUNCATED.ZIP", "FILE_ID.DIZ", "is damaged after"},
                                            BadPack{"ENCRYPTED.ZIP", "SECRET.ANS", ""},
                                            BadPack{"BIG_MEMBER.ZIP", "HUGE.ANS", ""},
-                                           BadPack{"BIG_PACK.ZIP", "01-ZEROS.ANS", "is refused: the pack unpacks to more than 1 GB"},
+                                           BadPack{"BIG_PACK.ZIP", "01-ZEROS.ANS", "is refused: it unpacks to more than 1 GB"},
                                            BadPack{"RATIO.ZIP", "BOMB.ANS", ""},
                                            BadPack{"NAMES.ZIP", "DUP.ANS", ""}),
                          [](const ::testing::TestParamInfo<BadPack>& param) {

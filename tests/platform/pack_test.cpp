@@ -97,7 +97,10 @@ TEST(Pack, MembersOfOneNameKeepAddressesOfTheirOwn) {
 
 TEST(Pack, AFileThatIsNoArchiveIsAnOrdinaryFile) {
   const TempFolder folder;
-  const std::vector<std::string> contents = {"", "\x1b[0;1;31mANSI art\r\n\x1a", std::string(300, '\xdb'), "SAUCE00"};
+  // An empty file, ANSI, blocks, a bare record's start, and lines as short
+  // as the palette file's, which libarchive would take for an mtree list.
+  const std::vector<std::string> contents = {"", "\x1b[0;1;31mANSI art\r\n\x1a", std::string(300, '\xdb'), "SAUCE00",
+                                             "0\n\r0\n\r0\n\r63\n\r", "a b\nc d\n"};
   for (const std::string& bytes : contents) {
     folder.write("ART.ZIP", bytes);
     std::string reason = "left over";
@@ -202,7 +205,7 @@ TEST(TestPacks, BadPacksSayWhatIsWrong) {
   {
     const auto pack = opened(bad / "BIG_PACK.ZIP");
     ASSERT_TRUE(pack);
-    EXPECT_EQ(pack->listing().refused, "the pack unpacks to more than 1 GB");
+    EXPECT_EQ(pack->listing().refused, "it unpacks to more than 1 GB");
     EXPECT_EQ(read_problem(*pack, 0), "the pack unpacks to more than 1 GB");
   }
   {
