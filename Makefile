@@ -43,10 +43,12 @@ test-sanitize: setup
 # benchmarks' throughput, the real programs on a pseudo terminal, then
 # daskview-shot --text against ansilove.
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench
+	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench pack_bench
+	@scripts/fetch_art_corpus.sh $(BUILD)/art-corpus && scripts/make_test_packs.py $(BUILD)/test-packs $(BUILD)/art-corpus
 	@$(BUILD)/bin/xga_view_bench
 	@$(BUILD)/bin/sb_bench
 	@$(BUILD)/bin/scan_bench
+	@$(BUILD)/bin/pack_bench
 	@$(BUILD)/bin/formats_bench
 	@$(BUILD)/bin/stream_formats_bench
 	@$(BUILD)/bin/terminal_figures $(BUILD)/bin
