@@ -259,6 +259,11 @@ bool Pack::read_data(const Member& member, std::vector<std::uint8_t>& bytes, std
   // PKZIP 1's Shrink and Implode, which libarchive does not unpack, and
   // Info-ZIP's unzip does (for a pack on the disk, which it reads itself).
   if (is_zip_ && problem.find("Unsupported ZIP compression method") != std::string::npos) {
+    // Reduce, the other method of PKZIP 1, Debian's unzip leaves out too.
+    if (problem.find("reduce") != std::string::npos) {
+      problem = "it is stored by PKZIP 1's Reduce, which nothing here unpacks";
+      return false;
+    }
     if (path_.empty()) {
       problem = "it is stored by a method of PKZIP 1 that only unzip reads, and this pack is inside another";
       return false;

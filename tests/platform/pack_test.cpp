@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -228,6 +229,19 @@ TEST(TestPacks, BadPacksSayWhatIsWrong) {
   EXPECT_EQ(reason, "");
 }
 
+TEST(TestPacks, ShrinkWithoutUnzipSaysWhatIsMissing) {
+  const std::string path = std::getenv("PATH");
+  ::setenv("PATH", "/nonexistent", 1);
+  const auto pack = opened(kTestPacks / "SHRUNK.ZIP");
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(pack);
+  ::setenv("PATH", "/nonexistent", 1);
+  const std::string problem = read_problem(*pack, 0);
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(problem, "it is stored by a method of PKZIP 1, which needs unzip (Debian's unzip)");
+  EXPECT_FALSE(member_text(*pack, 0).empty());  // and with unzip it reads
+}
+
 TEST(TestPacks, ReduceIsReadByNothingHereAndSaysSo) {
   const auto pack = opened(kTestPacks / "REDUCED.ZIP");
   ASSERT_TRUE(pack);
@@ -236,7 +250,7 @@ TEST(TestPacks, ReduceIsReadByNothingHereAndSaysSo) {
     std::vector<std::uint8_t> bytes;
     std::string problem;
     if (!pack->read(i, bytes, problem)) {
-      EXPECT_EQ(problem, "unzip could not unpack it");
+      EXPECT_EQ(problem, "it is stored by PKZIP 1's Reduce, which nothing here unpacks");
       ++refused;
     }
   }
