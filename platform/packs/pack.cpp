@@ -178,6 +178,10 @@ bool Pack::list(std::string& reason) {
   }
   if (total > kMostPackBytes) listing_.refused = "it unpacks to more than 1 GB";
   give_addresses(listing_.members);
+  // The listing has read the archive to its end (or its damage): there is
+  // no data of the last entry left to read, so the first read starts it
+  // again.
+  archive_.reset();
   return true;
 }
 
