@@ -15,6 +15,7 @@
 #include "platform/run_program.h"
 #include "platform/vga_frame.h"
 #include "platform/visible_text.h"
+#include "tools/pack_shot.h"
 #include "tools/shot_arguments.h"
 #include "tools/shot_input.h"
 #include "tools/text_shot.h"
@@ -78,7 +79,8 @@ int run(int argc, char** argv) {
     case shot::Request::Action::Help: std::fputs(shot::kHelp, stdout); return 0;
     case shot::Request::Action::Wrong: std::fputs(shot::kUsage, stderr); return 2;
     case shot::Request::Action::Xga: return xga_shot(request.input.c_str(), request.output.c_str());
-    case shot::Request::Action::Text: return shot::text_shot(request);
+    case shot::Request::Action::Text:
+      return shot::is_whole_pack_request(request) ? shot::pack_shot(request) : shot::text_shot(request);
     case shot::Request::Action::Screen: return shot::screen_shot(request);
   }
   return 2;
