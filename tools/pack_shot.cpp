@@ -72,6 +72,11 @@ std::vector<Source> folder_sources(const std::string& folder, const std::string&
 // pack gives the members before the damage and sets `failed`.
 std::vector<Source> pack_sources(const std::string& path, bool& failed) {
   std::string reason;
+  if (std::error_code error; !fs::exists(path, error)) {
+    say(path, "cannot read it: " + (error ? error.message() : std::make_error_code(std::errc::no_such_file_or_directory).message()));
+    failed = true;
+    return {};
+  }
   const std::unique_ptr<packs::Pack> pack = packs::Pack::open_file(path, reason);
   if (!pack) {
     say(path, reason.empty() ? "neither a pack nor a folder" : "cannot read it: " + reason);
