@@ -1,0 +1,673 @@
+#!/usr/bin/env python3
+"""Makes the art packs the tests open: ZIP, 7z and LHA archives of art
+files as BBS users downloaded them, with the kinds of member a DOS-era pack
+holds (PKZIP 1's Shrink and Reduce, CP437 names, a pack in the pack) and the
+packs a browser must refuse or survive (cut, encrypted, huge, hostile names).
+
+    scripts/make_test_packs.py OUT_FOLDER ART_CORPUS_FOLDER
+
+ART_CORPUS_FOLDER is the real art that scripts/fetch_art_corpus.sh fetches;
+the project's own art is examples/ beside this folder. OUT_FOLDER gets:
+
+    *.ZIP, ART.7Z, ART.LZH     the packs that open
+    bad/*.ZIP                  the packs that must fail, or be held in check
+    unpacked/<PACK>/<member>   each member's bytes, for ART.* and SHRUNK.ZIP
+    packs.json                 each pack's members: name, size, method
+
+once: a folder finished by the same version of this script is kept. Every
+pack is made from the same bytes with the same timestamps each time. What a
+tool can check (unzip, 7zz, jlha) is checked; any fault exits 1 and says why.
+"""
+
+import hashlib
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXAMPLES = os.path.join(os.path.dirname(HERE), "examples")
+
+# Every member was last changed on the same day of 1995, in DOS's local time.
+STAMP = (1995, 6, 1, 12, 0, 0)
+DOS_TIME = (STAMP[3] << 11) | (STAMP[4] << 5) | (STAMP[5] // 2)
+DOS_DATE = ((STAMP[0] - 1980) << 9) | (STAMP[1] << 5) | STAMP[2]
+UNIX_STAMP = 802008000  # 1995-06-01 12:00:00 UTC, for the 7z and LHA files
+
+MIB = 1024 * 1024
+UTF8_NAME_FLAG = 0x800  # general purpose bit 11: the name is UTF-8
+ENCRYPTED_FLAG = 0x001
+STORED, SHRUNK, REDUCED1, DEFLATED = 0, 1, 2, 8
+METHOD_NAMES = {STORED: "stored", SHRUNK: "shrink", REDUCED1: "reduce1", DEFLATED: "deflate"}
+FOLDER_ATTRIBUTE, ARCHIVE_ATTRIBUTE = 0x10, 0x20  # MS-DOS file attributes
+
+
+class PackError(Exception):
+    pass
+
+
+# ---------------------------------------------------------------- ZIP
+
+class Member:
+    """One member as it goes into a ZIP: its name's exact bytes, its bytes
+    unpacked, and its bytes as stored under the method."""
+
+    def __init__(self, name, data, method=DEFLATED, packed=None, flags=0, crc=None, inner=None):
+        if isinstance(name, str):  # bytes are a name as DOS wrote it, in CP437
+            if not name.isascii():
+                flags |= UTF8_NAME_FLAG
+            name = name.encode("utf-8")
+        self.raw_name = name
+        self.data = data
+        self.method = method
+        self.flags = flags
+        self.crc = zlib.crc32(data) if crc is None else crc
+        self.size = len(data)
+        self.packed = pack_member(data, method) if packed is None else packed
+        self.inner = inner  # the members of a pack in the pack
+
+    def shown_name(self):
+        if self.flags & UTF8_NAME_FLAG:
+            return self.raw_name.decode("utf-8")
+        return self.raw_name.decode("cp437")
+
+
+def pack_member(data, method):
+    if method == STORED:
+        return data
+    if method == DEFLATED:
+        return deflate(data)
+    if method == SHRUNK:
+        return shrink_literals(data)
+    if method == REDUCED1:
+        return reduce_literals(data)
+    raise PackError(f"no packer for method {method}")
+
+
+def deflate(data):
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return packer.compress(data) + packer.flush()
+
+
+def shrink_literals(data):
+    """PKZIP 1's Shrink: LZW with codes written low bit first, 9 bits wide
+    until the packer sends code 256 then 1. A stream of the bytes' own codes
+    (0 to 255) alone is valid: the unpacker adds a string to its table after
+    each code but never widens its codes by itself, and no code refers to
+    the table."""
+    bits = 0
+    count = 0
+    out = bytearray()
+    for byte in data:
+        bits |= byte << count
+        count += 9
+        while count >= 8:
+            out.append(bits & 0xFF)
+            bits >>= 8
+            count -= 8
+    if count:
+        out.append(bits & 0xFF)
+    return bytes(out)
+
+
+def reduce_literals(data):
+    """PKZIP 1's Reduce (factor 1): 256 follower sets, each a 6-bit length
+    and its bytes, then bytes drawn through them, then a DLE (144) pass
+    where 144 0 is a plain 144 and 144 n a copy. With every follower set
+    empty each byte is read as 8 plain bits, so the stream is 192 zero bytes
+    and the member's bytes with each 144 doubled as 144 0."""
+    return bytes(192) + data.replace(b"\x90", b"\x90\x00")
+
+
+def unreduce_plain(packed, size):
+    """Reads a Reduce stream back as an unpacker does, for the streams
+    reduce_literals writes: nothing on this machine unpacks Reduce."""
+    position = 0
+
+    def bits(count):
+        nonlocal position
+        value = 0
+        for i in range(count):
+            byte = packed[(position + i) // 8] if (position + i) // 8 < len(packed) else 0
+            value |= ((byte >> ((position + i) % 8)) & 1) << i
+        position += count
+        return value
+
+    for _ in range(256):  # follower sets, from byte 255 down to byte 0
+        if bits(6) != 0:
+            raise PackError("a follower set that reduce_literals does not write")
+        # each set's bytes would follow here, 8 bits each
+    out = bytearray()
+    after_dle = False
+    while len(out) < size:
+        if position + 8 > len(packed) * 8:
+            raise PackError("the Reduce stream ends early")
+        byte = bits(8)
+        if after_dle:
+            if byte != 0:
+                raise PackError("a Reduce copy that reduce_literals does not write")
+            out.append(0x90)
+            after_dle = False
+        elif byte == 0x90:
+            after_dle = True
+        else:
+            out.append(byte)
+    return bytes(out)
+
+
+def zipcrypto(packed, crc, password):
+    """PKWARE's traditional encryption, with the 12-byte header fixed (not
+    random) so that the pack is the same each time; its last byte is the
+    CRC's high byte, which is how an unpacker checks the password."""
+    keys = [0x12345678, 0x23456789, 0x34567890]
+
+    def crc_byte(value, byte):
+        return CRC_TABLE[(value ^ byte) & 0xFF] ^ (value >> 8)
+
+    def update(byte):
+        keys[0] = crc_byte(keys[0], byte)
+        keys[1] = ((keys[1] + (keys[0] & 0xFF)) * 134775813 + 1) & 0xFFFFFFFF
+        keys[2] = crc_byte(keys[2], keys[1] >> 24)
+
+    for byte in password:
+        update(byte)
+    out = bytearray()
+    for byte in bytes(range(11, 22)) + bytes([crc >> 24]) + packed:
+        temp = (keys[2] | 2) & 0xFFFF
+        out.append(byte ^ (((temp * (temp ^ 1)) >> 8) & 0xFF))
+        update(byte)
+    return bytes(out)
+
+
+def crc_table():
+    table = []
+    for n in range(256):
+        c = n
+        for _ in range(8):
+            c = (c >> 1) ^ 0xEDB88320 if c & 1 else c >> 1
+        table.append(c)
+    return table
+
+
+CRC_TABLE = crc_table()
+
+
+def version_needed(member):
+    if member.method == DEFLATED or member.flags & ENCRYPTED_FLAG or member.raw_name.endswith(b"/"):
+        return 20
+    return 10
+
+
+def zip_bytes(members):
+    """A ZIP as PKZIP 2 on MS-DOS wrote it: no extra fields, DOS times,
+    DOS attributes; names are CP437 unless a member says UTF-8."""
+    body = bytearray()
+    directory = bytearray()
+    for member in members:
+        offset = len(body)
+        fields = (version_needed(member), member.flags, member.method, DOS_TIME, DOS_DATE,
+                  member.crc, len(member.packed), member.size, len(member.raw_name))
+        body += struct.pack("<IHHHHHIIIHH", 0x04034B50, *fields, 0)
+        body += member.raw_name + member.packed
+        attribute = FOLDER_ATTRIBUTE if member.raw_name.endswith(b"/") else ARCHIVE_ATTRIBUTE
+        directory += struct.pack("<IH", 0x02014B50, 20)  # made by PKZIP 2.0 on MS-DOS
+        directory += struct.pack("<HHHHHIIIH", *fields)
+        directory += struct.pack("<HHHHII", 0, 0, 0, 0, attribute, offset)
+        directory += member.raw_name
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(members), len(members),
+                      len(directory), len(body), 0)
+    return bytes(body + directory + end)
+
+
+def member_json(member, unpacked=None):
+    entry = {"name": member.shown_name()}
+    if member.shown_name().encode("utf-8") != member.raw_name:
+        entry["name_hex"] = member.raw_name.hex()
+    entry["size"] = member.size
+    entry["method"] = METHOD_NAMES[member.method]
+    if member.flags & ENCRYPTED_FLAG:
+        entry["encrypted"] = True
+    if unpacked:
+        entry["unpacked"] = unpacked
+    if member.inner is not None:
+        entry["members"] = [member_json(m) for m in member.inner]
+    return entry
+
+
+def pack_in_pack(name, members):
+    return Member(name, zip_bytes(members), inner=members)
+
+
+# ---------------------------------------------------------------- checks
+
+def run(command, cwd=None, expect_ok=True):
+    result = subprocess.run(command, cwd=cwd, capture_output=True)
+    if expect_ok and result.returncode != 0:
+        raise PackError(f"{' '.join(command)} failed ({result.returncode}):\n"
+                        + result.stdout.decode(errors="backslashreplace")
+                        + result.stderr.decode(errors="backslashreplace"))
+    return result
+
+
+def check_with_zipfile(path, members, password=None):
+    """Python's own reader gets back each member, name, flag and bytes."""
+    with zipfile.ZipFile(path) as pack:
+        infos = pack.infolist()
+        if [info.orig_filename for info in infos] != [m.shown_name() for m in members]:
+            raise PackError(f"{path}: zipfile reads other names: {[i.orig_filename for i in infos]!r}")
+        for info, member in zip(infos, members):
+            if (info.flag_bits & UTF8_NAME_FLAG) != (member.flags & UTF8_NAME_FLAG):
+                raise PackError(f"{path}: {member.shown_name()!r} has the wrong UTF-8 flag")
+            if member.method in (STORED, DEFLATED):
+                pwd = password if member.flags & ENCRYPTED_FLAG else None
+                if pack.read(info, pwd=pwd) != member.data:
+                    raise PackError(f"{path}: {member.shown_name()!r} reads back other bytes")
+
+
+def check_with_unzip_test(path, password=None):
+    command = ["unzip", "-tqq", path] if password is None else ["unzip", "-tqq", "-P", password, path]
+    run(command)
+
+
+# ---------------------------------------------------------------- art
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def corpus_files(corpus):
+    if not os.path.isfile(os.path.join(corpus, ".complete")):
+        raise PackError(f"{corpus} is not a fetched art corpus; scripts/fetch_art_corpus.sh fetches it")
+    names = sorted(os.listdir(corpus))
+    ans = [n for n in names if n.lower().endswith(".ans")]
+    nfo = [n for n in names if n.lower().endswith(".nfo")]
+    if len(ans) < 12 or len(nfo) < 2:
+        raise PackError(f"{corpus} holds {len(ans)} .ans and {len(nfo)} .nfo files, "
+                        "too few for the packs (12 and 2)")
+    return ans, nfo
+
+
+def file_id_diz(lines):
+    """A FILE_ID.DIZ as BBS uploaders wrote it: CP437, CR LF, a box drawn."""
+    width = max(len(line) for line in lines) + 2
+    text = ["┌" + "─" * width + "┐"] + [f"│ {line:<{width - 2}} │" for line in lines] + ["└" + "─" * width + "┘"]
+    return ("\r\n".join(text) + "\r\n").encode("cp437")
+
+
+def small_art(colour, label):
+    return f"\x1b[0;1;3{colour}m{label}\x1b[0m\r\n".encode("cp437")
+
+
+# ---------------------------------------------------------------- packs
+
+class Maker:
+    def __init__(self, out, corpus):
+        self.out = out
+        self.corpus = corpus
+        self.index = {}
+        self.ans, self.nfo = corpus_files(corpus)
+
+    def example(self, name):
+        return read(os.path.join(EXAMPLES, name))
+
+    def real(self, name):
+        return read(os.path.join(self.corpus, name))
+
+    def write(self, relative, data):
+        path = os.path.join(self.out, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def write_zip(self, relative, members, unpacked=False, check=True, password=None):
+        path = self.write(relative, zip_bytes(members))
+        entries = []
+        for member in members:
+            where = None
+            if unpacked and not member.raw_name.endswith(b"/"):
+                where = f"unpacked/{relative}/{member.shown_name()}"
+                self.write(where, member.data)
+            entries.append(member_json(member, where))
+        self.index[relative] = {"members": entries}
+        if password:
+            self.index[relative]["password"] = password.decode()
+        if check:
+            check_with_zipfile(path, members, password)
+        return path
+
+    # The art members the three ART packs share, in the ZIP's order.
+    def art_members(self):
+        diz = file_id_diz(["DASK VIEW ART PACK",
+                           "Five examples of the browser,",
+                           "ten real files from the BBS scene",
+                           "and a pack in the pack."])
+        members = [Member("FILE_ID.DIZ", diz)]
+        for name in ["NIGHT.ANS", "SHADES.ANS", "SPLIT.ANS", "FACE.ASC", "LONG.ANS"]:
+            members.append(Member(name, self.example(name), STORED if name == "SHADES.ANS" else DEFLATED))
+        members.append(Member("real/", b"", STORED))
+        for name in self.ans[:8] + self.nfo[:2]:
+            members.append(Member("real/" + name, self.real(name)))
+        return members
+
+    def special_members(self):
+        inner = pack_in_pack("INNER.ZIP", [
+            Member("FILE_ID.DIZ", file_id_diz(["INNER.ZIP: a pack in ART.ZIP,", "two files of its own."])),
+            Member(self.ans[10], self.real(self.ans[10])),
+            Member(self.ans[11], self.real(self.ans[11])),
+        ])
+        return [
+            # Written by DOS: CP437 bytes, no UTF-8 flag. 0x90 is É.
+            Member(b"CAF\x90.ANS", self.real(self.ans[8])),
+            Member("ünïcode art.ans", self.real(self.ans[9])),
+            inner,
+        ]
+
+    def art_zip(self):
+        art, (cafe, unicode, inner) = self.art_members(), self.special_members()
+        path = self.write_zip("ART.ZIP", art + [cafe, unicode, inner], unpacked=True)
+        check_with_unzip_test(path)
+        # unzip reads a name without the UTF-8 flag from an MS-DOS packer as
+        # CP437 and lists it in Latin-1: CP437's 0x90 comes out as 0xC9, É.
+        listing = run(["unzip", "-Z", path]).stdout
+        if b" CAF\xc9.ANS\n" not in listing:
+            raise PackError("unzip -Z does not read CAF\\x90.ANS as CP437:\n" + listing.decode("latin-1"))
+        # 7z holds any name and the inner pack; LHA gets the art alone.
+        return art + [Member("CAFÉ.ANS", cafe.data), unicode, inner], art + [inner]
+
+    def staged_tree(self, members, folder):
+        """The members as files, with the pack's timestamp and plain modes,
+        for the tools that pack a folder."""
+        for member in members:
+            path = os.path.join(folder, member.shown_name())
+            if member.raw_name.endswith(b"/"):
+                os.makedirs(path, exist_ok=True)
+                continue
+            with open(path, "wb") as f:
+                f.write(member.data)
+            os.chmod(path, 0o644)
+        for member in members:
+            path = os.path.join(folder, member.shown_name())
+            os.chmod(path, 0o755 if os.path.isdir(path) else 0o644)
+            os.utime(path, (UNIX_STAMP, UNIX_STAMP))
+
+    def tool_pack(self, relative, members, pack, listing, work):
+        stage = os.path.join(work, relative + ".stage")
+        os.makedirs(stage)
+        path = os.path.join(self.out, relative)
+        pack(path, stage, members)
+        methods = listing(path)
+        entries = []
+        by_name = {m.shown_name().rstrip("/"): m for m in members}
+        for name, method in methods:
+            member = by_name.pop(name, None)
+            if member is None:
+                raise PackError(f"{relative} holds {name!r}, which was not packed")
+            entry = {"name": member.shown_name(), "size": member.size, "method": method}
+            if not member.raw_name.endswith(b"/"):
+                entry["unpacked"] = f"unpacked/{relative}/{member.shown_name()}"
+                self.write(entry["unpacked"], member.data)
+            entries.append(entry)
+        if by_name:
+            raise PackError(f"{relative} lacks {sorted(by_name)!r}")
+        self.index[relative] = {"members": entries}
+        return path
+
+    def art_7z(self, members, work):
+        def pack(path, stage, members):
+            # 7-Zip sorts what it packs by name: the order is its own.
+            self.staged_tree(members, stage)
+            top = [m.shown_name().rstrip("/") for m in members if "/" not in m.shown_name().rstrip("/")]
+            run(["7zz", "a", "-t7z", "-mmt=1", "-bd", "-bso0", "-bsp0", path, "--"] + top, cwd=stage)
+
+        def listing(path):
+            text = run(["7zz", "l", "-slt", "-ba", path]).stdout.decode("utf-8")
+            found = []
+            for block in text.split("\n\n"):
+                fields = dict(line.split(" = ", 1) for line in block.splitlines() if " = " in line)
+                if "Path" in fields:
+                    found.append((fields["Path"], fields.get("Method") or "folder"))
+            return found
+
+        path = self.tool_pack("ART.7Z", members, pack, listing, work)
+        run(["7zz", "t", "-bd", path])
+        self.check_extracted(["7zz", "x", "-bd", "-bso0", "-bsp0", path], "ART.7Z", work)
+
+    def art_lzh(self, members, work):
+        # LHA names are bytes in whatever the packer's system used (jlha
+        # writes Latin-1, DOS's LHA wrote CP437): the odd names stay out.
+        def pack(path, stage, members):
+            # jlha packs a folder's files in the order the file system lists
+            # them: the folder goes in empty, then the files one by one.
+            split = next(i for i, m in enumerate(members) if "/" in m.shown_name().rstrip("/"))
+            # Adding keeps the pack as it was in a .bak beside it: both are
+            # made in the work folder.
+            made = os.path.join(work, "ART.LZH")
+            self.staged_tree(members[:split], stage)
+            run(["jlha", "c1q", made] + [m.shown_name().rstrip("/") for m in members[:split]], cwd=stage)
+            self.staged_tree(members[split:], stage)
+            run(["jlha", "a1q", made] + [m.shown_name() for m in members[split:]], cwd=stage)
+            shutil.move(made, path)
+
+        line = re.compile(r"\s(-l[hz][0-9ds]-)\s+[0-9a-f]{4}\s+\w{3} \d\d\s+\d{4}\s(.*)$")
+
+        def listing(path):
+            text = run(["jlha", "v", path]).stdout.decode("latin-1")
+            found = []
+            for row in text.splitlines():
+                match = line.search(row)
+                if match:
+                    method, name = match.groups()
+                    found.append((name.rstrip("/"), "folder" if method == "-lhd-" else method))
+            return found
+
+        path = self.tool_pack("ART.LZH", members, pack, listing, work)
+        run(["jlha", "t", path])
+        self.check_extracted(["jlha", "xq", path], "ART.LZH", work)
+
+    def check_extracted(self, command, relative, work):
+        """The tool's own unpacking gives back the files under unpacked/."""
+        target = os.path.join(work, relative + ".out")
+        os.makedirs(target)
+        run(command, cwd=target)
+        expected = os.path.join(self.out, "unpacked", relative)
+        for folder, _, files in os.walk(expected):
+            for name in files:
+                mine = os.path.join(folder, name)
+                theirs = os.path.join(target, os.path.relpath(mine, expected))
+                if not os.path.isfile(theirs) or read(theirs) != read(mine):
+                    raise PackError(f"{relative}: {os.path.relpath(mine, expected)} unpacks to other bytes")
+        count = sum(len(files) for _, _, files in os.walk(target))
+        if count != sum(len(files) for _, _, files in os.walk(expected)):
+            raise PackError(f"{relative} unpacks to {count} files")
+
+    def shrunk_zip(self):
+        shrunk = Member("NIGHT.ANS", self.example("NIGHT.ANS"), SHRUNK)
+        members = [shrunk, Member("LONG.ANS", self.example("LONG.ANS"))]
+        path = self.write_zip("SHRUNK.ZIP", members, unpacked=True)
+        check_with_unzip_test(path)
+        if run(["unzip", "-p", path, "NIGHT.ANS"]).stdout != shrunk.data:
+            raise PackError("unzip -p SHRUNK.ZIP NIGHT.ANS does not give NIGHT.ANS back")
+
+    def reduced_zip(self):
+        # A real file with a 144 in it, so that the DLE pass is needed.
+        source = next((n for n in self.ans + self.nfo if b"\x90" in self.real(n)), None)
+        if source is None:
+            raise PackError("no art file of the corpus holds a byte 144 for REDUCED.ZIP")
+        members = [Member(source, self.real(source), REDUCED1), Member("FACE.ASC", self.example("FACE.ASC"))]
+        path = self.write_zip("REDUCED.ZIP", members)
+        if unreduce_plain(members[0].packed, members[0].size) != members[0].data \
+                or len(members[0].packed) != 192 + members[0].size + members[0].data.count(b"\x90"):
+            raise PackError(f"REDUCED.ZIP's {source} does not read back")
+        # This unzip is built without Reduce: it must test the plain member
+        # and refuse the reduced one by its method.
+        result = run(["unzip", "-t", path], expect_ok=False)
+        text = result.stdout + result.stderr
+        if b"FACE.ASC" not in text or b"OK" not in text or b"`reduce' method not supported" not in text:
+            raise PackError("unzip -t REDUCED.ZIP says:\n" + text.decode(errors="backslashreplace"))
+
+    def big_zip(self):
+        members = []
+        for i in range(200):
+            name = self.ans[i % len(self.ans)]
+            members.append(Member(f"{i + 1:03d}-{name}", self.real(name)))
+        check_with_unzip_test(self.write_zip("BIG.ZIP", members))
+
+    def deep_zip(self):
+        level3 = pack_in_pack("LEVEL3.ZIP", [Member("SPLIT.ANS", self.example("SPLIT.ANS"))])
+        level2 = pack_in_pack("LEVEL2.ZIP", [Member("FACE.ASC", self.example("FACE.ASC")), level3])
+        members = [Member("NIGHT.ANS", self.example("NIGHT.ANS")), level2]
+        check_with_unzip_test(self.write_zip("DEEP.ZIP", members))
+
+    def empty_zip(self):
+        self.write_zip("EMPTY.ZIP", [])
+
+    # ------------------------------------------------ bad packs
+
+    def truncated_zip(self):
+        whole = read(os.path.join(self.out, "ART.ZIP"))
+        cut = whole[: len(whole) * 6 // 10]
+        path = self.write("bad/TRUNCATED.ZIP", cut)
+        self.index["bad/TRUNCATED.ZIP"] = {"cut_from": "ART.ZIP", "bytes": len(cut)}
+        if run(["unzip", "-tqq", path], expect_ok=False).returncode == 0:
+            raise PackError("unzip -t takes bad/TRUNCATED.ZIP as whole")
+
+    def encrypted_zip(self):
+        password = b"secret"
+        data = self.example("NIGHT.ANS")
+        crc = zlib.crc32(data)
+        secret = Member("SECRET.ANS", data, DEFLATED, packed=zipcrypto(deflate(data), crc, password),
+                        flags=ENCRYPTED_FLAG, crc=crc)
+        plain = Member("PLAIN.ASC", self.example("FACE.ASC"))
+        path = self.write_zip("bad/ENCRYPTED.ZIP", [secret, plain], password=password)
+        check_with_unzip_test(path, password="secret")
+
+    def big_member_zip(self):
+        members = [Member("HUGE.ANS", bytes(65 * MIB)), Member("SMALL.ASC", self.example("FACE.ASC"))]
+        check_with_unzip_test(self.write_zip("bad/BIG_MEMBER.ZIP", members, check=False))
+
+    def big_pack_zip(self):
+        # One deflated stream of 63 MiB of zeros under 17 names: over 1 GiB
+        # unpacked, about 1 MiB on disk, packed once.
+        zeros = bytes(63 * MIB)
+        packed, crc = deflate(zeros), zlib.crc32(zeros)
+        members = []
+        for i in range(17):
+            member = Member(f"{i + 1:02d}-ZEROS.ANS", b"", DEFLATED, packed=packed, crc=crc)
+            member.size = len(zeros)
+            members.append(member)
+        path = self.write_zip("bad/BIG_PACK.ZIP", members, check=False)
+        # unzip unpacks the stream once; the directory gives it 17 times.
+        run(["unzip", "-tqq", path, members[0].raw_name.decode()])
+        with zipfile.ZipFile(path) as pack:
+            if [(i.file_size, i.CRC) for i in pack.infolist()] != [(len(zeros), crc)] * 17:
+                raise PackError("bad/BIG_PACK.ZIP does not list 17 members of 63 MiB")
+
+    def ratio_zip(self):
+        members = [Member("BOMB.ANS", bytes(4 * MIB)), Member("SMALL.ASC", self.example("FACE.ASC"))]
+        check_with_unzip_test(self.write_zip("bad/RATIO.ZIP", members))
+
+    def names_zip(self):
+        names = [
+            ("../../evil.ans", "climbs two folders up"),
+            ("/etc/absolute.ans", "an absolute path"),
+            ("title\x1b]0;pwned\x07\x1b[2J.ans", "escape sequences in the name"),
+            ("two\r\nlines.ans", "a CR LF in the name"),
+            ("dup.ans", "the first dup.ans"),
+            ("dup.ans", "the second dup.ans"),
+            ("DUP.ANS", "DUP.ANS in capitals"),
+        ]
+        members = [Member(name.encode("ascii"), small_art(1 + i % 7, f"NAMES.ZIP member {i + 1}: {label}"))
+                   for i, (name, label) in enumerate(names)]
+        check_with_unzip_test(self.write_zip("bad/NAMES.ZIP", members))
+
+    def notzip_zip(self):
+        self.write("bad/NOTZIP.ZIP", self.example("NIGHT.ANS"))
+        self.index["bad/NOTZIP.ZIP"] = {"copy_of": "examples/NIGHT.ANS"}
+
+    def make_all(self, work):
+        for_7z, for_lzh = self.art_zip()
+        self.art_7z(for_7z, work)
+        self.art_lzh(for_lzh, work)
+        self.shrunk_zip()
+        self.reduced_zip()
+        self.big_zip()
+        self.deep_zip()
+        self.empty_zip()
+        self.truncated_zip()
+        self.encrypted_zip()
+        self.big_member_zip()
+        self.big_pack_zip()
+        self.ratio_zip()
+        self.names_zip()
+        self.notzip_zip()
+        with open(os.path.join(self.out, "packs.json"), "w", encoding="utf-8") as f:
+            f.write(index_json(self.index))
+
+
+def index_json(index):
+    """packs.json with one member a line, in the pack's order."""
+    def dump(value):
+        return json.dumps(value, ensure_ascii=False)
+
+    packs = []
+    for pack, info in index.items():
+        fields = [f"{dump(key)}: {dump(value)}" for key, value in info.items() if key != "members"]
+        if "members" in info:
+            lines = ",\n".join("   " + dump(member) for member in info["members"])
+            fields.append('"members": [\n' + lines + "\n  ]" if lines else '"members": []')
+        packs.append(f"  {dump(pack)}: {{" + ", ".join(fields) + "}")
+    return "{\n" + ",\n".join(packs) + "\n}\n"
+
+
+def visible(text):
+    """The tools' words and the members' names with their control
+    characters shown as \\xNN, so that none of them reaches the terminal."""
+    return "".join(c if c == "\n" or c.isprintable() else f"\\x{ord(c):02x}" for c in text)
+
+
+def script_digest():
+    return hashlib.sha256(read(os.path.abspath(__file__))).hexdigest()
+
+
+def main(argv):
+    if len(argv) != 3:
+        print("usage: make_test_packs.py OUT_FOLDER ART_CORPUS_FOLDER", file=sys.stderr)
+        return 2
+    out, corpus = os.path.abspath(argv[1]), os.path.abspath(argv[2])
+    complete = os.path.join(out, ".complete")
+    digest = script_digest()
+    if os.path.isfile(complete) and read(complete).decode(errors="replace").strip() == digest:
+        return 0
+    # Made beside the folder and moved in whole, so that a folder is either
+    # finished or absent.
+    parent = os.path.dirname(out)
+    os.makedirs(parent, exist_ok=True)
+    partial = tempfile.mkdtemp(prefix=os.path.basename(out) + ".partial-", dir=parent)
+    work = tempfile.mkdtemp(prefix="make_test_packs-")
+    try:
+        Maker(partial, corpus).make_all(work)
+        with open(os.path.join(partial, ".complete"), "w") as f:
+            f.write(digest + "\n")
+        os.chmod(partial, 0o755)
+        if os.path.exists(out):
+            shutil.rmtree(out)
+        os.rename(partial, out)
+    except (PackError, OSError) as error:
+        print(f"make_test_packs: {visible(str(error))}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(partial, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
