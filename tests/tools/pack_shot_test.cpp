@@ -142,7 +142,7 @@ TEST(PackMember, IsDrawnInBothViewsAsTheSameFileUnpacked) {
     for (const bool text : {true, false}) {
       const std::string expected = picture_of((kPacks / "unpacked" / c.unpacked).string(), text);
       ASSERT_FALSE(expected.empty());
-      EXPECT_EQ(picture_of(pack(c.address), text), expected) << (text ? "--text" : "XGA view");
+      EXPECT_TRUE(picture_of(pack(c.address), text) == expected) << (text ? "--text" : "XGA view");
     }
   }
 }
@@ -187,8 +187,8 @@ TEST(PackMember, TheSecondOfTwoMembersOfOneNameIsToldByTheName) {
   ASSERT_EQ(made, 0);
   const std::string expected = picture_of("X.BIN", true);
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(picture_of("TWO.ZIP:X.BIN", true), expected);
-  EXPECT_EQ(picture_of("TWO.ZIP:X.BIN;2", true), expected);
+  EXPECT_TRUE(picture_of("TWO.ZIP:X.BIN", true) == expected);
+  EXPECT_TRUE(picture_of("TWO.ZIP:X.BIN;2", true) == expected);
 }
 
 // ---- A whole pack ---------------------------------------------------------------
@@ -209,8 +209,9 @@ TEST_P(PackPictures, EveryArtMemberIsDrawnAsItsUnpackedFile) {
     SCOPED_TRACE(figure.member);
     const auto file = art.find(figure.member);
     if (file == art.end()) continue;
-    EXPECT_EQ(bytes_of(fs::path("out") / figure.picture), picture_of(file->second.string(), true));
-    EXPECT_EQ(bytes_of(fs::path("out") / figure.thumbnail), picture_of(file->second.string(), false));
+    // As booleans: a PNG's bytes printed would fill the screen.
+    EXPECT_TRUE(bytes_of(fs::path("out") / figure.picture) == picture_of(file->second.string(), true)) << "--text";
+    EXPECT_TRUE(bytes_of(fs::path("out") / figure.thumbnail) == picture_of(file->second.string(), false)) << "XGA";
   }
 }
 
