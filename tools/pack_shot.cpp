@@ -1,5 +1,6 @@
 #include "tools/pack_shot.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -122,14 +123,22 @@ std::vector<ArtFile> art_of(const std::vector<Source>& sources, bool& failed) {
 }  // namespace
 
 bool is_whole_pack_request(const Request& request) {
-  std::error_code error;
   if (request.action != Request::Action::Text) return false;
-  if (request.output.ends_with('/') || fs::is_directory(request.output, error) ||
-      fs::is_directory(request.input, error))
-    return true;
+  if (request.output.ends_with('/')) return true;
+  // OUTPUT.png is a picture, whatever INPUT is: a folder given by mistake
+  // is said to be one, a pack is drawn as the file it is.
+  if (request.output.size() >= 4 && strcasecmp(request.output.c_str() + request.output.size() - 4, ".png") == 0)
+    return false;
+  std::error_code error;
+  if (fs::is_directory(request.input, error)) return true;
   if (!is_plain_file(request.input)) return false;
+  // A pack that holds nothing is no pack here: libarchive takes a file of
+  // zeros (a black BIN) for an empty tar.
   std::string reason;
-  return packs::Pack::open_file(request.input, reason) != nullptr || !reason.empty();
+  const std::unique_ptr<packs::Pack> pack = packs::Pack::open_file(request.input, reason);
+  if (!pack) return !reason.empty();
+  const packs::Listing& listing = pack->listing();
+  return !listing.members.empty() || !listing.damage.empty() || !listing.refused.empty();
 }
 
 int pack_shot(const Request& request) {

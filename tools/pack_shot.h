@@ -11,9 +11,9 @@
 
 namespace shot {
 
-// Whether a --text request is for a whole pack: its INPUT is a folder or a
-// pack on the disk (not PACK:MEMBER), or its OUTPUT a folder (ending in
-// '/' or one already).
+// Whether a --text request is for a whole pack: its OUTPUT ends in '/', or
+// it does not end in ".png" and INPUT is a folder or a pack on the disk
+// (not PACK:MEMBER) that holds something.
 bool is_whole_pack_request(const Request& request);
 
 // The exit status: 0 when every art member was drawn, else 1, having said

@@ -321,6 +321,22 @@ TEST(PackPicturesAtOnce, BadPacksSayWhatWentWrongDrawTheRestAndWriteNothingElse)
   }
 }
 
+// libarchive takes a file of zeros (a black BIN) for a tar that holds
+// nothing; an ordinary file stays one picture, whatever its output's name.
+TEST(PackPicturesAtOnce, AnOrdinaryFileIsOnePictureWhateverItsOutputIsCalled) {
+  TempFolder folder;
+  folder.write("BLACK.BIN", std::string(160 * 25, '\0'));
+  folder.write("NIGHT.ANS", bytes_of(kPacks / "unpacked/ART.ZIP/NIGHT.ANS"));
+  for (const char* input : {"BLACK.BIN", "NIGHT.ANS"}) {
+    SCOPED_TRACE(input);
+    const ShotRun run = run_shot({"--text", input, "picture"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file("picture"));
+    EXPECT_TRUE(bytes_of("picture") == picture_of(input, true));
+    fs::remove_all("picture");
+  }
+}
+
 TEST(PackPicturesAtOnce, AWrongJobCountIsAUsageError) {
   TempFolder folder;
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
