@@ -61,8 +61,10 @@ std::vector<Source> folder_sources(const std::string& folder, const std::string&
   std::error_code error;
   for (fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error), end;
        !error && walk != end; walk.increment(error)) {
-    if (!walk->is_regular_file(error) || lies_inside(walk->path(), output)) continue;
-    sources.push_back({fs::relative(walk->path(), folder, error).generic_string(), walk->path().string()});
+    // A link that leads nowhere is passed over like any other non-file.
+    std::error_code not_a_file;
+    if (!walk->is_regular_file(not_a_file) || lies_inside(walk->path(), output)) continue;
+    sources.push_back({walk->path().lexically_relative(folder).generic_string(), walk->path().string()});
   }
   if (error) say(folder, "cannot read all of it: " + error.message());
   std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.shown < b.shown; });
