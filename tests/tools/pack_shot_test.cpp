@@ -82,23 +82,61 @@ std::map<std::string, fs::path> unpacked_art(const std::string& pack_name) {
   return art;
 }
 
+// What a PNG shows: its size and kind, palette, pixel shape and every
+// pixel. Pictures are compared by what they show, not byte for byte: the
+// deflated stream of a tall picture of text, whose bands several threads
+// deflate, differs in a byte now and then from run to run of the same file
+// under load (about one run in 400; the pixels never do).
+struct Seen {
+  bool read = false;
+  png_uint_32 width = 0, height = 0;
+  int bit_depth = 0, colour_type = -1;
+  std::vector<dask_test::PngColour> palette;
+  std::vector<uint8_t> indexes, rgb;
+  bool has_physical = false;
+  png_uint_32 per_unit_across = 0, per_unit_down = 0;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen seen(const fs::path& path) {
+  Seen picture;
+  dask_test::Png png;
+  dask_test::RgbPng rgb;
+  if (!dask_test::read_png(path.string(), png) || !dask_test::read_png_rgb(path.string(), rgb)) return picture;
+  picture = {true, png.width, png.height, png.bit_depth, png.colour_type, png.palette, png.pixels, rgb.pixels,
+             png.has_physical, png.per_unit_across, png.per_unit_down};
+  return picture;
+}
+
 // The picture daskview-shot draws of `input`: the XGA view's, or with
-// --text the text's. Empty when it draws none.
-std::string picture_of(const std::string& input, bool text) {
+// --text the text's. Not read when it draws none.
+Seen picture_of(const std::string& input, bool text) {
   std::vector<std::string> args;
   if (text) args.emplace_back("--text");
   args.insert(args.end(), {"--", input, "one-picture.png"});
   const ShotRun run = run_shot(args);
-  std::string picture = run.status == 0 ? bytes_of("one-picture.png") : "";
+  const Seen picture = run.status == 0 ? seen("one-picture.png") : Seen{};
   fs::remove("one-picture.png");
   return picture;
 }
 
-// Every file below `folder` with its bytes.
-std::map<std::string, std::string> files_in(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = bytes_of(entry.path());
+// Every file below `folder`: a page by its bytes, a picture by what it shows.
+struct FolderFile {
+  std::string bytes;
+  Seen picture;
+  bool operator==(const FolderFile&) const = default;
+};
+std::map<std::string, FolderFile> files_in(const fs::path& folder) {
+  std::map<std::string, FolderFile> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    FolderFile& file = files[fs::relative(entry.path(), folder).string()];
+    if (entry.path().extension() == ".png") {
+      file.picture = seen(entry.path());
+    } else {
+      file.bytes = bytes_of(entry.path());
+    }
+  }
   return files;
 }
 
@@ -140,8 +178,8 @@ TEST(PackMember, IsDrawnInBothViewsAsTheSameFileUnpacked) {
   for (const MemberCase& c : kMemberCases) {
     SCOPED_TRACE(c.address);
     for (const bool text : {true, false}) {
-      const std::string expected = picture_of((kPacks / "unpacked" / c.unpacked).string(), text);
-      ASSERT_FALSE(expected.empty());
+      const Seen expected = picture_of((kPacks / "unpacked" / c.unpacked).string(), text);
+      ASSERT_TRUE(expected.read);
       EXPECT_TRUE(picture_of(pack(c.address), text) == expected) << (text ? "--text" : "XGA view");
     }
   }
@@ -185,8 +223,8 @@ TEST(PackMember, TheSecondOfTwoMembersOfOneNameIsToldByTheName) {
       "python3 -W ignore -c 'import zipfile; z = zipfile.ZipFile(\"TWO.ZIP\", \"w\"); "
       "z.write(\"X.BIN\"); z.write(\"X.BIN\"); z.close()'");
   ASSERT_EQ(made, 0);
-  const std::string expected = picture_of("X.BIN", true);
-  ASSERT_FALSE(expected.empty());
+  const Seen expected = picture_of("X.BIN", true);
+  ASSERT_TRUE(expected.read);
   EXPECT_TRUE(picture_of("TWO.ZIP:X.BIN", true) == expected);
   EXPECT_TRUE(picture_of("TWO.ZIP:X.BIN;2", true) == expected);
 }
@@ -209,9 +247,10 @@ TEST_P(PackPictures, EveryArtMemberIsDrawnAsItsUnpackedFile) {
     SCOPED_TRACE(figure.member);
     const auto file = art.find(figure.member);
     if (file == art.end()) continue;
-    // As booleans: a PNG's bytes printed would fill the screen.
-    EXPECT_TRUE(bytes_of(fs::path("out") / figure.picture) == picture_of(file->second.string(), true)) << "--text";
-    EXPECT_TRUE(bytes_of(fs::path("out") / figure.thumbnail) == picture_of(file->second.string(), false)) << "XGA";
+    // As booleans: a picture's pixels printed would fill the screen.
+    const Seen text = seen(fs::path("out") / figure.picture), xga = seen(fs::path("out") / figure.thumbnail);
+    EXPECT_TRUE(text.read && text == picture_of(file->second.string(), true)) << "--text";
+    EXPECT_TRUE(xga.read && xga == picture_of(file->second.string(), false)) << "XGA";
   }
 }
 
@@ -332,7 +371,8 @@ TEST(PackPicturesAtOnce, AnOrdinaryFileIsOnePictureWhateverItsOutputIsCalled) {
     const ShotRun run = run_shot({"--text", input, "picture"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_regular_file("picture"));
-    EXPECT_TRUE(bytes_of("picture") == picture_of(input, true));
+    const Seen picture = seen("picture");
+    EXPECT_TRUE(picture.read && picture == picture_of(input, true));
     fs::remove_all("picture");
   }
 }
