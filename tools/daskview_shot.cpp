@@ -5,6 +5,7 @@
 // a key, its frame is taken. The pictures of text are tools/text_shot.cpp's.
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/run_program.h"
 #include "platform/vga_frame.h"
 #include "platform/visible_text.h"
+#include "tools/pack_shot.h"
 #include "tools/shot_arguments.h"
 #include "tools/shot_input.h"
 #include "tools/text_shot.h"
@@ -78,7 +80,8 @@ int run(int argc, char** argv) {
     case shot::Request::Action::Help: std::fputs(shot::kHelp, stdout); return 0;
     case shot::Request::Action::Wrong: std::fputs(shot::kUsage, stderr); return 2;
     case shot::Request::Action::Xga: return xga_shot(request.input.c_str(), request.output.c_str());
-    case shot::Request::Action::Text: return shot::text_shot(request);
+    case shot::Request::Action::Text:
+      return shot::is_whole_pack_request(request) ? shot::pack_shot(request) : shot::text_shot(request);
     case shot::Request::Action::Screen: return shot::screen_shot(request);
   }
   return 2;
@@ -87,6 +90,12 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // libarchive turns each ZIP member's DOS time into the local time, and
+  // the C library, with no TZ, looks at /etc/localtime again each time to
+  // see whether it has changed: a stat call for every header passed on the
+  // way to a member, 1,400 of them (3 ms) for the 101st of 200. Named, the
+  // zone is read once; it is the same zone.
+  ::setenv("TZ", ":/etc/localtime", 0);
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

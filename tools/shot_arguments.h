@@ -3,6 +3,7 @@
 //
 //   daskview-shot INPUT OUTPUT.png                          the XGA view
 //   daskview-shot --text [--nine] INPUT OUTPUT.png          the text, as SB lays it out
+//   daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR  every art file's pictures and index.html
 //   daskview-shot --screen [--nine] header|help|note OUTPUT.png
 //   daskview-shot --help
 //
@@ -24,6 +25,9 @@ struct Request {
   // when --nine is not given.
   platform::CellWidth cell_width = platform::CellWidth::Eight;
   bool nine_given = false;
+  // -j N: how many pictures of a pack are drawn at once; 0, the default,
+  // for as many as the process has cores.
+  int jobs = 0;
 };
 
 Request parse_arguments(int argc, const char* const* argv);

@@ -138,7 +138,7 @@ int text_shot(const Request& request) {
   if (!sb::read_art_file(input, file, sb::kMostDecodedBytes)) return cannot_read(input);
   const platform::CellWidth cell_width = cell_width_for(request, file.record);
 
-  const sb::formats::Format format = sb::formats::detect_format(file.bytes, file.record, request.input);
+  const sb::formats::Format format = sb::formats::detect_format(file.bytes, file.record, name_for_format(request.input));
   if (format != sb::formats::Format::Ansi) {
     sb::formats::ArtPicture picture;
     if (sb::formats::decode(format, sb::art_bytes(file), file.record, picture)) {

@@ -189,6 +189,10 @@ bool Pack::list(std::string& reason) {
   archive_.reset();
   entry_at_ = -1;
   give_addresses(listing_.members);
+  // The listing has read the archive to its end (or its damage): there is
+  // no data of the last entry left to read, so the first read starts it
+  // again.
+  archive_.reset();
   return true;
 }
 

@@ -314,6 +314,7 @@ TEST(ShotOutput, ReplacesAnEarlierPicture) {
 
 const std::string kUsage =
     "usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
+    "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
     "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
     "(daskview-shot --help tells more)\n";
 
