@@ -90,12 +90,6 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // libarchive turns each ZIP member's DOS time into the local time, and
-  // the C library, with no TZ, looks at /etc/localtime again each time to
-  // see whether it has changed: a stat call for every header passed on the
-  // way to a member, 1,400 of them (3 ms) for the 101st of 200. Named, the
-  // zone is read once; it is the same zone.
-  ::setenv("TZ", ":/etc/localtime", 0);
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {

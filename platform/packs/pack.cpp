@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -94,7 +95,20 @@ std::unique_ptr<Pack> Pack::open_bytes(std::vector<std::uint8_t> bytes, std::str
   return pack;
 }
 
+// libarchive turns each ZIP member's DOS time into the local time, and the
+// C library, with no TZ, looks at /etc/localtime again each time to see
+// whether it has changed: a stat call for every header passed on the way
+// to a member, 1,400 of them (3 ms) for the 101st of 200. Named, the zone
+// is read once; it is the same zone.
+namespace {
+void name_the_time_zone() {
+  static const bool named = ::setenv("TZ", ":/etc/localtime", 0) == 0;
+  (void)named;
+}
+}  // namespace
+
 bool Pack::start(std::string& reason) {
+  name_the_time_zone();
   const Utf8Names names;
   archive_.reset(::archive_read_new());
   entry_at_ = -1;
@@ -189,10 +203,6 @@ bool Pack::list(std::string& reason) {
   archive_.reset();
   entry_at_ = -1;
   give_addresses(listing_.members);
-  // The listing has read the archive to its end (or its damage): there is
-  // no data of the last entry left to read, so the first read starts it
-  // again.
-  archive_.reset();
   return true;
 }
 
