@@ -10,13 +10,13 @@
 #include <string_view>
 
 #include "app/command_line.h"
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "platform/packs/pack_folder.h"
-#include "platform/terminal/run_on_terminal.h"
+#include "presenters/terminal/run_on_terminal.h"
 #include "platform/visible_text.h"
-#include "platform/window/run_in_window.h"
+#include "presenters/window/run_in_window.h"
 #include "shell/menu.h"
-#include "vga/colour_file_writers.h"
+#include "xga/vga/colour_file_writers.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "platform/dos.h"
-#include "platform/sdl_speaker.h"
-#include "platform/terminal/run_on_terminal.h"
+#include "presenters/sound/sdl_speaker.h"
+#include "presenters/terminal/run_on_terminal.h"
 #include "platform/visible_text.h"
-#include "platform/window/run_in_window.h"
+#include "presenters/window/run_in_window.h"
 #include "sb/arguments.h"
 #include "sb/pack_list.h"
 #include "sb/viewer.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ansi/ansi.h"
+#include "xga/ansi/ansi.h"
 #include "bench/typical_art.h"
 
 namespace {

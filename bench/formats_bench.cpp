@@ -15,7 +15,7 @@
 
 #include "bench/sb_layout.h"
 #include "bench/typical_art.h"
-#include "sb/formats/formats.h"
+#include "formats/formats.h"
 
 namespace {
 
@@ -117,10 +117,10 @@ Bytes icedraw_file() {
   return file;
 }
 
-void decode_over(benchmark::State& bench, sb::formats::Format format, const Bytes& file) {
-  sb::formats::ArtPicture picture;
+void decode_over(benchmark::State& bench, formats::Format format, const Bytes& file) {
+  formats::ArtPicture picture;
   for (auto _ : bench) {
-    if (!sb::formats::decode(format, file, sauce::Record{}, picture)) bench.SkipWithError("not decoded");
+    if (!formats::decode(format, file, sauce::Record{}, picture)) bench.SkipWithError("not decoded");
     benchmark::DoNotOptimize(picture.cells.data());
   }
   bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * static_cast<int64_t>(file.size()));
@@ -129,7 +129,7 @@ void decode_over(benchmark::State& bench, sb::formats::Format format, const Byte
 
 void BM_DecodeAMegabyteOfBin(benchmark::State& bench) {
   static const Bytes file = bin_file();
-  decode_over(bench, sb::formats::Format::Bin, file);
+  decode_over(bench, formats::Format::Bin, file);
 }
 BENCHMARK(BM_DecodeAMegabyteOfBin)->Unit(benchmark::kMillisecond);
 
@@ -137,8 +137,8 @@ BENCHMARK(BM_DecodeAMegabyteOfBin)->Unit(benchmark::kMillisecond);
 void BM_DecodeAMegabyteOfBinIntoANewPicture(benchmark::State& bench) {
   static const Bytes file = bin_file();
   for (auto _ : bench) {
-    sb::formats::ArtPicture picture;
-    if (!sb::formats::decode(sb::formats::Format::Bin, file, sauce::Record{}, picture)) bench.SkipWithError("not decoded");
+    formats::ArtPicture picture;
+    if (!formats::decode(formats::Format::Bin, file, sauce::Record{}, picture)) bench.SkipWithError("not decoded");
     benchmark::DoNotOptimize(picture.cells.data());
   }
   bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * static_cast<int64_t>(file.size()));
@@ -147,25 +147,25 @@ BENCHMARK(BM_DecodeAMegabyteOfBinIntoANewPicture)->Unit(benchmark::kMillisecond)
 
 void BM_DecodeAMegabyteOfRawXBin(benchmark::State& bench) {
   static const Bytes file = xbin_raw_file();
-  decode_over(bench, sb::formats::Format::XBin, file);
+  decode_over(bench, formats::Format::XBin, file);
 }
 BENCHMARK(BM_DecodeAMegabyteOfRawXBin)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAMegabyteOfCompressedXBin(benchmark::State& bench) {
   static const Bytes file = xbin_compressed_file();
-  decode_over(bench, sb::formats::Format::XBin, file);
+  decode_over(bench, formats::Format::XBin, file);
 }
 BENCHMARK(BM_DecodeAMegabyteOfCompressedXBin)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAMegabyteOfArtWorx(benchmark::State& bench) {
   static const Bytes file = artworx_file();
-  decode_over(bench, sb::formats::Format::ArtWorx, file);
+  decode_over(bench, formats::Format::ArtWorx, file);
 }
 BENCHMARK(BM_DecodeAMegabyteOfArtWorx)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAMegabyteOfIceDraw(benchmark::State& bench) {
   static const Bytes file = icedraw_file();
-  decode_over(bench, sb::formats::Format::IceDraw, file);
+  decode_over(bench, formats::Format::IceDraw, file);
 }
 BENCHMARK(BM_DecodeAMegabyteOfIceDraw)->Unit(benchmark::kMillisecond);
 

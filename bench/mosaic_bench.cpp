@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/terminal/mosaic_picture.h"
+#include "presenters/terminal/mosaic_picture.h"
 #include "platform/vga_frame.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "platform/dos.h"
-#include "platform/headless/headless_presenter.h"
+#include "presenters/headless/headless_presenter.h"
 #include "platform/packs/pack_folder.h"
 #include "shell/catalogue.h"
 

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "bench/typical_art.h"
-#include "platform/headless/headless_presenter.h"
+#include "presenters/headless/headless_presenter.h"
 #include "platform/run_program.h"
 #include "sb/arguments.h"
 #include "sb/text_ansi.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/start_fresh.h"
-#include "platform/headless/headless_presenter.h"
+#include "reset/start_fresh.h"
+#include "presenters/headless/headless_presenter.h"
 #include "platform/run_program.h"
 #include "sb/file_layout.h"
 #include "sb/text_ansi.h"

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/start_fresh.h"
-#include "platform/headless/headless_presenter.h"
+#include "reset/start_fresh.h"
+#include "presenters/headless/headless_presenter.h"
 #include "shell/catalogue.h"
 #include "tests/support/sauce.h"
 

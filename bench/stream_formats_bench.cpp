@@ -11,14 +11,14 @@
 
 #include "bench/sb_layout.h"
 #include "bench/typical_art.h"
-#include "sb/formats/stream_formats.h"
+#include "formats/stream_formats.h"
 
 namespace {
 
 constexpr std::size_t kMegabyte = 1u << 20;
 const char kCells[] = "\xdb\xdb\xdb\xdc\xdf\xb0\xb1\xb2\xdd\xde  .,:;oO#@ABCdefg\xc4\xb3\xda\xbf";
 
-using Decoder = bool (*)(std::span<const uint8_t>, const sauce::Record&, sb::formats::ArtPicture&);
+using Decoder = bool (*)(std::span<const uint8_t>, const sauce::Record&, formats::ArtPicture&);
 using Bytes = std::vector<uint8_t>;
 
 void add(Bytes& to, std::initializer_list<uint8_t> bytes) { to.insert(to.end(), bytes); }
@@ -106,7 +106,7 @@ Bytes ascii_art(dask_bench::Dice& dice) {
 void decode_a_megabyte(benchmark::State& bench, Decoder decode, Bytes (*make)(dask_bench::Dice&)) {
   dask_bench::Dice dice(19960114u);
   const Bytes art = make(dice);
-  sb::formats::ArtPicture picture;
+  formats::ArtPicture picture;
   for (auto _ : bench) {
     if (!decode(art, {}, picture)) bench.SkipWithError("the art was not taken");
     benchmark::DoNotOptimize(picture.cells.data());
@@ -116,16 +116,16 @@ void decode_a_megabyte(benchmark::State& bench, Decoder decode, Bytes (*make)(da
 }
 
 void BM_DecodeAMegabyteOfTundraDraw(benchmark::State& bench) {
-  decode_a_megabyte(bench, sb::formats::decode_tundra, tundra_art);
+  decode_a_megabyte(bench, formats::decode_tundra, tundra_art);
 }
 void BM_DecodeAMegabyteOfPcBoard(benchmark::State& bench) {
-  decode_a_megabyte(bench, sb::formats::decode_pcboard, pcboard_art);
+  decode_a_megabyte(bench, formats::decode_pcboard, pcboard_art);
 }
 void BM_DecodeAMegabyteOfAvatar(benchmark::State& bench) {
-  decode_a_megabyte(bench, sb::formats::decode_avatar, avatar_art);
+  decode_a_megabyte(bench, formats::decode_avatar, avatar_art);
 }
 void BM_DecodeAMegabyteOfAscii(benchmark::State& bench) {
-  decode_a_megabyte(bench, sb::formats::decode_ascii, ascii_art);
+  decode_a_megabyte(bench, formats::decode_ascii, ascii_art);
 }
 BENCHMARK(BM_DecodeAMegabyteOfTundraDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAMegabyteOfPcBoard)->Unit(benchmark::kMillisecond);

@@ -11,15 +11,15 @@
 #include <fstream>
 #include <string>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "bench/typical_art.h"
 #include "platform/dos.h"
-#include "platform/headless/unattended_presenter.h"
+#include "presenters/headless/unattended_presenter.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/presenter.h"
-#include "vga/colour_tables.h"
-#include "vga/show_vga.h"
+#include "xga/vga/colour_tables.h"
+#include "xga/vga/show_vga.h"
 
 namespace {
 

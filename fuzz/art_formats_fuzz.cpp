@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz/art_picture_checks.h"
-#include "sb/formats/formats.h"
+#include "formats/formats.h"
 
 namespace {
 
@@ -42,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view name = kNames[data[0] % std::size(kNames)];
   const std::vector<uint8_t> file(data + 1, data + size);
   const sauce::Record record = record_in(file);
-  const std::span<const uint8_t> art = sb::formats::art_data(file, record);
+  const std::span<const uint8_t> art = formats::art_data(file, record);
   if (art.data() != file.data() || art.size() > file.size()) dask_fuzz::fail("art_formats_fuzz", "art beyond the file");
-  const sb::formats::Format format = sb::formats::detect_format(file, record, name);
+  const formats::Format format = formats::detect_format(file, record, name);
   // What the head, record and name tell, SB believes without the rest.
-  const std::span<const uint8_t> head(file.data(), std::min(file.size(), sb::formats::kFormatHeadBytes));
-  const std::optional<sb::formats::Format> told = sb::formats::format_told_by_head(head, record, name);
+  const std::span<const uint8_t> head(file.data(), std::min(file.size(), formats::kFormatHeadBytes));
+  const std::optional<formats::Format> told = formats::format_told_by_head(head, record, name);
   if (told && *told != format) dask_fuzz::fail("art_formats_fuzz", "the head tells another format than the file");
-  sb::formats::ArtPicture picture;
-  if (sb::formats::decode(format, art, record, picture)) dask_fuzz::check_picture("art_formats_fuzz", picture);
+  formats::ArtPicture picture;
+  if (formats::decode(format, art, record, picture)) dask_fuzz::check_picture("art_formats_fuzz", picture);
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "sb/formats/art_picture.h"
+#include "formats/art_picture.h"
 
 namespace dask_fuzz {
 
@@ -17,8 +17,8 @@ namespace dask_fuzz {
   std::abort();
 }
 
-inline void check_picture(const char* target, const sb::formats::ArtPicture& picture) {
-  using namespace sb::formats;
+inline void check_picture(const char* target, const formats::ArtPicture& picture) {
+  using namespace formats;
   if (picture.width < 0 || picture.width > kMaxWidth) fail(target, "width beyond the limits");
   if (picture.rows < 0 || picture.rows > kMaxRows) fail(target, "rows beyond the limits");
   if (picture.cells.size() != static_cast<size_t>(picture.rows) * static_cast<size_t>(picture.width))

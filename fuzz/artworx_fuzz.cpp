@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "fuzz/art_picture_checks.h"
-#include "sb/formats/formats.h"
+#include "formats/formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file(data, data + size);
-  sb::formats::ArtPicture picture;
-  if (!sb::formats::decode_artworx(file, sauce::Record{}, picture)) dask_fuzz::fail("artworx_fuzz", "bytes refused");
+  formats::ArtPicture picture;
+  if (!formats::decode_artworx(file, sauce::Record{}, picture)) dask_fuzz::fail("artworx_fuzz", "bytes refused");
   dask_fuzz::check_picture("artworx_fuzz", picture);
   if (picture.width != 80) dask_fuzz::fail("artworx_fuzz", "a width other than 80");
   const bool whole_header = size >= 1 + 192 + 4096;

@@ -4,6 +4,6 @@
 #include "fuzz/stream_format_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  dask_fuzz::check_decoder("ascii_fuzz", sb::formats::decode_ascii, false, data, size);
+  dask_fuzz::check_decoder("ascii_fuzz", formats::decode_ascii, false, data, size);
   return 0;
 }

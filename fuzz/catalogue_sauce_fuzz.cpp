@@ -12,12 +12,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/dos.h"
-#include "platform/headless/unattended_presenter.h"
+#include "presenters/headless/unattended_presenter.h"
 #include "platform/run_program.h"
-#include "sauce/sauce.h"
+#include "formats/sauce.h"
 #include "shell/catalogue.h"
 
 namespace {

@@ -19,13 +19,13 @@
 #include <iterator>
 #include <string>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/dos.h"
-#include "platform/headless/unattended_presenter.h"
+#include "presenters/headless/unattended_presenter.h"
 #include "platform/run_program.h"
-#include "vga/colour_store.h"
-#include "vga/colour_tables.h"
+#include "xga/vga/colour_store.h"
+#include "xga/vga/colour_tables.h"
 
 namespace {
 

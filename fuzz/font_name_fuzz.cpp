@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "sauce/font_name.h"
+#include "formats/font_name.h"
 
 namespace {
 

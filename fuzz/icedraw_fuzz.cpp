@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "fuzz/art_picture_checks.h"
-#include "sb/formats/formats.h"
+#include "formats/formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file(data, data + size);
-  sb::formats::ArtPicture picture;
+  formats::ArtPicture picture;
   const bool identified =
       size >= 4 && (std::memcmp(data, "\x04" "1.4", 4) == 0 || std::memcmp(data, "\x04" "1.3", 4) == 0);
-  if (sb::formats::decode_icedraw(file, sauce::Record{}, picture) != identified)
+  if (formats::decode_icedraw(file, sauce::Record{}, picture) != identified)
     dask_fuzz::fail("icedraw_fuzz", "the identifier and the answer disagree");
   if (!identified) return 0;
   dask_fuzz::check_picture("icedraw_fuzz", picture);
-  if (size >= 12 && picture.width != std::min((data[8] | (data[9] << 8)) + 1, sb::formats::kMaxWidth))
+  if (size >= 12 && picture.width != std::min((data[8] | (data[9] << 8)) + 1, formats::kMaxWidth))
     dask_fuzz::fail("icedraw_fuzz", "a width other than the right column's");
   return 0;
 }

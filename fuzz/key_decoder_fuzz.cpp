@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "presenters/terminal/key_decoder.h"
 
 namespace {
 

@@ -5,6 +5,6 @@
 #include "fuzz/stream_format_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  dask_fuzz::check_decoder("pcboard_fuzz", sb::formats::decode_pcboard, false, data, size);
+  dask_fuzz::check_decoder("pcboard_fuzz", formats::decode_pcboard, false, data, size);
   return 0;
 }

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "sb/formats/art_picture.h"
+#include "formats/art_picture.h"
 #include "sb/text_ansi.h"
 
 namespace {
@@ -21,7 +21,7 @@ void check(uint8_t byte) {
   const int row0 = sb::cursor_row0();
   const int col0 = sb::cursor_col0();
   const int rows = sb::page_rows();
-  const int most_rows = sb::formats::max_rows(sb::page_cols());
+  const int most_rows = formats::max_rows(sb::page_cols());
   if (row0 < 0 || row0 >= most_rows || col0 < 0 || col0 >= sb::layout_cols() || rows < 1 || rows > most_rows) {
     std::fprintf(stderr, "sb_fuzz: after byte %d: cursor %d,%d, %d rows\n", byte, row0, col0, rows);
     std::abort();

@@ -13,13 +13,13 @@
 #include <span>
 
 #include "fuzz/art_picture_checks.h"
-#include "sauce/sauce.h"
-#include "sb/formats/art_picture.h"
-#include "sb/formats/stream_formats.h"
+#include "formats/sauce.h"
+#include "formats/art_picture.h"
+#include "formats/stream_formats.h"
 
 namespace dask_fuzz {
 
-using Decoder = bool (*)(std::span<const uint8_t>, const sauce::Record&, sb::formats::ArtPicture&);
+using Decoder = bool (*)(std::span<const uint8_t>, const sauce::Record&, formats::ArtPicture&);
 
 inline void check(const char* target, bool holds, const char* what) {
   if (!holds) fail(target, what);
@@ -33,19 +33,19 @@ inline void check_decoder(const char* target, Decoder decode, bool true_colour, 
   ice.present = true;
   ice.flags = 0x01;
 
-  sb::formats::ArtPicture fresh;
+  formats::ArtPicture fresh;
   const bool taken = decode(bytes, {}, fresh);
   if (!taken) return;
   check_picture(target, fresh);
   check(target, fresh.width == 80 && fresh.rows >= 1, "not a page of 80 columns and at least one row");
   check(target, !fresh.palette && !fresh.font && !fresh.ice_colours, "the picture has what the file cannot carry");
-  for (const sb::formats::Cell& cell : fresh.cells)
+  for (const formats::Cell& cell : fresh.cells)
     check(target, cell.true_colour == true_colour, "a cell of the wrong kind");
 
-  sb::formats::ArtPicture reused;
+  formats::ArtPicture reused;
   reused.width = 160;
   reused.rows = 2;
-  reused.cells.assign(320, sb::formats::Cell{'x', 0x1F, !true_colour});
+  reused.cells.assign(320, formats::Cell{'x', 0x1F, !true_colour});
   reused.palette.emplace();
   reused.font.emplace();
   reused.cut_short = true;

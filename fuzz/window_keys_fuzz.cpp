@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/window/window_keys.h"
+#include "presenters/window/window_keys.h"
 
 namespace {
 

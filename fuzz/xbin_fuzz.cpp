@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "fuzz/art_picture_checks.h"
-#include "sb/formats/formats.h"
+#include "formats/formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> file(data, data + size);
-  sb::formats::ArtPicture picture;
+  formats::ArtPicture picture;
   const bool identified = size >= 5 && std::memcmp(data, "XBIN\x1a", 5) == 0;
-  if (sb::formats::decode_xbin(file, sauce::Record{}, picture) != identified)
+  if (formats::decode_xbin(file, sauce::Record{}, picture) != identified)
     dask_fuzz::fail("xbin_fuzz", "the identifier and the answer disagree");
   if (!identified) return 0;
   dask_fuzz::check_picture("xbin_fuzz", picture);

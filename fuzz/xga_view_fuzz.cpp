@@ -25,19 +25,19 @@
 #include <string>
 #include <vector>
 
-#include "ansi/ansi.h"
-#include "app/start_fresh.h"
+#include "xga/ansi/ansi.h"
+#include "reset/start_fresh.h"
 #include "fuzz/fuzz_folder.h"
 #include "platform/bios_video.h"
 #include "platform/dos.h"
-#include "platform/headless/unattended_presenter.h"
+#include "presenters/headless/unattended_presenter.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/presenter.h"
-#include "vga/colour_tables.h"
-#include "vga/shade.h"
-#include "vga/show_vga.h"
-#include "vga/vga_output.h"
+#include "xga/vga/colour_tables.h"
+#include "xga/vga/shade.h"
+#include "xga/vga/show_vga.h"
+#include "xga/vga/vga_output.h"
 
 namespace {
 

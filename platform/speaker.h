@@ -1,7 +1,7 @@
 #pragma once
 // The PC speaker: tones played one after another while the program goes
 // on, as BASIC's background music played from a buffer of notes. The
-// program that sounds installs a sound card (platform/sdl_speaker.h, a
+// program that sounds installs a sound card (presenters/sound/sdl_speaker.h, a
 // square wave through SDL's audio); without one, and where the card finds
 // no sound device, the speaker plays nothing and says nothing, and a tune
 // takes no time.

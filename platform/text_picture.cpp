@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "platform/text_colors.h"
-#include "platform/vga_font.h"
+#include "fonts/vga_font.h"
 
 namespace platform {
 namespace {
@@ -88,17 +88,6 @@ void draw_cell(const DrawnCell& cell, const TextFont& font, bool with_cursor, in
 }  // namespace
 
 std::span<const Rgb8, 16> text_palette() { return kPalette; }
-
-TextFont vga_font() {
-  // The glyphs one after the other, as an art file's font is laid out.
-  static const std::array<uint8_t, kGlyphCount * kGlyphHeight> lines = [] {
-    std::array<uint8_t, kGlyphCount * kGlyphHeight> all{};
-    for (size_t g = 0; g < kGlyphCount; ++g)
-      std::memcpy(all.data() + g * kGlyphHeight, kVgaFont[g].data(), kGlyphHeight);
-    return all;
-  }();
-  return {kGlyphHeight, kGlyphCount, lines};
-}
 
 void draw_cells(std::span<const DrawnCell> cells, int cols, int rows, const TextFont& font, const TextLook& look,
                 TextPicture& picture) {

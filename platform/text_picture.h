@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "platform/vga_font.h"
+#include "fonts/text_font.h"
 #include "platform/vga_frame.h"  // Rgb8
 
 namespace platform {
@@ -46,18 +46,6 @@ struct TextPicture {
 
 // The sixteen text colours on the 8-bit scale.
 std::span<const Rgb8, 16> text_palette();
-
-// A font to draw with: the VGA's, or one an art file carries. `glyphs`
-// (256 or 512) glyphs of `height` lines (1 to 32), a byte a line, bit 7 the
-// leftmost dot, glyph after glyph.
-struct TextFont {
-  int height = kGlyphHeight;
-  int glyphs = kGlyphCount;
-  std::span<const uint8_t> lines;
-};
-
-// The VGA's own 8 x 16 font as a TextFont.
-TextFont vga_font();
 
 // One cell as draw_cells takes it: a glyph of the font and two colour
 // numbers of the picture's palette.

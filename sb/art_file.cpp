@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos.h"
-#include "sb/formats/formats.h"
+#include "formats/formats.h"
 
 namespace sb {
 

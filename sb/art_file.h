@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "sauce/sauce.h"
+#include "formats/sauce.h"
 
 namespace sb {
 

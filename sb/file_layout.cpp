@@ -7,7 +7,7 @@
 #include "platform/program.h"
 #include "platform/visible_text.h"
 #include "sb/art_file.h"
-#include "sb/formats/formats.h"
+#include "formats/formats.h"
 #include "sb/picture_page.h"
 #include "sb/text_ansi.h"
 

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "sauce/sauce.h"
-#include "sb/formats/art_picture.h"
+#include "formats/sauce.h"
+#include "formats/art_picture.h"
 
 namespace sb {
 

@@ -22,7 +22,7 @@
 #include "platform/packs/pack.h"
 #include "platform/utf8.h"
 #include "platform/visible_text.h"
-#include "sauce/sauce.h"
+#include "formats/sauce.h"
 #include "sb/viewer.h"
 
 namespace sb {

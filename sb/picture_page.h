@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/machine.h"
-#include "sb/formats/art_picture.h"
+#include "formats/art_picture.h"
 
 namespace sb {
 

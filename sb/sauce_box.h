@@ -1,7 +1,7 @@
 #pragma once
 // The SAUCE record of the file being viewed, drawn in a box over the art.
 
-#include "sauce/sauce.h"
+#include "formats/sauce.h"
 
 namespace sb {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "sb/formats/art_picture.h"
+#include "formats/art_picture.h"
 
 namespace sb {
 
@@ -42,7 +42,7 @@ void text_ansiout(uint8_t c);
 int page_rows();
 // The page's width: the layout's for ANSI but never less than the screen's
 // 80 (a narrower layout is filled out with blanks), a decoded picture's
-// own width (at least 80, at most sb::formats::kMaxWidth).
+// own width (at least 80, at most formats::kMaxWidth).
 int page_cols();
 // The 2 * page_cols() bytes of row `row0` (0-based, below page_rows()):
 // character, attribute, character, ... for columns 1 to page_cols().

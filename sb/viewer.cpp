@@ -14,7 +14,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/speaker.h"
-#include "sauce/font_name.h"
+#include "formats/font_name.h"
 #include "sb/file_layout.h"
 #include "sb/music.h"
 #include "sb/picture_page.h"

@@ -7,7 +7,7 @@
 #include "platform/dos.h"
 #include "platform/program.h"
 #include "platform/visible_text.h"
-#include "sauce/sauce.h"
+#include "formats/sauce.h"
 
 namespace shell {
 

@@ -15,8 +15,8 @@
 #include "shell/catalogue.h"
 #include "shell/intro.h"
 #include "shell/screens/screens.h"
-#include "vga/colour_store.h"
-#include "vga/show_vga.h"
+#include "xga/vga/colour_store.h"
+#include "xga/vga/show_vga.h"
 
 #ifndef DASK_VERSION
 #define DASK_VERSION "0"

@@ -5,7 +5,7 @@ iCE Draw), one function per format, into the folder given:
     tools/make_format_samples.py FOLDER
     tools/make_format_samples.py --fuzz-seeds    # into fuzz/corpus/
 
-The files hold known patterns, the same ones tests/sb/formats/format_bytes.h
+The files hold known patterns, the same ones tests/formats/format_bytes.h
 builds: cell i has glyph (i * 37 + 11) % 256 and attribute (i * 53 + 7) % 256,
 line l of glyph g of a font is (g * 7 + l * 29 + 3) % 256, colour k of a
 16-colour palette is (4k, 63 - 4k, 11k % 64) in 6-bit values, and entry e of

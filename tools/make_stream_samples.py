@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the small TundraDraw, PCBoard, Avatar/0 and ASCII files that the
-stream formats' tests decode (tests/sb/formats/), into the folder given:
+stream formats' tests decode (tests/formats/), into the folder given:
 
     tools/make_stream_samples.py FOLDER
 

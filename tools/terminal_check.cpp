@@ -12,7 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/run_program.h"
-#include "platform/terminal/run_on_terminal.h"
+#include "presenters/terminal/run_on_terminal.h"
 
 namespace {
 

@@ -1,7 +1,12 @@
-// The program's folders stand in layers: shell and sb on top, then vga, then
-// ansi and sauce, then platform. A file includes only from its own folder
-// and the layers below, and a unit never includes what only presenters and
-// the programs' entries use. This reads every source file of the tree.
+// The program's folders stand in layers (docs/ARCHITECTURE.md draws them):
+// the fonts at the bottom, then the emulated PC (platform), then the art
+// formats and the XGA view's interpreter, then the rest of the XGA view,
+// then the browser's shell and the viewer SB, then the one reset of them
+// all, then daskview-shot's pictures, then the programs' entries. A file includes only from its own
+// folder and the layers below. The presenters and the picture writers
+// stand beside the units: they show or write the PC's state and include
+// only the PC and the fonts, and no unit ever includes one of them. This
+// reads every source file of the tree.
 
 #include <gtest/gtest.h>
 
@@ -22,22 +27,30 @@ namespace {
 namespace fs = std::filesystem;
 
 // Higher numbers stand higher. Folders of the same height know nothing of
-// each other. app/ holds the programs' entries, above every unit; tools/,
-// tests/, bench/ and fuzz/ are not checked.
+// each other. app/ holds the programs' entries, above every unit; tools/
+// (the build's own programs), tests/, bench/ and fuzz/ are not checked.
 const std::map<std::string, int> kLayer = {
-    {"platform", 0}, {"ansi", 1}, {"sauce", 1}, {"vga", 2}, {"shell", 3}, {"sb", 3}, {"app", 4},
+    {"fonts", 0},      {"platform", 1}, {"formats", 2}, {"xga/ansi", 2}, {"xga/vga", 3},
+    {"shell", 4},      {"sb", 4},       {"reset", 5},   {"shot", 6},  {"app", 7},
+    {"presenters", 2}, {"pictures", 2},
 };
-constexpr int kEntries = 4;
+
+bool is_a_presenter(const std::string& path) { return path.starts_with("presenters/"); }
 
 // What runs the program rather than what the program uses: the presenters,
 // their interface, and the runner's and spawner's headers.
 bool is_presenter_side(const std::string& included) {
-  return included.starts_with("platform/terminal/") || included.starts_with("platform/headless/") ||
-         included.starts_with("platform/window/") || included == "platform/presenter.h" || included == "platform/run_program.h" ||
+  return is_a_presenter(included) || included == "platform/presenter.h" || included == "platform/run_program.h" ||
          included == "platform/spawn.h";
 }
 
-std::string top_folder(const std::string& path) { return path.substr(0, path.find('/')); }
+// The folder a path stands in, as kLayer names it: xga/ holds two units.
+std::string top_folder(const std::string& path) {
+  const std::string top = path.substr(0, path.find('/'));
+  if (top != "xga") return top;
+  const auto second = path.find('/', top.size() + 1);
+  return second == std::string::npos ? top : path.substr(0, second);
+}
 
 // Why `file` (a path from the tree's root) may not include `included`, or
 // nothing when it may.
@@ -45,15 +58,22 @@ std::optional<std::string> fault_of(const std::string& file, const std::string& 
   const auto own = kLayer.find(top_folder(file));
   if (own == kLayer.end()) return std::nullopt;
   const std::string& own_folder = own->first;
-  if (own_folder != "platform" && own->second < kEntries && is_presenter_side(included))
+  const bool beside_the_units = own_folder == "presenters" || own_folder == "pictures";
+  // The programs (their entries, their one reset, and daskview-shot's
+  // pictures) install a presenter; nothing below them may know one.
+  const bool runs_a_presenter = own_folder == "app" || own_folder == "shot" || own_folder == "reset";
+  if (own_folder != "platform" && !beside_the_units && !runs_a_presenter && is_presenter_side(included))
     return "a unit includes a presenter's header";
   // The platform's services know the presenter only by its interface.
-  const auto in_a_presenter = [](const std::string& path) {
-    return path.starts_with("platform/terminal/") || path.starts_with("platform/headless/") ||
-           path.starts_with("platform/window/");
-  };
-  if (own_folder == "platform" && !in_a_presenter(file) && in_a_presenter(included))
-    return "a platform service includes a presenter";
+  if (own_folder == "platform" && is_a_presenter(included)) return "a platform service includes a presenter";
+  // A presenter shows the PC's state and never calls the units.
+  if (beside_the_units) {
+    const std::string other_folder = top_folder(included);
+    if (other_folder != "platform" && other_folder != "fonts" && other_folder != own_folder &&
+        kLayer.contains(other_folder))
+      return own_folder == "presenters" ? "a presenter calls the units" : "a picture writer calls the units";
+    return std::nullopt;
+  }
   const auto other = kLayer.find(top_folder(included));
   if (other == kLayer.end() || other->first == own_folder) return std::nullopt;
   if (other->second > own->second) return "a lower folder includes a higher one";
@@ -118,34 +138,44 @@ TEST(IncludeLayers, EachKindOfFaultIsFound) {
     bool fault;
   };
   const Case cases[] = {
-      {"shell/menu.cpp", "vga/show_vga.h", false},
+      {"shell/menu.cpp", "xga/vga/show_vga.h", false},
       {"shell/menu.cpp", "platform/program.h", false},
       {"shell/menu.cpp", "platform/process.h", false},
-      {"vga/show_vga.cpp", "ansi/ansi.h", false},
-      {"sb/viewer.cpp", "sauce/sauce.h", false},
-      {"platform/terminal/key_input.cpp", "platform/program.h", false},
+      {"xga/vga/show_vga.cpp", "xga/ansi/ansi.h", false},
+      {"sb/viewer.cpp", "formats/sauce.h", false},
+      {"presenters/terminal/key_input.cpp", "platform/program.h", false},
       {"platform/process.cpp", "platform/presenter.h", false},
-      {"platform/terminal/lend_terminal.cpp", "platform/spawn.h", false},
-      {"app/sb.cpp", "platform/terminal/run_on_terminal.h", false},
-      {"app/sb.cpp", "platform/window/run_in_window.h", false},
-      {"platform/window/window_presenter.cpp", "platform/spawn.h", false},
-      {"sb/viewer.cpp", "platform/window/window_presenter.h", true},
-      {"platform/keyboard.cpp", "platform/window/window_keys.h", true},
+      {"presenters/terminal/lend_terminal.cpp", "platform/spawn.h", false},
+      {"app/sb.cpp", "presenters/terminal/run_on_terminal.h", false},
+      {"app/sb.cpp", "presenters/window/run_in_window.h", false},
+      {"presenters/window/window_presenter.cpp", "platform/spawn.h", false},
+      {"sb/viewer.cpp", "presenters/window/window_presenter.h", true},
+      {"platform/keyboard.cpp", "presenters/window/window_keys.h", true},
       {"tests/shell/menu_test.cpp", "platform/run_program.h", false},
-      {"sb/viewer.cpp", "platform/terminal/run_on_terminal.h", true},
-      {"shell/menu.cpp", "platform/headless/headless_presenter.h", true},
-      {"vga/show_vga.cpp", "platform/presenter.h", true},
-      {"ansi/ansi.cpp", "platform/run_program.h", true},
-      {"sauce/sauce.cpp", "platform/spawn.h", true},
-      {"platform/console.cpp", "platform/terminal/text_screen.h", true},
-      {"platform/dos.cpp", "ansi/ansi.h", true},
-      {"platform/terminal/text_screen.cpp", "vga/colour_tables.h", true},
-      {"ansi/ansi.cpp", "vga/vga_output.h", true},
-      {"sauce/sauce.cpp", "sb/viewer.h", true},
-      {"vga/shade.cpp", "shell/menu.h", true},
+      {"sb/viewer.cpp", "presenters/terminal/run_on_terminal.h", true},
+      {"shell/menu.cpp", "presenters/headless/headless_presenter.h", true},
+      {"xga/vga/show_vga.cpp", "platform/presenter.h", true},
+      {"xga/ansi/ansi.cpp", "platform/run_program.h", true},
+      {"formats/sauce.cpp", "platform/spawn.h", true},
+      {"platform/console.cpp", "presenters/terminal/text_screen.h", true},
+      {"platform/dos.cpp", "xga/ansi/ansi.h", true},
+      {"presenters/terminal/text_screen.cpp", "xga/vga/colour_tables.h", true},
+      {"xga/ansi/ansi.cpp", "xga/vga/vga_output.h", true},
+      {"formats/sauce.cpp", "sb/viewer.h", true},
+      {"xga/vga/shade.cpp", "shell/menu.h", true},
       {"shell/menu.cpp", "sb/viewer.h", true},
-      {"ansi/ansi.cpp", "sauce/sauce.h", true},
-      {"shell/catalogue.cpp", "app/start_fresh.h", true},
+      {"xga/ansi/ansi.cpp", "formats/sauce.h", true},
+      {"shell/catalogue.cpp", "reset/start_fresh.h", true},
+      {"shot/text_shot.cpp", "presenters/headless/unattended_presenter.h", false},
+      {"shot/text_shot.cpp", "sb/file_layout.h", false},
+      {"sb/viewer.cpp", "shot/text_shot.h", true},
+      {"presenters/terminal/text_screen.cpp", "formats/sauce.h", true},
+      {"pictures/png_file.cpp", "xga/vga/colour_tables.h", true},
+      {"pictures/png_file.cpp", "platform/vga_frame.h", false},
+      {"formats/font_name.cpp", "fonts/rom_fonts.h", false},
+      {"fonts/rom_fonts.cpp", "platform/machine.h", true},
+      {"formats/decode.cpp", "pictures/png_file.h", true},
+      {"xga/ansi/ansi.cpp", "formats/sauce.h", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(fault_of(c.file, c.included).has_value(), c.fault) << c.file << " including " << c.included;
@@ -153,19 +183,19 @@ TEST(IncludeLayers, EachKindOfFaultIsFound) {
 
 TEST(IncludeLayers, TheScanReadsEveryIncludeLineOfEveryUnitFile) {
   const dask_test::TempFolder tree;
-  fs::create_directories(tree.path() / "vga" / "deep");
-  tree.write("vga/deep/inner.h", "#pragma once\n  #  include \"shell/menu.h\"  // spaced\n");
-  tree.write("vga/fine.cpp", "#include \"ansi/ansi.h\"\n#include <vector>\n// #include \"sb/viewer.h\" was here\n");
-  tree.write("vga/notes.txt", "#include \"shell/menu.h\"\n");
+  fs::create_directories(tree.path() / "xga" / "vga" / "deep");
+  tree.write("xga/vga/deep/inner.h", "#pragma once\n  #  include \"shell/menu.h\"  // spaced\n");
+  tree.write("xga/vga/fine.cpp", "#include \"xga/ansi/ansi.h\"\n#include <vector>\n// #include \"sb/viewer.h\" was here\n");
+  tree.write("xga/vga/notes.txt", "#include \"shell/menu.h\"\n");
   // A presenter's header two steps away.
   fs::create_directories(tree.path() / "platform");
   tree.write("platform/program.h", "#include \"platform/machine.h\"\n#include \"platform/presenter.h\"\n");
   tree.write("platform/machine.h", "#pragma once\n");
-  tree.write("vga/uses_program.cpp", "#include \"vga/fine.cpp\"\n#include \"platform/program.h\"\n");
+  tree.write("xga/vga/uses_program.cpp", "#include \"xga/vga/fine.cpp\"\n#include \"platform/program.h\"\n");
   EXPECT_EQ(faults_below(tree.path()),
             (std::vector<std::string>{
-                "vga/deep/inner.h: #include \"shell/menu.h\": a lower folder includes a higher one",
-                "vga/uses_program.cpp: #include \"platform/presenter.h\" (through platform/program.h): a unit "
+                "xga/vga/deep/inner.h: #include \"shell/menu.h\": a lower folder includes a higher one",
+                "xga/vga/uses_program.cpp: #include \"platform/presenter.h\" (through platform/program.h): a unit "
                 "includes a presenter's header",
             }));
 }

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/in_child.h"
 #include "tests/support/temp_folder.h"

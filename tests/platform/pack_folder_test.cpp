@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "platform/dos.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/write_pack.h"

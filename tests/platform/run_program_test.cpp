@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/start_fresh.h"
-#include "platform/headless/headless_presenter.h"
+#include "reset/start_fresh.h"
+#include "presenters/headless/headless_presenter.h"
 #include "platform/program.h"
 
 namespace {

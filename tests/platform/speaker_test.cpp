@@ -5,7 +5,7 @@
 // end of the sound. Without a sound card, or with a driver that talks,
 // the speaker stays quiet on standard error and queues nothing it cannot play.
 
-#include "platform/sdl_speaker.h"
+#include "presenters/sound/sdl_speaker.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/vga_font.h"
+#include "fonts/vga_font.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "platform/cp437.h"
-#include "platform/headless/unattended_presenter.h"
+#include "presenters/headless/unattended_presenter.h"
 #include "platform/run_program.h"
 #include "platform/text_colors.h"
 #include "platform/utf8.h"
@@ -37,7 +37,7 @@ struct ExpectedCell {
   int fg_rgb, bg_rgb;
 };
 
-int rgb_of(sb::formats::Colour c) { return c.red << 16 | c.green << 8 | c.blue; }
+int rgb_of(formats::Colour c) { return c.red << 16 | c.green << 8 | c.blue; }
 
 int text_rgb(int number) {
   const platform::DacColor c = platform::kTextColors[static_cast<size_t>(number)];

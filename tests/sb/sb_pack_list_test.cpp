@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "platform/key.h"
 #include "tests/sb/viewing.h"
 #include "tests/support/sauce.h"

@@ -294,7 +294,7 @@ TEST_F(TextAnsi, ANarrowerRecordedWidthWrapsThereAndIsFilledOutToTheScreen) {
 }
 
 TEST_F(TextAnsi, ColoursOf24BitsAndOfThe256AreExactBesideTheNearestTextColours) {
-  using sb::formats::Colour;
+  using formats::Colour;
   const Colour kBlack{0, 0, 0}, kLightGrey{170, 170, 170};
   struct Case {
     const char* sgr;

@@ -15,10 +15,10 @@
 #include "platform/key.h"
 #include "platform/machine.h"
 #include "platform/text_colors.h"
-#include "sb/formats/formats.h"
+#include "formats/formats.h"
 #include "sb/picture_page.h"
 #include "sb/viewer.h"
-#include "tests/sb/formats/format_bytes.h"
+#include "tests/formats/format_bytes.h"
 #include "tests/sb/viewing.h"
 
 namespace {
@@ -30,7 +30,6 @@ using dask_test::ScreenAtEachKey;
 using dask_test::TempFolder;
 using platform::extended_key;
 using Screen = std::array<uint8_t, platform::kTextScreenBytes>;
-namespace formats = sb::formats;
 namespace scan = platform::scan;
 
 std::string row_text(const Screen& screen, int row) {

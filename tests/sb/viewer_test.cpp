@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "platform/key.h"
 #include "tests/sb/viewing.h"
 #include "tests/support/sauce.h"

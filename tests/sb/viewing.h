@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_presenter.h"
-#include "app/start_fresh.h"
+#include "presenters/headless/headless_presenter.h"
+#include "reset/start_fresh.h"
 #include "platform/machine.h"
 #include "platform/run_program.h"
 #include "sb/text_ansi.h"

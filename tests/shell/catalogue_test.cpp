@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "platform/run_program.h"
 #include "shell/shell.h"
 #include "tests/support/as_nobody.h"

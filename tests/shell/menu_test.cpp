@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "platform/run_program.h"
 #include "shell/catalogue.h"
 #include "shell/screens/screens.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "platform/console.h"
-#include "platform/headless/headless_presenter.h"
+#include "presenters/headless/headless_presenter.h"
 #include "platform/machine.h"
 
 namespace dask_test {

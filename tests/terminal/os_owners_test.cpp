@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/terminal/end_request.h"
-#include "platform/terminal/terminal_presenter.h"
-#include "platform/terminal/terminal_restore.h"
+#include "presenters/terminal/end_request.h"
+#include "presenters/terminal/terminal_presenter.h"
+#include "presenters/terminal/terminal_restore.h"
 #include "tests/support/in_child.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/kitty_picture.h"
-#include "platform/terminal/sixel_picture.h"
+#include "presenters/terminal/kitty_picture.h"
+#include "presenters/terminal/sixel_picture.h"
 
 namespace {
 

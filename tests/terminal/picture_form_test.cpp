@@ -1,7 +1,7 @@
 // How the terminal's picture form is chosen: from the environment, and from
 // the bytes the terminal sends back when asked.
 
-#include "platform/terminal/picture_form.h"
+#include "presenters/terminal/picture_form.h"
 
 #include <gtest/gtest.h>
 

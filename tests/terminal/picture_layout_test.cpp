@@ -1,6 +1,6 @@
 // Where the picture goes on the terminal, and its size in pixels.
 
-#include "platform/terminal/picture_layout.h"
+#include "presenters/terminal/picture_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The terminal's record of what each cell shows: a cell is painted again
 // exactly when what the terminal would show of it changed.
 
-#include "platform/terminal/shown_cells.h"
+#include "presenters/terminal/shown_cells.h"
 
 #include <gtest/gtest.h>
 

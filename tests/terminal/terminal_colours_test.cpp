@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/terminal/palette_256.h"
-#include "platform/terminal/terminal_answers.h"
-#include "platform/terminal/text_screen.h"
+#include "presenters/terminal/palette_256.h"
+#include "presenters/terminal/terminal_answers.h"
+#include "presenters/terminal/text_screen.h"
 #include "tests/support/pane_colours.h"
 
 namespace {

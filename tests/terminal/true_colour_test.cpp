@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/terminal/terminfo.h"
+#include "presenters/terminal/terminfo.h"
 
 namespace {
 

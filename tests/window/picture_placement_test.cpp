@@ -1,7 +1,7 @@
 // Where the picture goes in windows of many sizes: the scale and the centred
 // rectangle, in square pixels and in the monitor's 4:3.
 
-#include "platform/window/picture_placement.h"
+#include "presenters/window/picture_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The blinks' timing at the VGA's 70 frames a second: the cursor's phase
 // turns every 8 frames, a blinking attribute's every 16.
 
-#include "platform/window/vga_blink.h"
+#include "presenters/window/vga_blink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The window's keys: SDL's key events and typed text in, the PC's key codes
 // out, each key once, and the same codes the terminal's decoder gives.
 
-#include "platform/window/window_keys.h"
+#include "presenters/window/window_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "presenters/terminal/key_decoder.h"
 
 namespace {
 

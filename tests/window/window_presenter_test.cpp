@@ -4,7 +4,7 @@
 // file with every pixel doubled; the blinks change the blinking cells and
 // the cursor and nothing else; closing the window makes every key Esc.
 
-#include "platform/window/window_presenter.h"
+#include "presenters/window/window_presenter.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "app/start_fresh.h"
+#include "reset/start_fresh.h"
 #include "platform/run_program.h"
 #include "sb/viewer.h"
 #include "platform/text_picture.h"
-#include "platform/vga_font.h"
+#include "fonts/vga_font.h"
 #include "tests/support/temp_folder.h"
-#include "tests/vga/xga_view.h"
+#include "tests/xga/vga/xga_view.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/start_fresh.h"
-#include "platform/headless/headless_presenter.h"
+#include "reset/start_fresh.h"
+#include "presenters/headless/headless_presenter.h"
 #include "platform/run_program.h"
 #include "platform/text_picture.h"
 #include "platform/vga_frame.h"
 #include "sb/arguments.h"
 #include "sb/viewer.h"
 #include "shell/menu.h"
-#include "tests/sb/formats/format_bytes.h"
+#include "tests/formats/format_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/xvfb.h"

@@ -1,0 +1,48 @@
+#pragma once
+// The font a SAUCE record's type name (TInfoS) names for a character file,
+// as the drawing programs wrote it: "IBM VGA", "IBM EGA43", "IBM VGA 850",
+// "Amiga Topaz 2+", ... It tells the font the picture was drawn in, and with
+// it the text mode and so the monitor's lines.
+//
+// For SB, the window and daskview-shot alike: a file that carries a font
+// of its own (XBin, ArtWorx, iCE Draw) is drawn in that; the others in the
+// font named here, or the VGA's when the name is none of these.
+
+#include <optional>
+#include <string_view>
+
+#include "fonts/rom_fonts.h"
+#include "platform/text_picture.h"
+#include "formats/sauce.h"
+
+namespace sauce {
+
+struct NamedFont {
+  // The glyphs drawn for the name: the font itself, or the VGA's where we
+  // carry no such font (`stands_in`).
+  platform::RomFont drawn = platform::RomFont::Vga;
+  bool stands_in = false;
+  // The scan lines of the text mode the drawn font is shown in (400 for
+  // the VGA's modes, 350 for the EGA's): what a 4:3 monitor stretched to
+  // its height, for the aspect flag.
+  int screen_lines = 400;
+  // The code page the name asks for ("437" when it names none, "850",
+  // "MIK", ...), and the one whose glyphs are drawn: 850 and 865 are
+  // carried, every other page is drawn with 437's.
+  std::string_view code_page = "437";
+  platform::GlyphPage glyph_page = platform::GlyphPage::Cp437;
+};
+
+// The font `type_name` names, read in any case, with blanks and NULs at
+// either end left out; nothing for a name that is none of the list's.
+std::optional<NamedFont> font_named(std::string_view type_name);
+
+// The font of the record's type name, as font_named reads it; nothing when
+// there is no record.
+std::optional<NamedFont> record_font(const Record& record);
+
+// The glyphs to draw a file in that carries no font of its own: those its
+// record names (in the code page it names, where carried), else the VGA's.
+platform::TextFont named_text_font(const Record& record);
+
+}  // namespace sauce

@@ -1,0 +1,124 @@
+#include "formats/text_page.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace formats {
+namespace {
+
+constexpr uint8_t kEndOfText = 26;  // Ctrl+Z: DOS's end of a text file
+constexpr int kLastCol0 = kPageWidth - 1;
+constexpr int kTabStride = 8;
+
+Cell* row_cells(TextPage& page, int row0) {
+  if (row0 < page.picture.rows) return page.picture.cells.data() + static_cast<size_t>(row0) * kPageWidth;
+  return detail::grown_row(page, row0);
+}
+
+void erase_cells(TextPage& page, int row0, int from_col0, int to_col0) {
+  Cell* cells = row_cells(page, row0);
+  Cell erased = page.pen;
+  erased.glyph = ' ';
+  std::fill(cells + from_col0, cells + to_col0 + 1, erased);
+}
+
+void tab(TextPage& page) {
+  page.wrap_due = false;
+  page.col0 = std::min(kLastCol0, (page.col0 / kTabStride + 1) * kTabStride);
+}
+
+}  // namespace
+
+TextPage begin_page(ArtPicture& picture, const sauce::Record& record) {
+  picture.width = kPageWidth;
+  picture.rows = 0;
+  picture.cells.clear();
+  picture.palette.reset();
+  picture.font.reset();
+  picture.ice_colours = record.present && sauce::ice_colours(record);
+  picture.true_colour_cells = false;
+  picture.cut_short = false;
+  picture.problem.clear();
+  TextPage page{picture};
+  page.pen.attribute = kLightGreyOnBlack;
+  set_blank(page, Cell{' ', kLightGreyOnBlack});
+  return page;
+}
+
+void set_blank(TextPage& page, const Cell& blank) { page.blank_row.fill(blank); }
+
+void end_page(TextPage& page) {
+  if (page.picture.rows == 0) row_cells(page, 0);
+}
+
+namespace detail {
+
+// Rows are made when a cell of theirs is written or erased.
+Cell* grown_row(TextPage& page, int row0) {
+  ArtPicture& picture = page.picture;
+  while (row0 >= picture.rows) {
+    picture.cells.insert(picture.cells.end(), page.blank_row.begin(), page.blank_row.end());
+    ++picture.rows;
+  }
+  return picture.cells.data() + static_cast<size_t>(row0) * kPageWidth;
+}
+
+void next_row(TextPage& page) { move_to(page, page.row0 + 1, 0); }
+
+}  // namespace detail
+
+void put_text(TextPage& page, uint8_t c) {
+  switch (c) {
+    case 7: break;  // the bell: no sound from a picture
+    case 8:         // moves, never erases
+      page.wrap_due = false;
+      page.col0 = std::max(0, page.col0 - 1);
+      break;
+    case 9: tab(page); break;
+    case 10: detail::next_row(page); break;  // DOS ends lines with CR LF; a lone LF does both
+    case 13:
+      page.wrap_due = false;
+      page.col0 = 0;
+      break;
+    case kEndOfText: page.done = true; break;
+    default: put_glyph(page, c); break;
+  }
+}
+
+void move_to(TextPage& page, int row0, int col0) {
+  page.wrap_due = false;
+  page.col0 = std::clamp(col0, 0, kLastCol0);
+  if (row0 >= kMaxRows) {
+    page.done = true;
+    page.picture.cut_short = true;
+    // Running on past the last row, or sent far below it by a position of
+    // the format's own: the page holds only the rows written, so say which.
+    page.picture.problem = row0 == page.row0 + 1
+                               ? "longer than " + std::to_string(kMaxRows) + " rows: the rest is not shown"
+                               : "a position at row " + std::to_string(int64_t{row0} + 1) + ", past the last of " +
+                                     std::to_string(kMaxRows) + ": the rest is not shown";
+    return;
+  }
+  page.row0 = std::max(0, row0);
+}
+
+void erase_page(TextPage& page) {
+  for (int row0 = 0; row0 < page.picture.rows; ++row0) erase_cells(page, row0, 0, kLastCol0);
+  page.wrap_due = false;
+  page.row0 = 0;
+  page.col0 = 0;
+}
+
+void erase_to_end_of_row(TextPage& page) {
+  page.wrap_due = false;
+  erase_cells(page, page.row0, page.col0, kLastCol0);
+}
+
+void stop_cut_short(TextPage& page, std::string problem) {
+  page.done = true;
+  page.picture.cut_short = true;
+  page.picture.problem = std::move(problem);
+}
+
+}  // namespace formats

@@ -1,0 +1,105 @@
+#pragma once
+// The terminal as ncursesw sees it: the text screen (80 x 25, or a wider
+// text mode) painted cell by cell in the terminal's best colours, the
+// cursor, and the notice shown while the terminal is too small for the
+// screen.
+//
+// A terminal of 24 rows, the size most terminal windows open at, shows the
+// screen's rows 2 to 25 and leaves out row 1. The browser's title screen
+// holds only the top edge of its logo and the decorations above it there;
+// every row below carries something the program needs (the list in rows 11
+// to 20, the footer and the status fields in rows 23 to 25, SB's status
+// line in row 25), and the help screen's row 1 is blank.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/machine.h"
+#include "presenters/terminal/shown_cells.h"
+
+struct screen;  // ncurses' SCREEN, kept out of this header with its macros
+
+namespace platform::terminal {
+
+// Owns an ncurses screen: the terminal is given back (cursor shown, full
+// screen left) and the screen freed when it goes, a constructor that fails
+// half-way included.
+struct CursesScreenCloser {
+  void operator()(screen* started) const;
+};
+using CursesScreen = std::unique_ptr<screen, CursesScreenCloser>;
+
+class TextScreen {
+ public:
+  // How the PC's colours are sent: not at all (brightness alone), as the
+  // terminal's 8 or 16 ANSI colours, as the nearest entries of the
+  // 256-colour palette's cube and greys, or as 24-bit colours.
+  enum class Colors { Mono, Eight, Sixteen, Palette256, Direct };
+  // The way for an open entry of `colours` colours and `pairs` colour pairs
+  // (ncurses' COLORS and COLOR_PAIRS) that has colours at all.
+  static Colors colors_for(int colours, int pairs);
+
+  // Starts ncurses on standard input and output (full screen, raw keys,
+  // hidden cursor), through the direct-colour entry where the terminal
+  // shows 24-bit colour (see terminal_type); throws std::runtime_error when
+  // it cannot.
+  explicit TextScreen(const std::function<bool()>& answers_direct_colour);
+  TextScreen(const TextScreen&) = delete;
+  TextScreen& operator=(const TextScreen&) = delete;
+
+  Colors colors() const { return colors_; }
+  // How many colours the terminal has, as its terminfo entry says.
+  int color_count() const;
+  int cols() const;
+  int rows() const;
+  // Whether the terminal shows a text mode of `text_cols` columns whole.
+  bool fits(int text_cols) const { return rows() >= kTextRows - kRowsLeftOutAtMost && cols() >= text_cols; }
+  // The first screen row (1-based) that the terminal shows: 1, or 2 on a
+  // terminal one row short.
+  int top_shown_row() const { return rows() >= kTextRows ? 1 : 1 + kRowsLeftOutAtMost; }
+
+  // Brings the terminal up to date with the machine's text screen: the
+  // cells that changed since the last paint, or every cell with `all`. A
+  // cell of exact colours shows them where the terminal has true colour,
+  // and their nearest entries where it has the 256-colour palette.
+  void paint(const Machine& machine, bool all);
+  // Tells that a terminal of at least `text_cols` x 24 is needed.
+  void paint_too_small_notice(int text_cols);
+  void hide_cursor() { show_cursor(false); }
+
+  // Something other than ncurses drew on the terminal (a picture, a
+  // command): the next paint clears the terminal and draws every cell.
+  void forget();
+  // Takes the terminal's new size from the kernel, then forgets.
+  void follow_size();
+  void bell();
+
+ private:
+  static constexpr int kRowsLeftOutAtMost = 1;
+
+  void set_up_colors();
+  void define_pairs();
+  short pair_for(int foreground, int background) const;
+  int colour_number(Rgb8 c) const;
+  int exact_pair(Rgb8 ink, Rgb8 paper);
+  // Whether pairs for `cells` cells of exact colours are to be had: none
+  // (the terminal has too few pairs), kept, or renewed (every cell must be
+  // painted again).
+  enum class ExactRoom { none, kept, renewed };
+  ExactRoom make_room_for_exact_pairs(int cells);
+  void show_cursor(bool visible);
+
+  ShownCells shown_;
+  int shown_cols_ = kTextCols;  // the text mode's width at the last paint
+  bool showing_notice_ = false;
+  int cursor_shown_ = -1;
+  Colors colors_ = Colors::Mono;
+  int backgrounds_ = 8;         // background colours with pairs of their own: 8 or 16
+  bool shown_blinking_ = true;  // what bit 7 of an attribute meant at the last paint
+  int fixed_pairs_ = 0;         // the pairs of the 16 colours, numbered from 1
+  int exact_pairs_made_ = 0;    // pairs made for exact colours since the last reset
+  CursesScreen screen_;
+};
+
+}  // namespace platform::terminal

@@ -1,0 +1,24 @@
+#pragma once
+// daskview-shot's picture of an art file of a format other than ANSI: the
+// decoder's cells in the file's own font and palette (or the VGA's), drawn
+// by the same draw_cells as every other picture of text.
+
+#include <optional>
+#include <string>
+
+#include "platform/pixel_shape.h"
+#include "platform/text_picture.h"
+#include "formats/art_picture.h"
+
+namespace shot {
+
+// Writes `picture` to `path` as a PNG: 4-bit indexed when its colours are
+// those of a 16-colour palette (the file's or the text colours), else
+// 8-bit indexed when it has at most 256 colours, else RGB. It is drawn in
+// its own font, or else in `font`; `pixel_aspect` as in platform::PngLayout.
+// False, with `reason`, when it cannot.
+bool write_art_png(const std::string& path, const formats::ArtPicture& picture, platform::CellWidth cell_width,
+                   const platform::TextFont& font, std::optional<platform::PixelAspect> pixel_aspect,
+                   std::string& reason);
+
+}  // namespace shot

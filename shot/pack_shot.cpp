@@ -1,0 +1,207 @@
+#include "shot/pack_shot.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/packs/pack.h"
+#include "platform/visible_text.h"
+#include "pictures/whole_file.h"
+#include "sb/art_file.h"
+#include "shot/art_member.h"
+#include "shot/index_page.h"
+#include "shot/picture_names.h"
+#include "shot/shot_input.h"
+#include "shot/shot_jobs.h"
+
+namespace shot {
+namespace {
+
+namespace fs = std::filesystem;
+namespace packs = platform::packs;
+
+// A file to look at: its name as the page shows it, and the name
+// daskview-shot opens it by (PACK:ADDRESS, or its path in the folder).
+struct Source {
+  std::string shown;
+  std::string opened;
+};
+
+bool is_plain_file(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void say(const std::string& what, const std::string& why) {
+  std::fprintf(stderr, "daskview-shot: %s: %s\n", platform::visible_text(what).c_str(),
+               platform::visible_text(why).c_str());
+}
+
+// Whether `path` lies inside `folder` (both made absolute, links resolved
+// as far as they exist).
+bool lies_inside(const fs::path& path, const fs::path& folder) {
+  std::error_code error;
+  const fs::path inner = fs::weakly_canonical(path, error);
+  const fs::path outer = fs::weakly_canonical(folder, error);
+  if (error) return false;
+  const auto [end, _] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  return end == outer.end();
+}
+
+// Every plain file below `folder`, by path, but for those in the output
+// folder (a previous run's pictures and page, when OUTDIR is inside it).
+std::vector<Source> folder_sources(const std::string& folder, const std::string& output) {
+  std::vector<Source> sources;
+  std::error_code error;
+  for (fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error), end;
+       !error && walk != end; walk.increment(error)) {
+    // A link that leads nowhere is passed over like any other non-file.
+    std::error_code not_a_file;
+    if (!walk->is_regular_file(not_a_file) || lies_inside(walk->path(), output)) continue;
+    sources.push_back({walk->path().lexically_relative(folder).generic_string(), walk->path().string()});
+  }
+  if (error) say(folder, "cannot read all of it: " + error.message());
+  std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.shown < b.shown; });
+  return sources;
+}
+
+// The pack's members in its order, or nothing, having said why. A damaged
+// pack gives the members before the damage and sets `failed`.
+std::vector<Source> pack_sources(const std::string& path, bool& failed) {
+  std::string reason;
+  if (std::error_code error; !fs::exists(path, error)) {
+    say(path, "cannot read it: " + (error ? error.message() : std::make_error_code(std::errc::no_such_file_or_directory).message()));
+    failed = true;
+    return {};
+  }
+  const std::unique_ptr<packs::Pack> pack = packs::Pack::open_file(path, reason);
+  if (!pack) {
+    say(path, reason.empty() ? "neither a pack nor a folder" : "cannot read it: " + reason);
+    failed = true;
+    return {};
+  }
+  const packs::Listing& listing = pack->listing();
+  if (!listing.refused.empty()) {
+    say(path, listing.refused);
+    failed = true;
+    return {};
+  }
+  if (!listing.damage.empty()) {
+    say(path, listing.damage + "; the members before it are drawn");
+    failed = true;
+  }
+  std::vector<Source> sources;
+  for (const packs::Member& member : listing.members) sources.push_back({member.name, path + ":" + member.address});
+  return sources;
+}
+
+struct ArtFile {
+  Source source;
+  sauce::Record record;
+};
+
+// The art among `sources`, read one after the other (a pack's members in
+// its order, one pass through it). A file that cannot be read is said.
+std::vector<ArtFile> art_of(const std::vector<Source>& sources, bool& failed) {
+  std::vector<ArtFile> art;
+  for (const Source& source : sources) {
+    sb::WholeFile file;
+    if (!sb::read_art_file(source.opened.c_str(), file, sb::kMostDecodedBytes)) {
+      cannot_read(source.opened.c_str());
+      failed = true;
+      continue;
+    }
+    if (is_art(file.bytes, file.record, source.shown)) art.push_back({source, file.record});
+  }
+  return art;
+}
+
+}  // namespace
+
+bool is_whole_pack_request(const Request& request) {
+  if (request.action != Request::Action::Text) return false;
+  if (request.output.ends_with('/')) return true;
+  // OUTPUT.png is a picture, whatever INPUT is: a folder given by mistake
+  // is said to be one, a pack is drawn as the file it is.
+  if (request.output.size() >= 4 && strcasecmp(request.output.c_str() + request.output.size() - 4, ".png") == 0)
+    return false;
+  std::error_code error;
+  if (fs::is_directory(request.input, error)) return true;
+  if (!is_plain_file(request.input)) return false;
+  // A pack that holds nothing is no pack here: libarchive takes a file of
+  // zeros (a black BIN) for an empty tar.
+  std::string reason;
+  const std::unique_ptr<packs::Pack> pack = packs::Pack::open_file(request.input, reason);
+  if (!pack) return !reason.empty();
+  const packs::Listing& listing = pack->listing();
+  return !listing.members.empty() || !listing.damage.empty() || !listing.refused.empty();
+}
+
+int pack_shot(const Request& request) {
+  bool failed = false;
+  std::error_code error;
+  const std::vector<Source> sources = fs::is_directory(request.input, error)
+                                          ? folder_sources(request.input, request.output)
+                                          : pack_sources(request.input, failed);
+  if (sources.empty() && failed) return 1;
+  const std::vector<ArtFile> art = art_of(sources, failed);
+
+  const fs::path output(request.output);
+  if (fs::create_directories(output / "thumbs", error); error) {
+    say(request.output, "cannot create it: " + error.message());
+    return 1;
+  }
+  const std::string program = own_program();
+  if (program.empty()) {
+    say("/proc/self/exe", "cannot find this program's own file");
+    return 1;
+  }
+
+  std::vector<std::string> shown;
+  for (const ArtFile& file : art) shown.push_back(file.source.shown);
+  const std::vector<std::string> names = picture_names(shown);
+  // Two pictures a member, side by side: the text, then the miniature.
+  std::vector<std::vector<std::string>> jobs;
+  for (size_t i = 0; i < art.size(); ++i) {
+    std::vector<std::string> text{"--text"};
+    if (request.nine_given) text.emplace_back("--nine");
+    text.insert(text.end(), {"--", art[i].source.opened, (output / names[i]).string()});
+    jobs.push_back(std::move(text));
+    jobs.push_back({"--", art[i].source.opened, (output / "thumbs" / names[i]).string()});
+  }
+  const std::vector<JobEnd> ends = run_jobs(program, jobs, request.jobs > 0 ? request.jobs : usable_cores());
+
+  std::vector<IndexEntry> entries;
+  for (size_t i = 0; i < art.size(); ++i) {
+    bool drawn = true;
+    for (const JobEnd& end : {ends[2 * i], ends[2 * i + 1]}) {
+      // A picture that failed has said why itself; one that could not start
+      // or was killed could not.
+      if (!end.started) say(art[i].source.opened, "cannot start " + program + " to draw it");
+      if (end.signal != 0) say(art[i].source.opened, "its drawing ended by signal " + std::to_string(end.signal));
+      drawn = drawn && end.ok();
+    }
+    if (!drawn) {
+      failed = true;
+      continue;
+    }
+    entries.push_back({art[i].source.shown, names[i], "thumbs/" + names[i], art[i].record});
+  }
+
+  const std::string page = index_page(request.input, entries);
+  std::string reason;
+  if (!platform::replace_file((output / "index.html").string(), std::vector<uint8_t>(page.begin(), page.end()),
+                              platform::Flush::kNone, reason)) {
+    say((output / "index.html").string(), "cannot write it: " + reason);
+    return 1;
+  }
+  return failed ? 1 : 0;
+}
+
+}  // namespace shot

@@ -1,0 +1,109 @@
+#include "shot/shot_arguments.h"
+
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+namespace shot {
+
+namespace {
+// More processes than any machine has cores for is a typing error.
+constexpr int kMostJobs = 4096;
+}  // namespace
+
+const char* const kHelp =
+    "Usage: daskview-shot INPUT OUTPUT.png\n"
+    "       daskview-shot --text [--nine] INPUT OUTPUT.png\n"
+    "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
+    "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
+    "\n"
+    "Draws INPUT, an ANSI or ASCII art file, as Dask View's XGA view does, and\n"
+    "writes the 320 x 200 picture to OUTPUT.png as an 8-bit indexed PNG: each\n"
+    "pixel is its VGA palette index, the PNG's palette the 256 colour registers.\n"
+    "INPUT is a DOS name (NIGHT.ANS, AVENGE~1.ANS), a real name or a path.\n"
+    "Colours come from DASK.PAL and DASK.CP of the current folder when both are\n"
+    "there, else from the default palette with no blends yet. The two files are\n"
+    "never written.\n"
+    "\n"
+    "--text lays an ANSI INPUT out as SB does (80 columns or its SAUCE record's\n"
+    "width, as many rows as the file has, iCE colours when the record asks for\n"
+    "them) and draws it with the VGA's font: 8 x 16 pixels a cell, 640 pixels\n"
+    "a row at 80 columns, in a 4-bit PNG of the 16 text colours (8-bit or RGB\n"
+    "for 24-bit and 256-colour codes). BIN, XBin, ArtWorx, iCE Draw, TundraDraw,\n"
+    "PCBoard, Avatar and ASCII files are drawn as wide as they are, in their\n"
+    "own font and palette when they carry them. --nine draws the VGA's 9-dot\n"
+    "cells (720 a row); without it the SAUCE record's letter spacing chooses.\n"
+    "--screen draws one of the program's own screens the same way: header\n"
+    "(the title screen behind the menu), help, or note.\n"
+    "\n"
+    "INPUT may be a member of an art pack (ZIP, 7z, LHA, RAR, ARJ...), named\n"
+    "PACK:MEMBER (ART.ZIP:real/NIGHT.ANS), or PACK:INNER:MEMBER for a member of\n"
+    "a pack inside the pack.\n"
+    "\n"
+    "--text PACK OUTDIR (or a FOLDER in place of the pack) draws every art file\n"
+    "of the pack: OUTDIR/NAME.png, the picture of text, OUTDIR/thumbs/NAME.png,\n"
+    "the XGA view's, and OUTDIR/index.html, a page of the XGA pictures with\n"
+    "their SAUCE titles, authors, groups and dates, each linking to its full\n"
+    "picture. Art is every file that SB shows as art: ANSI, BIN, XBin and the\n"
+    "other formats by their identifier, record or name, and any other file that\n"
+    "is text (no NUL byte, few control bytes); not a pack inside the pack, not\n"
+    "a program or other binary file. NAME is made from the member's path (\"/\",\n"
+    "spaces and other characters become \"_\"; \"~2\" tells two alike apart).\n"
+    "OUTDIR is created if missing; nothing is written anywhere else. -j N draws\n"
+    "N pictures at once (default: one for each core the program may use). A\n"
+    "member that cannot be drawn is said on standard error and the rest are\n"
+    "drawn; the exit status is 0 only when every one was.\n";
+
+const char* const kUsage =
+    "usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
+    "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
+    "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
+    "(daskview-shot --help tells more)\n";
+
+Request parse_arguments(int argc, const char* const* argv) {
+  Request request;
+  bool text = false, screen = false, nine = false, help = false, names_only = false;
+  int jobs = 0;
+  std::vector<std::string> operands;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (!names_only && (argument == "-j" || (argument.starts_with("-j") && argument.size() > 2))) {
+      std::string_view count = argument.substr(2);
+      if (count.empty()) {
+        if (++i == argc) return request;
+        count = argv[i];
+      }
+      const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), jobs);
+      if (error != std::errc() || end != count.data() + count.size() || jobs < 1 || jobs > kMostJobs) return request;
+    } else if (names_only || argument.substr(0, 2) != "--") {
+      operands.emplace_back(argument);
+    } else if (argument == "--") {
+      names_only = true;
+    } else if (argument == "--text") {
+      text = true;
+    } else if (argument == "--screen") {
+      screen = true;
+    } else if (argument == "--nine") {
+      nine = true;
+    } else if (argument == "--help") {
+      help = true;
+    } else {
+      return request;  // an option we do not have
+    }
+  }
+  if (help) {
+    if (argc == 2) request.action = Request::Action::Help;
+    return request;
+  }
+  if ((text && screen) || (nine && !text && !screen) || (jobs != 0 && !text) || operands.size() != 2) return request;
+  if (screen && operands[0] != "header" && operands[0] != "help" && operands[0] != "note") return request;
+  request.action = text ? Request::Action::Text : screen ? Request::Action::Screen : Request::Action::Xga;
+  request.input = operands[0];
+  request.output = operands[1];
+  request.cell_width = nine ? platform::CellWidth::Nine : platform::CellWidth::Eight;
+  request.nine_given = nine;
+  request.jobs = jobs;
+  return request;
+}
+
+}  // namespace shot

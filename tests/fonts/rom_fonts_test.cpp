@@ -1,0 +1,97 @@
+// The EGA's 8 x 14 font and the 8 x 8 one, gathered at build time from
+// console-data's fonts of code pages 865 and 850, and all three heights in
+// code pages 850 and 865: glyphs whose shape is plain from the code page
+// stand at their codes (in 437, the three that 865 lacks among them), and
+// only the blanks are blank.
+
+#include "fonts/rom_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <vector>
+
+namespace {
+
+using platform::GlyphPage;
+using platform::RomFont;
+
+std::vector<uint8_t> glyph_of(RomFont font, uint8_t code, GlyphPage page = GlyphPage::Cp437) {
+  const platform::TextFont text_font = platform::rom_font(font, page);
+  const auto lines = text_font.lines.subspan(static_cast<size_t>(code) * static_cast<size_t>(text_font.height),
+                                             static_cast<size_t>(text_font.height));
+  return {lines.begin(), lines.end()};
+}
+
+struct KnownGlyph {
+  RomFont font;
+  uint8_t code;
+  const char* what;
+  std::vector<uint8_t> lines;
+  GlyphPage page = GlyphPage::Cp437;
+};
+
+const KnownGlyph kKnownGlyphs[] = {
+    {RomFont::Ega, 0, "blank", std::vector<uint8_t>(14, 0)},
+    {RomFont::Ega, 219, "full block", std::vector<uint8_t>(14, 0xFF)},
+    {RomFont::Ega, 'A', "capital A", {0, 0, 0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0, 0}},
+    {RomFont::Ega, 1, "smiley", {0, 0, 0, 0x7E, 0x81, 0xA5, 0x81, 0x81, 0xBD, 0x99, 0x81, 0x7E, 0, 0}},
+    {RomFont::Ega, 196, "horizontal line", {0, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0}},
+    {RomFont::Ega, 0x9B, "cent, from page 850", {0, 0, 0x18, 0x18, 0x7C, 0xC6, 0xC0, 0xC0, 0xC6, 0x7C, 0x18, 0x18, 0, 0}},
+    {RomFont::Ega, 0x9D, "yen, from page 850", {0, 0, 0, 0x66, 0x66, 0x3C, 0x18, 0x7E, 0x18, 0x7E, 0x18, 0x18, 0, 0}},
+    {RomFont::Ega, 0xAF, "right guillemet, from page 850", {0, 0, 0, 0, 0, 0xD8, 0x6C, 0x36, 0x6C, 0xD8, 0, 0, 0, 0}},
+    {RomFont::EightLine, 0, "blank", std::vector<uint8_t>(8, 0)},
+    {RomFont::EightLine, 219, "full block", std::vector<uint8_t>(8, 0xFF)},
+    {RomFont::EightLine, 177, "medium shade", {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}},
+    {RomFont::EightLine, 'A', "capital A", {0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0}},
+    {RomFont::EightLine, 1, "smiley", {0x7E, 0x81, 0xA5, 0x81, 0xBD, 0x99, 0x81, 0x7E}},
+    {RomFont::EightLine, 0x9B, "cent, from page 850", {0x18, 0x18, 0x7E, 0xC0, 0xC0, 0x7E, 0x18, 0x18}},
+    {RomFont::Ega, 0xB5, "850: A acute", {0x30, 0x60, 0xC0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0, 0},
+     GlyphPage::Cp850},
+    {RomFont::EightLine, 0xB5, "850: A acute", {0x30, 0x60, 0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0}, GlyphPage::Cp850},
+    {RomFont::Vga, 0xB5, "850: A acute, from cp850-8x16",
+     {0x60, 0xC0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0, 0, 0, 0}, GlyphPage::Cp850},
+    {RomFont::Vga, 'A', "850: capital A, the VGA's own",
+     {0, 0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0, 0, 0, 0}, GlyphPage::Cp850},
+    {RomFont::Ega, 0x9B, "865: o slash", {0, 0, 0, 0, 0, 0, 0x7C, 0xCE, 0xDE, 0xF6, 0xE6, 0x7C, 0, 0}, GlyphPage::Cp865},
+    {RomFont::Ega, 0xB5, "865: a line-drawing mix, as 437's",
+     {0x18, 0x18, 0x18, 0x18, 0x18, 0xF8, 0x18, 0xF8, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18}, GlyphPage::Cp865},
+};
+
+TEST(RomFonts, GlyphsStandAtTheirCodes) {
+  for (const KnownGlyph& g : kKnownGlyphs)
+    EXPECT_EQ(glyph_of(g.font, g.code, g.page), g.lines) << static_cast<int>(g.font) << " " << int(g.code) << " "
+                                                         << g.what;
+}
+
+TEST(RomFonts, EveryCodeButTheBlanksHasDots) {
+  for (const RomFont font : {RomFont::Vga, RomFont::Ega, RomFont::EightLine})
+    for (const GlyphPage page : {GlyphPage::Cp437, GlyphPage::Cp850, GlyphPage::Cp865})
+      for (int code = 0; code < 256; ++code) {
+        bool inked = false;
+        for (const uint8_t line : glyph_of(font, static_cast<uint8_t>(code), page)) inked = inked || line != 0;
+        EXPECT_EQ(inked, code != 0 && code != 32 && code != 255)
+            << static_cast<int>(font) << " page " << static_cast<int>(page) << " " << code;
+      }
+  // Each page's own glyphs: 850's differ from 437's at many codes, 865's at three.
+  for (const RomFont font : {RomFont::Vga, RomFont::Ega, RomFont::EightLine}) {
+    int differ850 = 0, differ865 = 0;
+    for (int code = 0; code < 256; ++code) {
+      const auto ours = glyph_of(font, static_cast<uint8_t>(code));
+      differ850 += glyph_of(font, static_cast<uint8_t>(code), GlyphPage::Cp850) != ours;
+      differ865 += glyph_of(font, static_cast<uint8_t>(code), GlyphPage::Cp865) != ours;
+    }
+    EXPECT_GT(differ850, 40) << static_cast<int>(font);
+    EXPECT_EQ(differ865, 3) << static_cast<int>(font);
+  }
+}
+
+TEST(RomFonts, EachHasItsHeightAndTheVgaIsTheVgas) {
+  EXPECT_EQ(platform::rom_font(RomFont::Ega).height, 14);
+  EXPECT_EQ(platform::rom_font(RomFont::EightLine).height, 8);
+  const platform::TextFont vga = platform::rom_font(RomFont::Vga);
+  EXPECT_EQ(vga.height, 16);
+  EXPECT_EQ(vga.lines.data(), platform::vga_font().lines.data());
+}
+
+}  // namespace

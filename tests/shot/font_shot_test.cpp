@@ -1,0 +1,222 @@
+// daskview-shot --text on files whose SAUCE record names a font or asks for
+// a legacy monitor's aspect, the real program on real files read back with
+// libpng: an ANSI file and a BIN drawn in the font named, a row as many
+// lines high as its glyphs and each cell's dots those of the font's table;
+// an XBin's own font over any name; and a pHYs chunk of the monitor's
+// pixel shape only where the flags ask for it.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pixel_shape.h"
+#include "fonts/rom_fonts.h"
+#include "tests/formats/format_bytes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/shot/shot_process.h"
+
+namespace {
+
+using dask_test::Bytes;
+using dask_test::Png;
+using platform::RomFont;
+
+constexpr uint8_t kCharacter = 1, kAnsi = 1, kBinaryText = 5, kXBin = 6;
+constexpr uint8_t kLegacyAspect = 0x08, kSquarePixels = 0x10, kNineDots = 0x04;
+constexpr int kTypeNameAt = 106, kTypeNameBytes = 22;
+
+// `art` with the tail a drawing program appends, its record naming `font`.
+Bytes with_record(Bytes art, uint8_t data_type, uint8_t file_type, const std::string& font, uint8_t flags) {
+  Bytes tail = dask_test::sauce_tail(data_type, file_type, flags);
+  const size_t record_at = tail.size() - sauce::kRecordBytes;
+  for (size_t i = 0; i < font.size() && i < kTypeNameBytes; ++i)
+    tail[record_at + kTypeNameAt + i] = static_cast<uint8_t>(font[i]);
+  dask_test::append(art, tail);
+  return art;
+}
+
+void write_file(const std::string& name, const Bytes& bytes) {
+  std::ofstream out(name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Png shot_of(const std::string& name, bool nine = false) {
+  std::vector<std::string> args{"--text"};
+  if (nine) args.push_back("--nine");
+  args.insert(args.end(), {name, name + ".png"});
+  const dask_test::ShotRun run = dask_test::run_shot(args);
+  EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+  Png png;
+  EXPECT_TRUE(dask_test::read_png(name + ".png", png)) << name;
+  return png;
+}
+
+// A font's lines, glyph after glyph, and its height.
+struct FontLines {
+  int height;
+  std::vector<uint8_t> lines;
+  uint8_t line(int glyph, int line0) const { return lines[static_cast<size_t>(glyph * height + line0)]; }
+};
+
+FontLines rom_lines(RomFont font, platform::GlyphPage page) {
+  const platform::TextFont text_font = platform::rom_font(font, page);
+  return {text_font.height, {text_font.lines.begin(), text_font.lines.end()}};
+}
+
+// "" when cell (col0, row0) of an 8-dot picture shows `glyph` of `font` in
+// colour numbers `ink` on `paper`, else the first dot that does not.
+std::string cell_fault(const Png& png, const FontLines& font, int col0, int row0, int glyph, int ink, int paper) {
+  for (int line = 0; line < font.height; ++line)
+    for (int x = 0; x < 8; ++x) {
+      const int want = (font.line(glyph, line) & (0x80 >> x)) != 0 ? ink : paper;
+      const int got = png.at(col0 * 8 + x, row0 * font.height + line);
+      if (got != want)
+        return "cell (" + std::to_string(col0) + ", " + std::to_string(row0) + "), glyph " + std::to_string(glyph) +
+               ", dot (" + std::to_string(x) + ", " + std::to_string(line) + "): " + std::to_string(got);
+    }
+  return "";
+}
+
+// The glyphs the files below show: symbols, letters, the three codes the
+// 14- and 8-line fonts take from page 850 (ø, Ø and ¤ in page 865), blocks
+// and lines, and codes that are letters in page 850.
+const std::vector<uint8_t> kCodes = {0x01, 0x03, 'A',  'g',  0x9B, 0x9D, 0xAF, 0x82,
+                                     0xB1, 0xB5, 0xC4, 0xC5, 0xD2, 0xDB, 0xDC, 0xFE};
+
+struct NamedCase {
+  const char* type_name;
+  RomFont drawn;
+  platform::GlyphPage page = platform::GlyphPage::Cp437;
+};
+
+const NamedCase kNamedCases[] = {
+    {"IBM VGA50", RomFont::EightLine},
+    {"IBM EGA", RomFont::Ega},
+    {"ibm ega43 850", RomFont::EightLine, platform::GlyphPage::Cp850},
+    {"IBM VGA", RomFont::Vga},
+    {"IBM VGA25G", RomFont::Vga},      // no 19-line font: the VGA's
+    {"Amiga Topaz 2+", RomFont::Vga},  // not carried: the VGA's
+    {"Nothing we know", RomFont::Vga},
+    {"IBM EGA 850", RomFont::Ega, platform::GlyphPage::Cp850},
+    {"IBM VGA 865", RomFont::Vga, platform::GlyphPage::Cp865},
+    {"IBM VGA50 850", RomFont::EightLine, platform::GlyphPage::Cp850},
+    {"IBM VGA 866", RomFont::Vga},  // a page not carried: 437's glyphs
+};
+
+// Two rows of the codes above (in the code page named, where carried): the
+// ANSI file in SB's light grey on black,
+// rows ended by CR LF; the BIN 40 cells wide in yellow on blue.
+TEST(FontShot, AnsiAndBinFilesAreDrawnInTheFontTheirRecordNames) {
+  dask_test::TempFolder folder;
+  for (const NamedCase& c : kNamedCases) {
+    SCOPED_TRACE(c.type_name);
+    const FontLines font = rom_lines(c.drawn, c.page);
+
+    Bytes ansi;
+    for (int row = 0; row < 2; ++row) {
+      ansi.insert(ansi.end(), kCodes.begin(), kCodes.end());
+      dask_test::append(ansi, dask_test::bytes_of("\r\n"));
+    }
+    write_file("NAMED.ANS", with_record(ansi, kCharacter, kAnsi, c.type_name, 0));
+    const Png ansi_png = shot_of("NAMED.ANS");
+    EXPECT_EQ(ansi_png.width, 640u);
+    ASSERT_EQ(ansi_png.height, static_cast<png_uint_32>(2 * font.height));
+    for (int row0 = 0; row0 < 2; ++row0)
+      for (size_t col0 = 0; col0 < kCodes.size(); ++col0)
+        EXPECT_EQ(cell_fault(ansi_png, font, static_cast<int>(col0), row0, kCodes[col0], 7, 0), "");
+
+    Bytes bin;
+    for (int i = 0; i < 80; ++i) bin.insert(bin.end(), {kCodes[static_cast<size_t>(i) % kCodes.size()], 0x1E});
+    write_file("NAMED.BIN", with_record(bin, kBinaryText, 20, c.type_name, 0));  // 2 * 20 columns
+    const Png bin_png = shot_of("NAMED.BIN");
+    EXPECT_EQ(bin_png.width, 320u);
+    ASSERT_EQ(bin_png.height, static_cast<png_uint_32>(2 * font.height));
+    for (int i = 0; i < 80; ++i)
+      EXPECT_EQ(cell_fault(bin_png, font, i % 40, i / 40, kCodes[static_cast<size_t>(i) % kCodes.size()], 14, 1), "");
+  }
+}
+
+// An XBin's own font of 6 lines, whatever font its record names.
+TEST(FontShot, AnXBinsOwnFontWinsOverTheNamedOne) {
+  dask_test::TempFolder folder;
+  constexpr int kWidth = 4, kRows = 2, kHeight = 6;
+  Bytes xbin = dask_test::xbin_header(kWidth, kRows, kHeight, 0x02);  // a font, no palette
+  dask_test::append(xbin, dask_test::pattern_font(256, kHeight));
+  dask_test::append(xbin, dask_test::pattern_pairs(kWidth * kRows));
+  for (const char* type_name : {"IBM EGA", "IBM VGA50", ""}) {
+    SCOPED_TRACE(type_name);
+    write_file("OWN.XB", with_record(xbin, kXBin, 0, type_name, 0));
+    const Png png = shot_of("OWN.XB");
+    ASSERT_EQ(png.height, static_cast<png_uint_32>(kRows * kHeight));
+    FontLines own{kHeight, {}};
+    for (int glyph = 0; glyph < 256; ++glyph)
+      for (int line = 0; line < kHeight; ++line) own.lines.push_back(dask_test::pattern_font_line(glyph, line));
+    for (int i = 0; i < kWidth * kRows; ++i) {
+      const uint8_t attribute = dask_test::pattern_attribute(i);
+      const int ink = attribute & 0x0F, paper = (attribute >> 4) & 0x07;  // bit 7 blinks
+      if (ink == paper) continue;
+      EXPECT_EQ(cell_fault(png, own, i % kWidth, i / kWidth, dask_test::pattern_glyph(i), ink, paper), "");
+    }
+  }
+}
+
+// The pHYs chunk: only with the legacy-aspect bits, and then the shape of
+// the dots of the text mode the picture was drawn for: 80 columns of its
+// cell width across the named font's scan lines, on a 4:3 monitor.
+TEST(FontShot, TheLegacyAspectFlagGivesThePixelsTheMonitorsShape) {
+  dask_test::TempFolder folder;
+  Bytes xbin = dask_test::xbin_header(2, 1, 8, 0x02);
+  dask_test::append(xbin, dask_test::pattern_font(256, 8));
+  dask_test::append(xbin, dask_test::pattern_pairs(2));
+  const Bytes ansi = dask_test::bytes_of("Hi\r\n");
+  const Bytes bin = {'H', 7, 'i', 7};
+  struct Case {
+    const char* what;
+    Bytes file;
+    const char* name;  // of the file, which tells its format
+    bool nine;
+    std::optional<platform::PixelAspect> aspect;
+    png_uint_32 height;  // one row: the pixels stay one a dot
+  };
+  const Case cases[] = {
+      {"no record", ansi, "A.ANS", false, std::nullopt, 16},
+      {"no flags", with_record(ansi, kCharacter, kAnsi, "IBM EGA", 0), "A.ANS", false, std::nullopt, 14},
+      {"square pixels", with_record(ansi, kCharacter, kAnsi, "", kSquarePixels), "A.ANS", false, std::nullopt, 16},
+      {"both bits: nothing said", with_record(ansi, kCharacter, kAnsi, "", kLegacyAspect | kSquarePixels), "A.ANS",
+       false, std::nullopt, 16},
+      {"VGA, 8 dots: 640 x 400", with_record(ansi, kCharacter, kAnsi, "", kLegacyAspect), "A.ANS", false,
+       platform::PixelAspect{6, 5}, 16},
+      {"VGA, 9 dots from the record: 720 x 400",
+       with_record(ansi, kCharacter, kAnsi, "IBM VGA", kLegacyAspect | kNineDots), "A.ANS", false,
+       platform::PixelAspect{27, 20}, 16},
+      {"VGA, --nine", with_record(ansi, kCharacter, kAnsi, "", kLegacyAspect), "A.ANS", true,
+       platform::PixelAspect{27, 20}, 16},
+      {"EGA: 640 x 350", with_record(ansi, kCharacter, kAnsi, "IBM EGA", kLegacyAspect), "A.ANS", false,
+       platform::PixelAspect{48, 35}, 14},
+      {"EGA43 in 9 dots: 720 x 350", with_record(ansi, kCharacter, kAnsi, "IBM EGA43", kLegacyAspect), "A.ANS", true,
+       platform::PixelAspect{54, 35}, 8},
+      {"VGA50: 640 x 400", with_record(ansi, kCharacter, kAnsi, "IBM VGA50", kLegacyAspect), "A.ANS", false,
+       platform::PixelAspect{6, 5}, 8},
+      {"a BIN named EGA", with_record(bin, kBinaryText, 1, "IBM EGA", kLegacyAspect), "A.BIN", false,
+       platform::PixelAspect{48, 35}, 14},
+      {"a BIN without the flag", with_record(bin, kBinaryText, 1, "IBM EGA", 0), "A.BIN", false, std::nullopt, 14},
+      {"an XBin's own font: the VGA's 400 lines", with_record(xbin, kXBin, 0, "IBM EGA", kLegacyAspect), "A.XB",
+       false, platform::PixelAspect{6, 5}, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(c.name, c.file);
+    const Png png = shot_of(c.name, c.nine);
+    EXPECT_EQ(png.height, c.height);
+    ASSERT_EQ(png.has_physical, c.aspect.has_value());
+    if (!c.aspect) continue;
+    EXPECT_EQ(png.per_unit_across, c.aspect->across);
+    EXPECT_EQ(png.per_unit_down, c.aspect->down);
+    EXPECT_EQ(png.unit, PNG_RESOLUTION_UNKNOWN);
+  }
+}
+
+}  // namespace

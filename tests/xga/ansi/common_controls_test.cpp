@@ -1,0 +1,131 @@
+// The controls the XGA view carries out inline, on its own copy of the view:
+// each must leave the view where the interpreter, fed one byte at a time,
+// leaves it, and every other control must be left to the interpreter
+// untouched.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "xga/ansi/ansi.h"
+#include "xga/ansi/common_controls.h"
+
+namespace {
+
+#define ESC "\033"
+
+// What follows the control in the bytes at hand: letters, so that the
+// control alone decides, and enough of them for any inline sequence.
+const std::string kAfter(ansi::detail::kInlineSequenceBytes, 'X');
+
+struct Case {
+  const char* name;
+  std::string control;
+  ansi::View start;
+  bool inline_taken;  // false: left to the interpreter
+};
+
+ansi::View at(int16_t pixelx, int16_t pixely, int16_t xmin, int16_t color = 7, int16_t bcolor = 0,
+              int16_t high = 0) {
+  return {.pixelx = pixelx, .pixely = pixely, .xmin = xmin, .show = 0, .color = color, .bcolor = bcolor,
+          .high = high};
+}
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> table = {
+      {"line feed", "\n", at(120, 5, 88), true},
+      {"line feed on row 98 to the next column", "\n", at(40, 98, 0), true},
+      {"line feed with xmin about to wrap", "\n", at(32760, 98, 32740), true},
+      {"reset", ESC "[0m", at(3, 4, 0, 12, 3, 1), true},
+      {"four parameters", ESC "[0;1;37;44m", at(0, 0, 0), true},
+      {"bold after the colour", ESC "[31;1m", at(0, 0, 0), true},
+      {"an empty last parameter resets", ESC "[1;m", at(0, 0, 0, 12, 3, 1), true},
+      {"an empty middle parameter resets", ESC "[1;;31m", at(0, 0, 0), true},
+      {"renditions without a face", ESC "[2;5;7;29;38m", at(0, 0, 0, 12, 3, 1), true},
+      {"two digits beyond the table", ESC "[99m", at(0, 0, 0, 12, 3, 1), true},
+      {"cursor forward", ESC "[12C", at(30, 2, 0), true},
+      {"cursor forward past the column, unbounded", ESC "[79C", at(70, 2, 0), true},
+      {"cursor forward through the 16-bit wrap", ESC "[9C", at(32765, 2, 0), true},
+      {"cursor forward by 0", ESC "[0C", at(30, 2, 0), true},
+      // The interpreter's.
+      {"three digits", ESC "[100C", at(30, 2, 0), false},
+      {"a rendition that wraps at 16 bits", ESC "[65537m", at(0, 0, 0), false},
+      {"a counted move with two parameters", ESC "[5;3C", at(30, 2, 0), false},
+      {"cursor forward without a parameter", ESC "[C", at(79, 2, 0), false},
+      {"an empty first parameter", ESC "[;31m", at(0, 0, 0), false},
+      {"cursor placement", ESC "[5;10H", at(0, 0, 0), false},
+      {"the console's clear", ESC "[2J", at(0, 0, 0), false},
+      {"more parameters than are taken inline", ESC "[0;1;2;5;7;8;31m", at(0, 0, 0), false},
+      {"a second ESC in the parameters", ESC "[1" ESC "[0m", at(0, 0, 0, 12, 3, 1), false},
+      {"ESC without [", ESC "X", at(0, 0, 0), false},
+      {"tab", "\t", at(5, 0, 0), false},
+      {"backspace", "\b", at(5, 0, 0), false},
+  };
+  return table;
+}
+
+bool same(const ansi::View& a, const ansi::View& b) {
+  return a.pixelx == b.pixelx && a.pixely == b.pixely && a.xmin == b.xmin && a.show == b.show &&
+         a.color == b.color && a.bcolor == b.bcolor && a.high == b.high;
+}
+
+bool same(const ansi::HeldView& a, const ansi::HeldView& b) {
+  return a.pixelx == b.pixelx && a.pixely == b.pixely && a.xmin == b.xmin && a.colours == b.colours;
+}
+
+TEST(CommonControls, TakenInlineWhereOneCallPerByteGoesAndOthersLeftAlone) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.control + kAfter;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    ansi::HeldView held = ansi::held(c.start);
+    const int taken = ansi::take_common_control(bytes, static_cast<int>(text.size()), held);
+    ansi::View inline_view = c.start;
+    ansi::put_back(held, inline_view);
+    if (!c.inline_taken) {
+      EXPECT_EQ(taken, 0);
+      EXPECT_TRUE(same(inline_view, c.start)) << "the view changed";
+      continue;
+    }
+    ASSERT_EQ(taken, static_cast<int>(c.control.size()));
+
+    ansi::reset();
+    ansi::view = c.start;
+    for (char byte : c.control) ansi::vga_ansiout(static_cast<int8_t>(byte));
+    EXPECT_EQ(ansi::open_sequence_length(), 0);
+    EXPECT_EQ(inline_view.pixelx, ansi::view.pixelx);
+    EXPECT_EQ(inline_view.pixely, ansi::view.pixely);
+    EXPECT_EQ(inline_view.xmin, ansi::view.xmin);
+    EXPECT_EQ(inline_view.color, ansi::view.color);
+    EXPECT_EQ(inline_view.bcolor, ansi::view.bcolor);
+    EXPECT_EQ(inline_view.high, ansi::view.high);
+    EXPECT_EQ(inline_view.show, 0);
+  }
+}
+
+// A sequence is looked at inline only with room for the longest one at
+// hand; one that may run on past the bytes given is the interpreter's,
+// which holds it open.
+TEST(CommonControls, ASequenceNearTheEndOfTheBytesIsLeftToTheInterpreter) {
+  for (const std::string& control : {std::string(ESC "[0m"), std::string(ESC "[1;31m"), std::string(ESC "[1;3")}) {
+    SCOPED_TRACE(control);
+    const std::string text = control + std::string(ansi::detail::kInlineSequenceBytes - 1 - control.size(), 'X');
+    ansi::HeldView v = ansi::held(at(0, 0, 0));
+    EXPECT_EQ(ansi::take_common_control(reinterpret_cast<const uint8_t*>(text.data()),
+                                        static_cast<int>(text.size()), v),
+              0);
+    EXPECT_TRUE(same(v, ansi::held(at(0, 0, 0))));
+    const std::string one_more = text + "X";
+    EXPECT_EQ(ansi::take_common_control(reinterpret_cast<const uint8_t*>(one_more.data()),
+                                        static_cast<int>(one_more.size()), v),
+              control == ESC "[1;3" ? 0 : static_cast<int>(control.size()))
+        << "with one byte more";
+  }
+  ansi::HeldView v = ansi::held(at(0, 0, 0));
+  EXPECT_EQ(ansi::take_common_control(reinterpret_cast<const uint8_t*>("\n"), 1, v), 1)
+      << "a line feed is one byte";
+}
+
+}  // namespace

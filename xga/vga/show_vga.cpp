@@ -1,0 +1,269 @@
+#include "xga/vga/show_vga.h"
+
+#include <optional>
+
+#include "xga/ansi/ansi.h"
+#include "xga/ansi/common_controls.h"
+#include "platform/bios_video.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "xga/vga/cell_plot.h"
+#include "xga/vga/vga_output.h"
+
+namespace vga {
+namespace {
+
+namespace dos = platform::dos;
+namespace keyboard = platform::keyboard;
+using ansi::view;
+
+constexpr int16_t kLastCell = 79;      // of a miniature column, from its left edge
+constexpr int16_t kLastRow = 98;       // 99 rows of two pixels fill 198 of the 200
+constexpr int16_t kColumnStride = 88;  // 80 cells and a gap of 8 pixels
+// PutPixel knows the 200 pixel rows only, which cells of rows 0-99 take.
+constexpr int16_t kLastDrawableRow = 99;
+constexpr uint16_t kRowBytes = 320;
+constexpr int kWindowBytes = platform::kVgaWindowBytes;
+
+// The file's text is read a chunk at a time; the interpreter and the key
+// test still see it one byte at a time.
+constexpr int kChunkBytes = 64 * 1024;
+
+struct {
+  uint8_t chunk[kChunkBytes];
+  // What each pair of colours has drawn with so far in this view, so that a
+  // run of cells starts without looking its mixes up again. Within a view
+  // only the shade step changes the colour partition, and it does so only
+  // for a mix still unsettled here. A pair is found by its foreground in
+  // bits 0-3 and its background in bits 4-6, as the drawing loop holds
+  // the colours.
+  std::optional<CellColours> pairs[ansi::kPairBits + 1];
+} state;
+static_assert(kForegrounds == 16 && kBackgrounds == 8);
+
+// Out of the drawing loop's way: a pair is made once a view, and the loop
+// keeps its registers across the look-up of one already made.
+[[gnu::noinline]] void make_pair(uint8_t pair_bits) {
+  state.pairs[pair_bits].emplace(static_cast<int16_t>(pair_bits & 0x0F), static_cast<int16_t>(pair_bits >> 4));
+}
+
+CellColours& colours_of_pair(uint8_t pair_bits) {
+  if (!state.pairs[pair_bits]) make_pair(pair_bits);
+  return *state.pairs[pair_bits];
+}
+
+CellColours& colours_of(int16_t fg, int16_t bg) { return colours_of_pair(static_cast<uint8_t>(fg | bg << 4)); }
+
+void forget_colour_pairs() {
+  for (auto& pair : state.pairs) pair.reset();
+}
+
+int16_t wrap16(int value) { return static_cast<int16_t>(value); }
+
+// A cursor sent above the first row or below the last has no pixel row to
+// draw on: such cells write no pixel, and the cursor still moves.
+bool drawable_row(int16_t pixely) { return pixely >= 0 && pixely <= kLastDrawableRow; }
+
+// The shade step comes before the pixels are written, whatever the row: a
+// mix met first on a cell off the screen takes its palette entry there, and
+// keeps it in the colour files, as the cell's colour was worked out all the
+// same.
+void plot(uint8_t code) {
+  const CellPixels pixels = colours_of(view.color, view.bcolor).pixels(code);
+  if (drawable_row(view.pixely)) half(pixels.top, pixels.bottom);
+}
+
+// After each drawn cell: one cell on, to the next row after the 80th, to
+// the next miniature column after the 99th row.
+void advance_cursor() {
+  view.pixelx = wrap16(view.pixelx + 1);
+  if (view.pixelx <= wrap16(view.xmin + kLastCell)) return;
+  view.pixely = wrap16(view.pixely + 1);
+  if (view.pixely > kLastRow) {
+    view.pixely = 0;
+    view.xmin = wrap16(view.xmin + kColumnStride);
+  }
+  view.pixelx = view.xmin;
+}
+
+// The cells of the glyphs from `text` up to `end`, at `top_pixel` on, none
+// of whose pixels lies past the window's end; returns where it stopped,
+// before `end` at a cell that asks for more (a control code or an
+// unsettled mix).
+const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_pixel,
+                          const CellColours& cell_colours) {
+  for (; text != end; ++text, ++top_pixel) {
+    const uint32_t cell = cell_colours.word(*text);
+    if (cell & CellColours::kLookCloser) break;
+    top_pixel[0] = static_cast<uint8_t>(cell);
+    top_pixel[kRowBytes] = static_cast<uint8_t>(cell >> 8);
+  }
+  return text;
+}
+
+// Plain text as art files are made of it: runs of glyphs, which the
+// interpreter would only mark for drawing one after another, and between
+// them the common controls (line feeds, colour changes, cursor forward),
+// all taken here without going through the interpreter byte by byte;
+// returns how many bytes were taken. It stops before any other control,
+// which is the interpreter's. The view is held in a local copy meanwhile:
+// the pixel stores could otherwise be taken to change it, and it would be
+// read back from memory at every cell. (The loop is kept out of its
+// callers, and counts with pointers, so that the copy keeps more of its
+// registers.)
+[[gnu::noinline]] int draw_plain_text(const uint8_t* const text, int count) {
+  ansi::HeldView v = ansi::held(view);
+  CellColours* cell_colours = &colours_of_pair(v.colours & ansi::kPairBits);
+  uint8_t* const window = platform::machine().vga.data();
+  const uint8_t* const end = text + count;
+  const uint8_t* at = text;
+  while (at != end) {
+    if (!ansi::is_glyph(*at)) {
+      const int taken = ansi::take_common_control(at, static_cast<int>(end - at), v);
+      if (taken == 0) break;
+      at += taken;
+      cell_colours = &colours_of_pair(v.colours & ansi::kPairBits);
+      continue;
+    }
+    // The cells up to the end of the cursor's row go in one stretch: the
+    // row and whether it can be drawn stay the same, and x only counts up.
+    // (A cursor right of its column's last cell goes on by single cells,
+    // through the 16-bit wrap, as advance_cursor takes it.)
+    const int16_t last = wrap16(v.xmin + kLastCell);
+    const int room = v.pixelx <= last ? last - v.pixelx + 1 : 1;
+    const uint8_t* const stretch_end = end - at < room ? end : at + room;
+    const uint8_t* const start = at;
+    if (drawable_row(v.pixely)) {
+      // PutPixel's offset of the top pixel, (x, 2y), moves on by one with
+      // x; the bottom pixel lies one row of 320 below; both wrap at 16 bits
+      // as the offset does.
+      const auto first_top = static_cast<uint16_t>(ytable[2 * v.pixely] + v.pixelx);
+      while (at != stretch_end) {
+        auto top = static_cast<uint16_t>(first_top + (at - start));
+        // Nearly every stretch lies within the window, and is drawn without
+        // the wrap, up to a cell that asks for more.
+        if (top + (stretch_end - at) + kRowBytes <= kWindowBytes) {
+          at = draw_cells(at, stretch_end, window + top, *cell_colours);
+          if (at == stretch_end) break;
+          top = static_cast<uint16_t>(first_top + (at - start));
+        }
+        // One cell the long way: a control ends the run, a mix met for the
+        // first time is settled, a pixel past the window's end wraps.
+        uint32_t cell = cell_colours->word(*at);
+        if (cell & CellColours::kNotAGlyph) break;
+        if (cell & CellColours::kUnmixed) {
+          ansi::put_back(v, view);  // the shade step reads the colours from the view
+          const CellPixels pixels = cell_colours->pixels(*at);
+          cell = static_cast<uint32_t>(pixels.top) | static_cast<uint32_t>(pixels.bottom) << 8;
+        }
+        window[top] = static_cast<uint8_t>(cell);
+        window[static_cast<uint16_t>(top + kRowBytes)] = static_cast<uint8_t>(cell >> 8);
+        ++at;
+      }
+    } else {
+      // No pixel is written, but a mix still unsettled takes its entry, as
+      // in plot; a settled one is passed over like any other glyph.
+      while (at != stretch_end) {
+        const uint32_t cell = cell_colours->word(*at);
+        if (cell & CellColours::kNotAGlyph) break;
+        if (cell & CellColours::kUnmixed) {
+          ansi::put_back(v, view);  // the shade step reads the colours from the view
+          cell_colours->pixels(*at);
+        }
+        ++at;
+      }
+    }
+    v.pixelx = wrap16(v.pixelx + static_cast<int>(at - start));
+    if (v.pixelx <= last) continue;  // the run ended inside the row
+    // The cursor advance past the row's last cell, as advance_cursor makes it.
+    v.pixely = wrap16(v.pixely + 1);
+    if (v.pixely > kLastRow) {
+      v.pixely = 0;
+      v.xmin = wrap16(v.xmin + kColumnStride);
+    }
+    v.pixelx = v.xmin;
+  }
+  ansi::put_back(v, view);
+  return static_cast<int>(at - text);
+}
+
+// Bytes none of whose key tests would look at the terminal. Plain text is
+// drawn at once; everything else goes through the interpreter, a sequence
+// at a time, and the cell it marks, if any, is drawn.
+void draw_text(const uint8_t* text, int count) {
+  for (int i = 0; i < count;) {
+    if (ansi::in_plain_text()) {
+      i += draw_plain_text(text + i, count - i);
+      if (i == count) return;
+    }
+    i += ansi::interpret_controls(text + i, count - i);
+    if (view.show == 0) continue;
+    plot(text[i - 1]);
+    advance_cursor();
+    view.show = 0;
+  }
+}
+
+// Feeds the text to the interpreter and draws what it marks, until the text
+// ends or a key is waiting. The key stays queued. The keyboard is tested
+// before every byte; the tests that only count down are made a stretch at
+// a time.
+void draw(dos::Stream* fp) {
+  for (;;) {
+    const int got = dos::read_bytes(fp, state.chunk, kChunkBytes);
+    if (got == 0) return;  // the end of the text, or a read error
+    for (int i = 0; i < got;) {
+      int quiet = keyboard::quiet_key_tests(got - i);
+      if (quiet == 0) {  // this byte's test looks at the terminal
+        if (keyboard::key_waiting()) return;
+        quiet = 1;
+      }
+      draw_text(state.chunk + i, quiet);
+      i += quiet;
+    }
+    // Once a chunk, far more often than the screen is refreshed.
+    platform::vga::pixels_changed();
+  }
+}
+
+}  // namespace
+
+int show_vga(const char* fname) {
+  view.pixelx = 0;
+  view.pixely = 0;
+  view.show = 0;
+  view.xmin = 0;
+  view.color = 7;
+  view.bcolor = 0;
+  view.high = 0;
+  forget_colour_pairs();
+  // Keys typed before the view began are not meant to stop it. They are
+  // dropped before the screen changes: the PC switched modes in no time,
+  // but a terminal shows the switch while the program goes on, and a key
+  // pressed once the view is seen must count.
+  while (keyboard::key_waiting()) keyboard::take_key();
+  SetVideoMode(kMode13h);
+  SetupPalette();
+  view.color = 7;
+  view.bcolor = 0;
+
+  dos::Stream* fp = dos::open(fname, "r");
+  if (fp == nullptr) {
+    // Written to the text screen, which mode 13h does not show: the user
+    // sees a black screen until a key brings the menu back.
+    platform::console::put_text("Error opening ansi");
+  } else {
+    draw(fp);
+  }
+  SetupPalette();
+  // The key that stopped the drawing is taken here, so one press both
+  // stops it and ends the view; after the whole file the picture stays
+  // until the next key.
+  keyboard::take_key();
+  SetVideoMode(kMode3);
+  if (fp != nullptr) dos::close(fp);
+  return 0;
+}
+
+}  // namespace vga
