@@ -57,7 +57,7 @@ void draw_status_fields() {
   console::go_to(60, 24);
   console::print("%3d", m.speed);
   console::go_to(14, 24);
-  console::put_text(m.res == 1 ? "ANSi" : "XGA ");
+  console::put_text(m.res == kResAnsi ? "ANSi" : "XGA ");
   console::go_to(14, 25);
   console::print("%s", m.mode);
 }
@@ -79,7 +79,7 @@ void view_selected() {
   if (catalogue.ansisindir == 0) return;
   save_screen();
   const char* filename = catalogue.ANSi[m.ansion].filename;
-  if (m.res == 2) {
+  if (m.res == kResXga) {
     vga::show_vga(filename);
   } else {
     std::snprintf(m.junk, sizeof m.junk, "%d", m.speed);
@@ -107,7 +107,7 @@ void act_on_key() {
     show_screen_until_key(HELP);
   } else if (ch == kF2) {
     m.res = static_cast<int16_t>(m.res + 1);
-    if (m.res > 2) m.res = 1;
+    if (m.res > kResXga) m.res = kResAnsi;
   } else if (ch == kF3) {
     std::strcpy(m.mode, strcasecmp(m.mode, "SHOW") == 0 ? "READ" : "SHOW");
   } else if ((ch >= kF4 && ch <= kF10) || ch == kF11 || ch == kF12) {
@@ -208,7 +208,7 @@ void disp_ansis(int16_t ansitop, int16_t ansion) {
 
 void main() {
   m.speed = 50;
-  m.res = 1;
+  m.res = kResAnsi;
   m.ansion = 0;
   m.ansitop = 0;
   intro();

@@ -21,6 +21,10 @@ Interpreter state = {};
 namespace {
 
 using detail::kBufferBytes;
+using detail::kEscapeSeen;
+using detail::kPlainText;
+using detail::kReadingParameters;
+using detail::kSequenceOpened;
 using detail::kColumnStride;
 using detail::kLastCell;
 using detail::kLastRow;
@@ -189,7 +193,7 @@ void plain_text(int16_t c) {
     case 13: view.pixelx = view.xmin; break;      // the view's text reading removes these
     case kEsc:
       state.vgabuffer[0] = low_byte(c);
-      state.vgacnt = 1;
+      state.vgacnt = kEscapeSeen;
       break;
     default: view.show = 1; break;                // every other code is a glyph, controls included
   }
@@ -199,12 +203,12 @@ void escape_seen(int16_t c) {
   switch (c) {
     case '[':
       state.vgabuffer[1] = low_byte(c);
-      state.vgacnt = 2;
+      state.vgacnt = kSequenceOpened;
       break;
     case kEsc: view.show = 1; break;  // one ESC is drawn as a glyph; the last may still open
     default:                          // no sequence after all: the ESC is dropped, the byte drawn
       view.show = 1;
-      state.vgacnt = 0;
+      state.vgacnt = kPlainText;
       break;
   }
 }
@@ -214,10 +218,10 @@ void escape_seen(int16_t c) {
 void sequence_opened(int16_t c) {
   if (vgabindigit(c)) {
     state.vgabuffer[kFirstParameter] = low_byte(c);
-    state.vgacnt = 3;
+    state.vgacnt = kReadingParameters;
     return;
   }
-  state.vgacnt = 0;
+  state.vgacnt = kPlainText;
   switch (c) {
     case 'A': up_one_row(); break;  // from row 0 to the previous column's last row
     case 'B': down_one_row(); break;  // from row 98 to the next column's first row
@@ -259,12 +263,12 @@ void reading_parameters(int16_t c) {
   if (is_parameter_byte(c)) {
     state.vgabuffer[state.vgacnt] = low_byte(c);
     state.vgacnt = wrap16(state.vgacnt + 1);
-    if (state.vgacnt == kBufferBytes) state.vgacnt = 0;  // full: the whole sequence is dropped
+    if (state.vgacnt == kBufferBytes) state.vgacnt = kPlainText;  // full: the whole sequence is dropped
     return;
   }
   // Behind the parameters the final byte ends the last run of digits.
   state.vgabuffer[state.vgacnt] = low_byte(c);
-  state.vgacnt = 0;
+  state.vgacnt = kPlainText;
   carry_out(c);
 }
 
@@ -272,10 +276,10 @@ void reading_parameters(int16_t c) {
 
 void detail::interpret(int16_t c) {
   switch (state.vgacnt) {
-    case 0: plain_text(c); break;
-    case 1: escape_seen(c); break;
-    case 2: sequence_opened(c); break;
-    default: reading_parameters(c); break;  // 3 to 255
+    case kPlainText: plain_text(c); break;
+    case kEscapeSeen: escape_seen(c); break;
+    case kSequenceOpened: sequence_opened(c); break;
+    default: reading_parameters(c); break;  // kReadingParameters to 255
   }
 }
 
@@ -316,47 +320,47 @@ int interpret_controls(const uint8_t* text, int count) {
     const uint8_t c = text[taken];
     const auto code = static_cast<int16_t>(static_cast<int8_t>(c));
     switch (held) {
-      case 0:  // plain text: the controls never draw
+      case kPlainText:  // the controls never draw
         if (detail::kByteClass[c] & detail::kGlyphInPlainText) {
-          state.vgacnt = 0;
+          state.vgacnt = kPlainText;
           return taken;
         }
         ++taken;
         if (c == kEsc) {
           state.vgabuffer[0] = c;
-          held = 1;
+          held = kEscapeSeen;
           // Nearly every sequence opens with ESC [ and a digit: taken
           // together here rather than through the states one by one.
           if (count - taken >= 2 && text[taken] == '[' && vgabindigit(text[taken + 1])) {
             state.vgabuffer[1] = '[';
             state.vgabuffer[kFirstParameter] = text[taken + 1];
-            held = 3;
+            held = kReadingParameters;
             taken += 2;
           }
           continue;
         }
         plain_text(code);
         continue;
-      case 1:
+      case kEscapeSeen:
         ++taken;
         if (c == '[') {
           state.vgabuffer[1] = c;
-          held = 2;
+          held = kSequenceOpened;
           continue;
         }
-        state.vgacnt = 1;
+        state.vgacnt = kEscapeSeen;
         escape_seen(code);  // draws the byte, and stays open on a second ESC
         return taken;
-      case 2:
+      case kSequenceOpened:
         ++taken;
         if (vgabindigit(c)) {
           state.vgabuffer[kFirstParameter] = c;
-          held = 3;
+          held = kReadingParameters;
           continue;
         }
-        state.vgacnt = 2;
+        state.vgacnt = kSequenceOpened;
         sequence_opened(code);  // never draws, and ends the sequence
-        held = 0;
+        held = kPlainText;
         continue;
       default: {
         // The parameters run on to the final byte, or until the buffer is
@@ -374,7 +378,7 @@ int interpret_controls(const uint8_t* text, int count) {
         held = static_cast<int16_t>(held + run);
         taken += run;
         if (held == kBufferBytes) {  // full: the whole sequence is dropped
-          held = 0;
+          held = kPlainText;
           continue;
         }
         if (taken == count) break;
@@ -382,9 +386,9 @@ int interpret_controls(const uint8_t* text, int count) {
         // last run of digits.
         const uint8_t final_byte = text[taken++];
         state.vgabuffer[held] = final_byte;
-        state.vgacnt = 0;
+        state.vgacnt = kPlainText;
         carry_out(static_cast<int16_t>(static_cast<int8_t>(final_byte)));
-        held = 0;
+        held = kPlainText;
         continue;
       }
     }

@@ -31,11 +31,19 @@ namespace detail {
 
 inline constexpr int16_t kBufferBytes = 256;  // ESC, "[", at most 253 parameter bytes, the final byte
 
+// `vgacnt` is the interpreter's state as well as the count of the bytes it
+// holds: none in plain text, the ESC alone, ESC and "[", and from three
+// bytes on the parameters being read.
+inline constexpr int16_t kPlainText = 0;
+inline constexpr int16_t kEscapeSeen = 1;
+inline constexpr int16_t kSequenceOpened = 2;
+inline constexpr int16_t kReadingParameters = 3;  // and every count above
+
 // The interpreter's own state. Only ansi.cpp changes it; it is declared here
 // so that the commonest byte of all, a glyph in plain text, is handled
 // inline in the view's loop.
 struct Interpreter {
-  int16_t vgacnt = 0;  // bytes of the open sequence held in vgabuffer; 0: none open
+  int16_t vgacnt = kPlainText;  // bytes of the open sequence held in vgabuffer; 0: none open
   std::array<uint8_t, kBufferBytes> vgabuffer = {};
   int16_t vgacrow = 1;  // saved pixely; ESC [ u before any ESC [ s lands at (1, 1)
   int16_t vgaccol = 1;  // saved pixelx
@@ -57,7 +65,7 @@ inline constexpr std::array<uint8_t, 256> kByteClass = [] {
   return classes;
 }();
 
-// Reading parameters, vgacnt is 3 or more; a parameter byte that leaves it
+// Reading parameters, vgacnt is kReadingParameters or more; a parameter byte that leaves it
 // below this is simply stored.
 inline constexpr int16_t kLastStoredParameterCount = kBufferBytes - 1;
 
@@ -74,12 +82,12 @@ inline void vga_ansiout(int16_t c) {
   // glyphs, never controls or parameters.
   const uint8_t kind =
       static_cast<uint16_t>(c) <= 0xFF ? detail::kByteClass[static_cast<uint8_t>(c)] : detail::kGlyphInPlainText;
-  if (st.vgacnt == 0) {
+  if (st.vgacnt == detail::kPlainText) {
     if (kind & detail::kGlyphInPlainText) {
       view.show = 1;
       return;
     }
-  } else if (st.vgacnt >= 3 && st.vgacnt < detail::kLastStoredParameterCount && (kind & detail::kParameterByte)) {
+  } else if (st.vgacnt >= detail::kReadingParameters && st.vgacnt < detail::kLastStoredParameterCount && (kind & detail::kParameterByte)) {
     st.vgabuffer[st.vgacnt] = static_cast<uint8_t>(c);
     ++st.vgacnt;
     return;
@@ -90,7 +98,7 @@ inline void vga_ansiout(int16_t c) {
 // While the interpreter is in plain text, a glyph byte does nothing but
 // raise `show`: the view draws a run of such bytes without handing each of
 // them over. (A glyph never opens a sequence, so the run keeps to plain text.)
-inline bool in_plain_text() { return detail::state.vgacnt == 0; }
+inline bool in_plain_text() { return detail::state.vgacnt == detail::kPlainText; }
 constexpr bool is_glyph(uint8_t byte) { return (detail::kByteClass[byte] & detail::kGlyphInPlainText) != 0; }
 
 // Feeds bytes of `text` to the interpreter as vga_ansiout would, one after
