@@ -8,8 +8,6 @@
 namespace sauce {
 namespace {
 
-namespace dos = platform::dos;
-
 constexpr int kIdBytes = 5;
 constexpr int kCommentIdBytes = 5;  // "COMNT"
 constexpr uint8_t kLineFeed = 10;
@@ -34,17 +32,6 @@ uint32_t little_endian32(const uint8_t* bytes) {
          (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-// Reads `count` bytes; false when the file ends first. A seek before the
-// file's start leaves nothing to read, so a short file fails here.
-bool read_exactly(dos::Stream* file, uint8_t* into, int count) {
-  for (int i = 0; i < count; ++i) {
-    const int byte = dos::read_byte(file);
-    if (byte < 0) return false;
-    into[i] = static_cast<uint8_t>(byte);
-  }
-  return true;
-}
-
 // The file services' line read, over the record already in memory: bytes up
 // to `limit` or up to and with a line feed, then a NUL. The record is 128
 // bytes and the catalogue's reads take at most 62, so they never run out.
@@ -60,10 +47,10 @@ void line_read(const uint8_t* bytes, int& at, char* buffer, int limit) {
 
 }  // namespace
 
-Record read_record(dos::Stream* file) {
+Record parse_record(std::span<const uint8_t> last_bytes) {
   Record record;
-  dos::seek_from_end(file, -kRecordBytes);
-  if (!read_exactly(file, record.bytes, kRecordBytes)) return record;
+  if (last_bytes.size() < static_cast<std::size_t>(kRecordBytes)) return record;
+  std::memcpy(record.bytes, last_bytes.data() + last_bytes.size() - kRecordBytes, kRecordBytes);
   char id[kIdBytes + 1];
   copy_field(record.bytes, 0, id);
   // The catalogue has always taken "sauce" and "Sauce" as well.
@@ -94,19 +81,23 @@ void read_listed_fields(const Record& record, char (&desc)[36], char (&name)[21]
   line_read(record.bytes, at, name, 20);
 }
 
-void read_comments(dos::Stream* file, const Record& record, Comments& comments) {
+int comment_block_bytes(const Record& record) {
+  if (!record.present || record.comment_count == 0) return 0;
+  return kCommentIdBytes + kCommentLineBytes * record.comment_count;
+}
+
+void parse_comments(std::span<const uint8_t> block, const Record& record, Comments& comments) {
   comments.lines = 0;
-  if (!record.present || record.comment_count == 0) return;
-  const int lines = record.comment_count;
-  dos::seek_from_end(file, -(kRecordBytes + kCommentIdBytes + kCommentLineBytes * lines));
-  uint8_t id[kCommentIdBytes];
+  const int lines = record.present ? record.comment_count : 0;
+  if (lines == 0) return;
   // A count with no block in front of the record (some editors wrote one)
   // is a count of nothing.
-  if (!read_exactly(file, id, kCommentIdBytes) || std::memcmp(id, "COMNT", kCommentIdBytes) != 0) return;
+  if (block.size() < static_cast<std::size_t>(kCommentIdBytes) || std::memcmp(block.data(), "COMNT", kCommentIdBytes) != 0)
+    return;
   for (int i = 0; i < lines; ++i) {
-    uint8_t bytes[kCommentLineBytes];
-    if (!read_exactly(file, bytes, kCommentLineBytes)) return;
-    copy_field(bytes, 0, comments.line[i]);
+    const std::size_t at = kCommentIdBytes + static_cast<std::size_t>(kCommentLineBytes) * static_cast<std::size_t>(i);
+    if (block.size() < at + kCommentLineBytes) return;
+    copy_field(block.data() + at, 0, comments.line[i]);
     comments.lines = i + 1;
   }
 }

@@ -7,12 +7,13 @@
 // may stand right before it; an end-of-file byte 26 usually precedes both,
 // so DOS's TYPE never showed them.
 //
-// This unit reads it for the whole program: the catalogue takes its title
-// and author as it always has, SB shows every field.
+// These are pure functions over a file's bytes, for the whole program: the
+// catalogue takes its title and author as it always has, SB shows every
+// field, daskview-shot writes them on its index page. sauce_file.h reads
+// the bytes they need through the program's DOS file services.
 
 #include <cstdint>
-
-#include "platform/dos.h"
+#include <span>
 
 namespace sauce {
 
@@ -75,10 +76,10 @@ inline int text_width(const Record& record) {
   return record.type_info[0];
 }
 
-// Reads the record in the last 128 bytes of `file` (opened raw). A file of
-// fewer than 128 bytes, or one whose last 128 do not start with the
-// identifier, has none: `present` stays false.
-Record read_record(platform::dos::Stream* file);
+// The record in the last 128 of `last_bytes` (a file's end, or the whole
+// file). Fewer than 128 bytes, or 128 that do not start with the
+// identifier, hold none: `present` stays false.
+Record parse_record(std::span<const uint8_t> last_bytes);
 
 // The title and author as the catalogue lists them: line reads from the
 // record's seventh byte, 35 and then 20 bytes, so a line feed in the title
@@ -92,8 +93,13 @@ struct Comments {
   char line[kMaxCommentLines][kCommentLineBytes + 1] = {};
 };
 
-// Reads the comment block that `record` announces, from `file`.
-void read_comments(platform::dos::Stream* file, const Record& record, Comments& comments);
+// How many bytes before the record the comment block that `record`
+// announces takes ("COMNT" and 64 a line); 0 when it announces none.
+int comment_block_bytes(const Record& record);
+
+// The comments from `block`, the comment_block_bytes(record) bytes that
+// stand right before the record (fewer when the file is shorter).
+void parse_comments(std::span<const uint8_t> block, const Record& record, Comments& comments);
 
 // "Character", "Bitmap", ... for the data type, and for character files the
 // file type ("ANSi", "ASCII", ...); "unknown" for numbers beyond the list.

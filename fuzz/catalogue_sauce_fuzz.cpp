@@ -18,6 +18,7 @@
 #include "presenters/headless/unattended_presenter.h"
 #include "platform/run_program.h"
 #include "formats/sauce.h"
+#include "formats/sauce_file.h"
 #include "shell/catalogue.h"
 
 namespace {

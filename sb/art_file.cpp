@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/sauce_file.h"
 #include "platform/dos.h"
 #include "formats/formats.h"
 

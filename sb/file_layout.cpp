@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "formats/sauce_file.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 #include "platform/visible_text.h"

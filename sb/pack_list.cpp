@@ -23,6 +23,7 @@
 #include "platform/utf8.h"
 #include "platform/visible_text.h"
 #include "formats/sauce.h"
+#include "formats/sauce_file.h"
 #include "sb/viewer.h"
 
 namespace sb {

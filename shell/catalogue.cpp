@@ -8,6 +8,7 @@
 #include "platform/program.h"
 #include "platform/visible_text.h"
 #include "formats/sauce.h"
+#include "formats/sauce_file.h"
 
 namespace shell {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/sauce.h"
+#include "formats/sauce_file.h"
 #include "formats/art_picture.h"
 #include "formats/formats.h"
 

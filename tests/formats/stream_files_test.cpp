@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/sauce_file.h"
 #include "platform/dos.h"
 #include "formats/formats.h"
 #include "tests/formats/stream_samples.h"

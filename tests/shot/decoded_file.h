@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "formats/sauce.h"
+#include "formats/sauce_file.h"
 #include "formats/formats.h"
 
 namespace dask_test {
