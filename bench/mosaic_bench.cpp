@@ -39,10 +39,32 @@ void refresh(benchmark::State& state, MosaicColors colors) {
   state.counters["bytes_per_refresh"] = static_cast<double>(bytes);
 }
 
+// The refreshes while the XGA view draws: the same frame with one more
+// column of cells drawn each time, sent as the changes since the last.
+void changing_refresh(benchmark::State& state, MosaicColors colors) {
+  VgaFrame frame = busy_frame();
+  platform::terminal::MosaicPicture mosaic(colors);
+  const auto box = platform::terminal::fit_picture(80, 25, {});
+  benchmark::DoNotOptimize(mosaic.render(frame, box, true).data());
+  size_t bytes = 0;
+  int column = 0;
+  for (auto _ : state) {
+    column = (column + 4) % VgaFrame::kWidth;
+    for (int y = 0; y < VgaFrame::kHeight; ++y)
+      for (int x = column; x < column + 4; ++x) frame.indexes[static_cast<size_t>(y * VgaFrame::kWidth + x)] ^= 0x55;
+    const std::string out = mosaic.render(frame, box, false);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes_per_refresh"] = static_cast<double>(bytes);
+}
+
 void BM_MosaicRefresh80x25TrueColour(benchmark::State& state) { refresh(state, MosaicColors::direct); }
+void BM_MosaicChanges80x25TrueColour(benchmark::State& state) { changing_refresh(state, MosaicColors::direct); }
 void BM_MosaicRefresh80x25Indexed256(benchmark::State& state) { refresh(state, MosaicColors::indexed256); }
 
 BENCHMARK(BM_MosaicRefresh80x25TrueColour)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MosaicChanges80x25TrueColour)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MosaicRefresh80x25Indexed256)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

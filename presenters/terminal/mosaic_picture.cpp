@@ -62,9 +62,10 @@ MosaicPicture::MosaicPicture(MosaicColors colors) : chafa_(std::make_unique<Chaf
 
 MosaicPicture::~MosaicPicture() = default;
 
-std::string MosaicPicture::render(const VgaFrame& frame, const CellBox& box) {
+std::string MosaicPicture::render(const VgaFrame& frame, const CellBox& box, bool whole) {
   if (box.cols <= 0 || box.rows <= 0) return {};
-  if (chafa_->canvas == nullptr || !(box.cols == canvas_box_.cols && box.rows == canvas_box_.rows)) {
+  const bool same_box = chafa_->canvas != nullptr && box.cols == canvas_box_.cols && box.rows == canvas_box_.rows;
+  if (!same_box) {
     if (chafa_->canvas != nullptr) chafa_canvas_unref(chafa_->canvas);
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, box.cols, box.rows);
@@ -73,11 +74,29 @@ std::string MosaicPicture::render(const VgaFrame& frame, const CellBox& box) {
     chafa_->canvas = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
   }
+  const bool same_place = same_box && box.row0 == canvas_box_.row0 && box.col0 == canvas_box_.col0;
   canvas_box_ = box;
 
   frame.to_rgba(chafa_->rgba.data());
   chafa_canvas_draw_all_pixels(chafa_->canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, chafa_->rgba.data(),
                                VgaFrame::kWidth, VgaFrame::kHeight, VgaFrame::kWidth * 4);
+  // Without colours the symbols alone are compared, and a mosaic of them
+  // is cheap to send whole; with colours, only the changes go out.
+  if (whole || !same_place || colors_ == MosaicColors::none) return render_whole(box);
+  return render_changes(box);
+}
+
+MosaicPicture::Cell MosaicPicture::cell_at(int col, int row) const {
+  Cell cell;
+  cell.symbol = chafa_canvas_get_char_at(chafa_->canvas, col, row);
+  gint foreground = -1, background = -1;
+  chafa_canvas_get_raw_colors_at(chafa_->canvas, col, row, &foreground, &background);
+  cell.foreground = foreground;
+  cell.background = background;
+  return cell;
+}
+
+std::string MosaicPicture::render_whole(const CellBox& box) {
   GString* printed = chafa_canvas_print(chafa_->canvas, chafa_->term_info);
   // libchafa ends each row with a line feed; a cursor move instead puts
   // every row at the box's left edge, whatever the terminal does with one.
@@ -95,6 +114,71 @@ std::string MosaicPicture::render(const VgaFrame& frame, const CellBox& box) {
   }
   out += "\x1B[0m";
   g_string_free(printed, TRUE);
+  shown_.resize(static_cast<size_t>(box.cols) * static_cast<size_t>(box.rows));
+  for (int r = 0; r < box.rows; ++r)
+    for (int col = 0; col < box.cols; ++col) shown_[static_cast<size_t>(r * box.cols + col)] = cell_at(col, r);
+  return out;
+}
+
+namespace {
+
+// The SGR parameters of one colour, foreground or background, as the
+// canvas gives it: packed RGB for true colour, else an index of the
+// terminal's palette (the 240 of the cube and greys, or the first 16 or 8).
+std::string colour_parameters(int32_t colour, bool foreground, MosaicColors colors) {
+  if (colour < 0 || (colors != MosaicColors::direct && colour > 255)) return foreground ? "39" : "49";
+  if (colors == MosaicColors::direct) {
+    return std::string(foreground ? "38;2;" : "48;2;") + std::to_string((colour >> 16) & 0xFF) + ";" +
+           std::to_string((colour >> 8) & 0xFF) + ";" + std::to_string(colour & 0xFF);
+  }
+  if (colors == MosaicColors::indexed256) return std::string(foreground ? "38;5;" : "48;5;") + std::to_string(colour);
+  const int base = foreground ? 30 : 40;
+  return std::to_string(colour < 8 ? base + colour : base + 60 + (colour - 8));
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string MosaicPicture::render_changes(const CellBox& box) {
+  std::string out;
+  Cell pen;  // the colours the terminal writes with now; none set yet
+  bool pen_set = false;
+  for (int row = 0; row < box.rows; ++row) {
+    int next_col = -1;  // where the terminal's cursor stands after the last cell sent
+    for (int col = 0; col < box.cols; ++col) {
+      const Cell now = cell_at(col, row);
+      Cell& before = shown_[static_cast<size_t>(row * box.cols + col)];
+      if (now == before) continue;
+      before = now;
+      if (col != next_col) out += cursor_to(box.row0 + row, box.col0 + col);
+      if (!pen_set || now.foreground != pen.foreground || now.background != pen.background) {
+        out += "\x1B[0;" + colour_parameters(now.foreground, true, colors_) + ";" +
+               colour_parameters(now.background, false, colors_) + "m";
+        pen = now;
+        pen_set = true;
+      }
+      append_utf8(out, now.symbol);
+      next_col = col + 1;
+    }
+  }
+  if (!out.empty()) out += "\x1B[0m";
   return out;
 }
 

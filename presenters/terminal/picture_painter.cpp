@@ -71,11 +71,16 @@ void PicturePainter::choose_form() {
 void PicturePainter::show(const Machine& machine, int cols, int rows, bool all) {
   if (!form_) choose_form();
   vga_frame(machine, *frame_);
+  const bool whole = all || !shown_;
+  // The machine says it changed, but the picture may not have (a palette
+  // loaded again as it was): then nothing is drawn or sent.
+  if (!whole && *frame_ == *shown_frame_) return;
+  *shown_frame_ = *frame_;
   std::string out;
-  if (all || !shown_) out = black_screen(cols, rows, mosaic_colors_ == MosaicColors::direct);
+  if (whole) out = black_screen(cols, rows, mosaic_colors_ == MosaicColors::direct);
   switch (*form_) {
     case PictureForm::mosaic:
-      out += mosaic_->render(*frame_, fit_picture(cols, rows, reported_cell_size()));
+      out += mosaic_->render(*frame_, fit_picture(cols, rows, reported_cell_size()), whole);
       break;
     case PictureForm::kitty: {
       const CellBox box = fit_picture(cols, rows, reported_cell_size());
@@ -93,7 +98,7 @@ void PicturePainter::show(const Machine& machine, int cols, int rows, bool all) 
       break;
     }
   }
-  write_all(out);
+  if (!out.empty()) write_all(out);
   shown_ = true;
 }
 

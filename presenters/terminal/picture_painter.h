@@ -41,6 +41,7 @@ class PicturePainter {
   std::optional<PictureForm> form_;  // chosen when the first picture shows
   std::unique_ptr<MosaicPicture> mosaic_;
   std::unique_ptr<VgaFrame> frame_ = std::make_unique<VgaFrame>();
+  std::unique_ptr<VgaFrame> shown_frame_ = std::make_unique<VgaFrame>();  // what the terminal shows
   bool shown_ = false;
 };
 
