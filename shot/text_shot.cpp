@@ -16,6 +16,8 @@
 #include "platform/visible_text.h"
 #include "formats/font_name.h"
 #include "formats/sauce.h"
+#include "formats/sauce_file.h"
+#include "platform/dos.h"
 #include "sb/art_file.h"
 #include "sb/file_layout.h"
 #include "formats/formats.h"
@@ -129,16 +131,36 @@ void page_as_picture(formats::ArtPicture& picture) {
   }
 }
 
+// The file's first bytes, as many as tell a format, and its record, into
+// `file`; false when it does not open.
+bool read_head(const char* input, sb::WholeFile& file) {
+  platform::dos::Stream* stream = platform::dos::open(input, "rb");
+  if (stream == nullptr) return false;
+  file.bytes.resize(formats::kFormatHeadBytes);
+  const int got = platform::dos::read_bytes(stream, file.bytes.data(), static_cast<int>(file.bytes.size()));
+  file.bytes.resize(static_cast<size_t>(std::max(got, 0)));
+  file.record = sauce::read_record(stream);
+  platform::dos::close(stream);
+  return true;
+}
+
 }  // namespace
 
 int text_shot(const Request& request) {
   const char* input = request.input.c_str();
-  // As much of the file as SB reads to tell and decode it.
+  // The format as its start, record and name tell it: an ANSI file is laid
+  // out as SB reads it, a chunk at a time, and never read whole first.
   sb::WholeFile file;
-  if (!sb::read_art_file(input, file, sb::kMostDecodedBytes)) return cannot_read(input);
+  if (!read_head(input, file)) return cannot_read(input);
+  const std::optional<formats::Format> told =
+      formats::format_told_by_head(file.bytes, file.record, name_for_format(request.input));
+  // Any other, as much of it as SB reads to tell and decode it.
+  if (told != formats::Format::Ansi && !sb::read_art_file(input, file, sb::kMostDecodedBytes)) return cannot_read(input);
   const platform::CellWidth cell_width = cell_width_for(request, file.record);
 
-  const formats::Format format = formats::detect_format(file.bytes, file.record, name_for_format(request.input));
+  const formats::Format format = told == formats::Format::Ansi
+                                     ? formats::Format::Ansi
+                                     : formats::detect_format(file.bytes, file.record, name_for_format(request.input));
   if (format != formats::Format::Ansi) {
     formats::ArtPicture picture;
     if (formats::decode(format, sb::art_bytes(file), file.record, picture)) {
