@@ -9,8 +9,12 @@ RUN_DIR    ?= $(BUILD)/run
 
 all: build
 
+# Once the packages are in, a copy of the script that installed them marks
+# it: the query to dpkg (a fifth of a second) runs again only when the
+# script, and so its list, has changed.
 setup:
-	@scripts/setup.sh
+	@if ! cmp -s scripts/setup.sh $(BUILD)/.setup-done 2>/dev/null; then \
+	  scripts/setup.sh && mkdir -p $(BUILD) && cp scripts/setup.sh $(BUILD)/.setup-done; fi
 
 # A build folder already configured as asked is left to ninja, which runs
 # cmake again by itself when a CMakeLists.txt has changed.
