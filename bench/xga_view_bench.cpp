@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "reset/start_fresh.h"
 #include "bench/typical_art.h"
@@ -90,6 +91,39 @@ void BM_XgaViewSampleArt(benchmark::State& bench) {
   view_file(bench, art);
 }
 BENCHMARK(BM_XgaViewSampleArt)->Unit(benchmark::kMillisecond);
+
+// Real art nobody here made: the .ans files of the corpus the tests fetch
+// (scripts/fetch_art_corpus.sh; make bench fetches it), each up to its end
+// mark, joined until there are 10 MB: clears, cursor moves, colour changes
+// and CR LF as BBS screens use them.
+std::string corpus_art() {
+  std::vector<std::filesystem::path> files;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(DASK_ART_CORPUS, ignored))
+    if (entry.path().extension() == ".ans") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::string one_round;
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    text.resize(std::min(text.size(), text.find('\x1a')));
+    one_round += text;
+  }
+  std::string art;
+  if (one_round.empty()) return art;
+  while (art.size() < kFileBytes) art += one_round;
+  return art;
+}
+
+void BM_XgaViewRealArt(benchmark::State& bench) {
+  static const std::string art = corpus_art();
+  if (art.empty()) {
+    bench.SkipWithError("the art corpus is missing: scripts/fetch_art_corpus.sh build/art-corpus");
+    return;
+  }
+  view_file(bench, art);
+}
+BENCHMARK(BM_XgaViewRealArt)->Unit(benchmark::kMillisecond);
 
 // Nothing but letters, and nothing but cells of every kind in one colour:
 // the drawing of glyph runs alone.
