@@ -1,6 +1,7 @@
 #include "sb/viewer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -35,6 +36,13 @@ constexpr uint8_t kStatusAttribute = 0x1F;  // white on blue
 constexpr uint8_t kEsc = 27, kEnter = 13, kTab = 9, kCtrlC = 3;
 // Left and Right move a page wider than the screen by this many columns.
 constexpr int kSidewaysStep = 8;
+// READ lays out at least this much of a file before its first screen, all
+// of any file of that size or less: a larger one shows its first screen
+// before the rest is laid out, which goes on between keys.
+constexpr long kFirstScreenBytes = 1L << 20;
+// Between keys the rest is laid out this much at a time, a few
+// milliseconds, so that a key waits no longer than that.
+constexpr long kLayoutStepBytes = 256L << 10;
 
 struct {
   Arguments request;
@@ -46,6 +54,7 @@ struct {
   bool exact_look = false;      // the screen shows the decoded picture's own glyphs and colours
   music::TuneState tunes;       // what the file's tunes leave to the next
   bool tune_holds = false;      // a foreground tune holds the line until it has played
+  bool counting = false;        // READ: the file is still being laid out between keys
 } state = {};
 
 // The window's rows as they go onto the screen, as wide as the widest text
@@ -115,8 +124,11 @@ std::string status_text() {
                   bits_per_second(state.request.speed));
   } else {
     const int last = std::min(page_rows(), state.top_row0 + window_rows());
-    const int length = std::snprintf(middle, sizeof middle, "   rows %d-%d of %d%s", state.top_row0 + 1, last,
-                                     page_rows(), rows_cut() ? ", the rest cut" : "");
+    const int length =
+        state.counting
+            ? std::snprintf(middle, sizeof middle, "   rows %d-%d of more, counting", state.top_row0 + 1, last)
+            : std::snprintf(middle, sizeof middle, "   rows %d-%d of %d%s", state.top_row0 + 1, last, page_rows(),
+                            rows_cut() ? ", the rest cut" : "");
     if (page_cols() > screen_cols())
       std::snprintf(middle + length, sizeof middle - static_cast<size_t>(length), ", cols %d-%d of %d",
                     state.left_col0 + 1, state.left_col0 + screen_cols(), page_cols());
@@ -257,10 +269,37 @@ void set_up_screen() {
   console::set_cursor_shape(console::CursorShape::Hidden);
 }
 
+// Lays out up to `bytes` more of the file; once all of it is, closes it and
+// takes the screen's blink from the whole file.
+void lay_out_some(long bytes) {
+  for (long i = 0; i < bytes && lay_out_next_byte(); ++i) {
+  }
+  if (state.counting && file_laid_out()) {
+    state.counting = false;
+    close_file();
+    console::set_blink_enabled(!file_ice_colours());
+  }
+}
+
+// Lays out until the page has `rows` rows, or the file ends.
+void lay_out_to_row(int rows) {
+  while (state.counting && page_rows() < rows) lay_out_some(kLayoutStepBytes / 16);
+}
+
+// Lays out the rest of the file a step at a time while no key is waiting.
+void lay_out_between_keys() {
+  while (state.counting && !keyboard::key_waiting()) {
+    lay_out_some(kLayoutStepBytes);
+    draw_status();
+  }
+}
+
 void browse() {
   for (;;) {
     keep_window_on_page();
     draw();
+    lay_out_between_keys();
+    if (!state.counting) draw_status();  // the count, once it is known
     const platform::Key key = keyboard::take_key();
     // A screen that shows another number of columns now (a terminal
     // resized while SB waited) gets a text mode of its width, and the key
@@ -273,7 +312,11 @@ void browse() {
     }
     if (is_stop_key(key)) return;
     if (is_mute_key(key)) speaker::mute(!speaker::muted());  // what SHOW queued may still play
+    // End goes to the end once it is known; every other move needs only
+    // the rows it brings into the window.
+    if (key.ascii == 0 && key.scan == scan::kEnd) lay_out_to_row(INT_MAX);
     move_window(key);
+    lay_out_to_row(state.top_row0 + window_rows());
     keep_window_on_page();  // a key with nowhere to go changes nothing
   }
 }
@@ -299,17 +342,31 @@ void view() {
   state.left_col0 = 0;
   state.box_shown = false;
   state.problem_told = false;
+  state.counting = false;
   start_file(state.request.file.c_str());
   set_up_screen();
   // SHOW plays the bytes of an ANSI file as a modem brought them. A decoded
   // format is a memory image of the screen or was drawn whole by its
   // editor, not sent as a stream, so it is on the page at once, as READ
   // shows it.
-  if (state.request.mode == Mode::Show && !file_decoded()) play();
-  else lay_out_rest();
-  console::set_blink_enabled(!file_ice_colours());  // as the whole file left it
-  close_file();
+  if (state.request.mode == Mode::Show && !file_decoded()) {
+    play();
+  } else {
+    // READ: the first screen comes before the rest of a long file is laid
+    // out; the rest follows between keys (browse).
+    state.counting = true;
+    long laid_out = 0;
+    while (state.counting && (laid_out < kFirstScreenBytes || page_rows() < window_rows() + 1)) {
+      lay_out_some(kLayoutStepBytes / 16);
+      laid_out += kLayoutStepBytes / 16;
+    }
+  }
+  if (!state.counting) {
+    console::set_blink_enabled(!file_ice_colours());  // as the whole file left it
+    close_file();
+  }
   browse();
+  close_file();
 }
 
 int window_top_row0() { return state.top_row0; }

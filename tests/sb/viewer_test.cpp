@@ -74,6 +74,42 @@ TEST_F(Viewer, KeysMoveTheWindowWithinThePage) {
   }
 }
 
+// A file longer than SB lays out before its first screen (a megabyte) is
+// shown from its start at once and counted as the reader goes: a key
+// brings the rows it needs, End the end once the layout has got there.
+TEST_F(Viewer, ALongFileShowsItsFirstScreenBeforeItIsLaidOutAndEndWaitsForTheEnd) {
+  // Between keys SB looks for one without waiting, and takes it then: the
+  // screen is kept there too.
+  struct ScreenAtEachKeyTaken : ScreenAtEachKey {
+    std::optional<platform::Key> next_key(int timeout_ms) override {
+      std::optional<platform::Key> key = ScreenAtEachKey::next_key(timeout_ms);
+      if (timeout_ms == 0 && key) screens.push_back(platform::copy_text_screen(platform::machine()));
+      return key;
+    }
+  } presenter;
+  const std::string file = numbered_rows(60000);  // 1.1 MB
+  ASSERT_GT(file.size(), 1u << 20);
+  dask_test::view_file(presenter, folder, file,
+                       {extended_key(scan::kPgDn), extended_key(scan::kEnd), extended_key(scan::kHome)});
+  struct Step {
+    const char* after;
+    std::string top_row, status;
+  } steps[] = {
+      // The keys were all typed before SB started: each one finds the
+      // layout still going on.
+      {"start", "row 1", " ART.ANS   rows 1-24 of more, counting"},
+      {"PgDn", "row 25", " ART.ANS   rows 25-48 of more, counting"},
+      {"End", "row 59977", " ART.ANS   rows 59977-60000 of 60000"},
+      {"Home", "row 1", " ART.ANS   rows 1-24 of 60000"},
+  };
+  ASSERT_GE(presenter.screens.size(), std::size(steps));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(row_text(presenter.screens[i], 1), steps[i].top_row) << steps[i].after;
+    EXPECT_EQ(row_text(presenter.screens[i], 25).substr(0, steps[i].status.size()), steps[i].status)
+        << steps[i].after;
+  }
+}
+
 TEST_F(Viewer, EscAndEnterStopAndEveryOtherKeyDoesNot) {
   for (const platform::Key stop : {character_key(27), character_key(13)}) {
     ScreenAtEachKey presenter;
