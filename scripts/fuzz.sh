@@ -4,6 +4,8 @@
 # left in the build folder's artifacts/) or the build fails.
 #
 #   FUZZ_SECONDS  time per target, 60 unless set
+#   FUZZ_SECONDS_<target>  time for that target alone, in place of the above
+#                 (FUZZ_SECONDS_music_fuzz=5)
 #   FUZZ_TOTAL_SECONDS  time for all targets together, shared out evenly;
 #                 takes the place of FUZZ_SECONDS when set
 #   FUZZ_BUILD    build folder, build-fuzz unless set
@@ -31,11 +33,13 @@ while read -r target; do
   corpus="$build/corpus/$target"
   artifacts="$PWD/$build/artifacts/$target"  # absolute: a target may change folders
   mkdir -p "$corpus" "$artifacts"
-  args=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/")
+  own="FUZZ_SECONDS_$target"
+  target_seconds=${!own:-$seconds}
+  args=(-max_total_time="$target_seconds" -print_final_stats=1 -artifact_prefix="$artifacts/")
   [ -f "fuzz/$target.dict" ] && args+=(-dict="fuzz/$target.dict")
   seeds=()
   [ -d "fuzz/corpus/$target" ] && seeds+=("fuzz/corpus/$target")
-  echo "== $target: ${seconds}s"
+  echo "== $target: ${target_seconds}s"
   # New inputs go to the first corpus folder; the seeds in the tree stay as they are.
   if ! "$build/bin/$target" "${args[@]}" "$corpus" "${seeds[@]}"; then
     failed+=("$target")
