@@ -12,11 +12,14 @@ all: build
 setup:
 	@scripts/setup.sh
 
-# A build folder already configured as asked is left to ninja, which runs
+# A build folder already configured as asked (the tests and the benchmarks
+# on, which a plain cmake build leaves out) is left to ninja, which runs
 # cmake again by itself when a CMakeLists.txt has changed.
 configure: setup
-	@if [ ! -f $(BUILD)/build.ninja ] || ! grep -qx 'DASK_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt; then \
-	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASK_WERROR=$(WERROR) >/dev/null; fi
+	@if [ ! -f $(BUILD)/build.ninja ] || ! grep -qx 'DASK_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt \
+	    || ! grep -qx 'DASK_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || ! grep -qx 'DASK_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASK_WERROR=$(WERROR) \
+	    -DDASK_TESTS=ON -DDASK_BENCH=ON >/dev/null; fi
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -35,7 +38,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: setup
-	@cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDASK_SANITIZE=ON -DDASK_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDASK_SANITIZE=ON -DDASK_WERROR=$(WERROR) -DDASK_TESTS=ON >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
