@@ -45,7 +45,7 @@ test-sanitize: setup
 # The figures of the README's performance section, measured here: the
 # benchmarks' throughput, the real programs on a pseudo terminal, then
 # daskview-shot --text against ansilove, and of a whole pack on one core
-# and on all.
+# and on all, and the programs' start-up.
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench pack_bench
 	@scripts/fetch_art_corpus.sh $(BUILD)/art-corpus && scripts/make_test_packs.py $(BUILD)/test-packs $(BUILD)/art-corpus
@@ -58,6 +58,7 @@ bench: configure
 	@$(BUILD)/bin/terminal_figures $(BUILD)/bin
 	@$(BUILD)/bin/text_shot_bench
 	@bench/pack_shot_figures.sh $(BUILD)
+	@bench/start_up_figures.py $(BUILD)/bin
 
 # Every fuzz target for a bounded time (FUZZ_SECONDS each, 60 by default,
 # or FUZZ_TOTAL_SECONDS shared out among them).
