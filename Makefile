@@ -16,11 +16,14 @@ setup:
 	@if ! cmp -s scripts/setup.sh $(BUILD)/.setup-done 2>/dev/null; then \
 	  scripts/setup.sh && mkdir -p $(BUILD) && cp scripts/setup.sh $(BUILD)/.setup-done; fi
 
-# A build folder already configured as asked is left to ninja, which runs
+# A build folder already configured as asked (the tests and the benchmarks
+# on, which a plain cmake build leaves out) is left to ninja, which runs
 # cmake again by itself when a CMakeLists.txt has changed.
 configure: setup
-	@if [ ! -f $(BUILD)/build.ninja ] || ! grep -qx 'DASK_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt; then \
-	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASK_WERROR=$(WERROR) >/dev/null; fi
+	@if [ ! -f $(BUILD)/build.ninja ] || ! grep -qx 'DASK_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt \
+	    || ! grep -qx 'DASK_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || ! grep -qx 'DASK_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASK_WERROR=$(WERROR) \
+	    -DDASK_TESTS=ON -DDASK_BENCH=ON >/dev/null; fi
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -39,14 +42,14 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: setup
-	@cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDASK_SANITIZE=ON -DDASK_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDASK_SANITIZE=ON -DDASK_WERROR=$(WERROR) -DDASK_TESTS=ON >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The figures of the README's performance section, measured here: the
 # benchmarks' throughput, the real programs on a pseudo terminal, then
 # daskview-shot --text against ansilove, and of a whole pack on one core
-# and on all.
+# and on all, and the programs' start-up.
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench pack_bench
 	@scripts/fetch_art_corpus.sh $(BUILD)/art-corpus && scripts/make_test_packs.py $(BUILD)/test-packs $(BUILD)/art-corpus
@@ -59,6 +62,7 @@ bench: configure
 	@$(BUILD)/bin/terminal_figures $(BUILD)/bin
 	@$(BUILD)/bin/text_shot_bench
 	@bench/pack_shot_figures.sh $(BUILD)
+	@bench/start_up_figures.py $(BUILD)/bin
 
 # Every fuzz target for a bounded time (FUZZ_SECONDS each, 60 by default,
 # or FUZZ_TOTAL_SECONDS shared out among them).

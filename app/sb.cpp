@@ -6,7 +6,7 @@
 
 #include "reset/start_fresh.h"
 #include "platform/dos.h"
-#include "presenters/sound/sdl_speaker.h"
+#include "presenters/sound/speaker_on_demand.h"
 #include "presenters/terminal/run_on_terminal.h"
 #include "platform/visible_text.h"
 #include "presenters/window/run_in_window.h"
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The music of ANSI files, through the sound card when there is one.
-  platform::SdlSpeaker speaker;
+  platform::SpeakerOnDemand speaker;
   const platform::InstalledSoundCard sound(speaker);
   // A pack (an archive of art files) is shown as the list of its members,
   // any other file as itself. The request is given inside the run:

@@ -17,7 +17,7 @@ seconds=${FUZZ_SECONDS:-60}
 build=${FUZZ_BUILD:-build-fuzz}
 
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDASK_FUZZ=ON -DDASK_BENCH=OFF -DDASK_WERROR="${WERROR:-OFF}" >/dev/null
+  -DDASK_FUZZ=ON -DDASK_TESTS=OFF -DDASK_BENCH=OFF -DDASK_WERROR="${WERROR:-OFF}" >/dev/null
 cmake --build "$build" --target fuzz_all
 
 targets="$build/fuzz/fuzz_targets.txt"

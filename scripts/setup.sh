@@ -8,8 +8,10 @@ packages=(
   cmake make g++ pkg-config ninja-build
   libncurses-dev ncurses-term
   libchafa-dev libglib2.0-dev libsixel-dev libpng-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  libgtest-dev libbenchmark-dev
+  # The fuzz build: clang and its fuzzer runtime, of whichever version
+  # Debian's clang is.
+  clang libclang-rt-dev
   tmux util-linux procps
   xvfb xterm xfonts-base xdotool
   libsdl2-dev libx11-dev console-data ansilove libisal-dev

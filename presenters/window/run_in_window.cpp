@@ -1,40 +1,26 @@
 #include "presenters/window/run_in_window.h"
 
 #include <cstdio>
-#include <exception>
-#include <new>
-#include <optional>
+#include <cstring>
+#include <string>
 
-#include "platform/run_program.h"
 #include "platform/visible_text.h"
-#include "presenters/window/window_presenter.h"
+#include "presenters/module_symbol.h"
+#include "presenters/window/window_module.h"
 
 namespace platform {
 
 int run_in_window(void (*start_fresh)(), const std::function<void()>& entry, bool aspect, const char* program_name,
                   const char* title) {
-  int status = 0;
-  try {
-    std::optional<WindowPresenter> window;
-    try {
-      window.emplace(WindowPresenter::Options{.aspect = aspect, .title = title});
-    } catch (const window::NoDisplay& no_display) {
-      std::fprintf(stderr, "%s: --window needs a display: %s\n", program_name,
-                   visible_text(no_display.what()).c_str());
-      return 2;
-    }
-    status = run_program(*window, start_fresh, entry);
-  } catch (const std::bad_alloc&) {
-    // Whatever the program wanted memory for, the terminal is already
-    // given back by now: one line says what happened.
-    std::fprintf(stderr, "%s: out of memory\n", program_name);
-    return 1;
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "%s: %s\n", program_name, visible_text(failure.what()).c_str());
+  std::string reason;
+  void* symbol = module_symbol(DASK_WINDOW_MODULE, window::kRunInWindowSymbol, reason);
+  if (symbol == nullptr) {
+    std::fprintf(stderr, "%s: --window cannot start: %s\n", program_name, visible_text(reason).c_str());
     return 2;
   }
-  write_out_the_run();
-  return status;
+  window::RunInWindow* run;
+  std::memcpy(&run, &symbol, sizeof run);
+  return run(start_fresh, entry, aspect, program_name, title);
 }
 
 }  // namespace platform

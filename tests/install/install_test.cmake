@@ -27,6 +27,16 @@ execute_process(COMMAND ${prefix}/bin/SB --version RESULT_VARIABLE status OUTPUT
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "installed SB --version: status ${status}")
 endif()
+# The window's module is found beside the installed programs: without a
+# display they get as far as SDL's answer.
+foreach(command "daskview --window" "SB --window ${prefix}/share/man/man1/daskview.1")
+  separate_arguments(command)
+  execute_process(COMMAND env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ${prefix}/bin/${command}
+                  WORKING_DIRECTORY ${prefix} RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT status EQUAL 2 OR NOT err MATCHES "--window needs a display")
+    message(FATAL_ERROR "installed ${command}: status ${status}, errors '${err}'")
+  endif()
+endforeach()
 # The page is one man can read.
 execute_process(COMMAND man --warnings -l ${prefix}/share/man/man1/daskview.1
                 RESULT_VARIABLE status OUTPUT_VARIABLE page ERROR_VARIABLE warnings)
