@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "pictures/whole_file.h"
 
 namespace platform {
 namespace {
@@ -45,7 +44,7 @@ bool encode(const VgaFrame& frame, std::vector<uint8_t>& bytes, std::string& rea
 
 bool write_png(const std::string& path, const VgaFrame& frame, std::string& reason) {
   std::vector<uint8_t> bytes;
-  return encode(frame, bytes, reason) && replace_file(path, bytes, Flush::kNone, reason);
+  return encode(frame, bytes, reason) && replace_file(path, bytes, kPictureFile, reason);
 }
 
 }  // namespace platform

@@ -35,7 +35,6 @@
 
 #include "pictures/png_file.h"
 #include "fonts/vga_font.h"
-#include "pictures/whole_file.h"
 
 namespace platform {
 namespace {
@@ -384,7 +383,7 @@ bool write_picture_png(const std::string& path, int width, int height, const Png
     reason = "out of memory";
     return false;
   }
-  return replace_file(path, png_file(width, height, layout, bands, outputs), Flush::kNone, reason);
+  return replace_file(path, png_file(width, height, layout, bands, outputs), kPictureFile, reason);
 }
 
 bool write_png(const std::string& path, const TextPicture& picture, std::string& reason) {
