@@ -9,9 +9,10 @@
 // colours of text_palette(), or for art of other colours the layout its
 // caller gives (write_picture_png).
 //
-// Each file is replaced whole or not at all (see whole_file.h), without a
-// flush to the disk: a picture is made again from its file at any time,
-// and the flush would cost more than the picture itself. The writers
+// Each file is replaced whole or not at all (see file_replacement.h),
+// without a flush to the disk: a picture is made again from its file at
+// any time, and the flush would cost more than the picture itself. The
+// name given is the one replaced, a link there included. The writers
 // return false and say why in `reason` (as strerror would, "Permission
 // denied") when they cannot.
 
@@ -22,11 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replacement.h"
 #include "platform/pixel_shape.h"
 #include "platform/text_picture.h"
 #include "platform/vga_frame.h"
 
 namespace platform {
+
+inline constexpr ReplacementRules kPictureFile = {.link = LinkAtName::kReplaced, .flush = Flush::kNone};
 
 bool write_png(const std::string& path, const VgaFrame& frame, std::string& reason);
 

@@ -1,7 +1,8 @@
-// Pictures of text as PNG files: 4-bit indexed for the sixteen colours of
-// a text screen, 8-bit indexed or RGB for art of more colours, deflated and
-// summed (Adler-32, six times zlib's speed) by ISA-L's igzip, which also
-// gives the chunks' CRCs; zlib combines the bands' sums.
+// The program's one PNG encoder, for pictures of text and mode 13h frames
+// alike: 4-bit indexed for the sixteen colours of a text screen, 8-bit
+// indexed for a frame and for art of up to 256 colours, RGB for art of
+// more, deflated and summed (Adler-32, six times zlib's speed) by ISA-L's
+// igzip, which also gives the chunks' CRCs; zlib combines the bands' sums.
 //
 // Compression is most of the cost of such a picture, so the picture is
 // cut into bands of rows that are drawn, packed two pixels a byte and
@@ -35,7 +36,6 @@
 
 #include "pictures/png_file.h"
 #include "fonts/vga_font.h"
-#include "pictures/whole_file.h"
 
 namespace platform {
 namespace {
@@ -384,7 +384,7 @@ bool write_picture_png(const std::string& path, int width, int height, const Png
     reason = "out of memory";
     return false;
   }
-  return replace_file(path, png_file(width, height, layout, bands, outputs), Flush::kNone, reason);
+  return replace_file(path, png_file(width, height, layout, bands, outputs), kPictureFile, reason);
 }
 
 bool write_png(const std::string& path, const TextPicture& picture, std::string& reason) {

@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "platform/file_replacement.h"
 #include "platform/packs/pack_folder.h"
 
 namespace platform::dos {
@@ -36,8 +38,8 @@ struct Stream {
   bool write_failed = false;
   bool past_end_mark = false;  // text mode: at or past the first byte 26
   bool outside_file = false;   // the last seek went before the first byte
-  std::string temp_path;       // writing: where the new contents grow
-  std::string target_path;     // writing: the file they replace at close
+  // Writing: the new contents, which take the file's place at close.
+  std::optional<FileReplacement> replacement;
   // A member of a pack, read into memory: `file` reads these bytes.
   bool in_memory = false;
   std::vector<uint8_t> member;
@@ -50,7 +52,6 @@ namespace {
 constexpr int kStreamSlots = 8;
 constexpr int kCarriageReturn = 13;
 constexpr int kEndOfFileMark = 26;  // Ctrl+Z, where DOS text files end
-constexpr int kMaxTempAttempts = 100;
 
 struct FolderEntry {
   std::string real_name;
@@ -68,7 +69,6 @@ struct {
   // names without working them out again.
   std::vector<std::string> listed_real_names, listed_dos_names;
   std::array<Stream, kStreamSlots> streams;
-  unsigned temp_serial = 0;
   std::string last_open_failure;  // see dos.h
   std::string last_open_reason;
   bool last_open_was_member = false;
@@ -223,129 +223,20 @@ void note_open_failure(const std::string& path, int error) {
   state.last_open_failure = "\"" + whole + "\": " + state.last_open_reason;
 }
 
-std::string folder_part(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The hidden names the new contents grow under: ".dask-PID-N.tmp", the
-// writing process's id and its count of temporary files.
-constexpr std::string_view kTempPrefix = ".dask-";
-constexpr std::string_view kTempSuffix = ".tmp";
-
-std::string temp_name(pid_t pid, unsigned serial) {
-  return std::string(kTempPrefix) + std::to_string(pid) + "-" + std::to_string(serial) + std::string(kTempSuffix);
-}
-
-// The process id in a name of exactly that pattern, or 0 for any other name.
-pid_t temp_name_pid(std::string_view name) {
-  if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) return 0;
-  name = name.substr(kTempPrefix.size(), name.size() - kTempPrefix.size() - kTempSuffix.size());
-  const auto dash = name.find('-');
-  if (dash == std::string_view::npos) return 0;
-  const std::string_view pid = name.substr(0, dash), serial = name.substr(dash + 1);
-  const auto all_digits = [](std::string_view digits) {
-    return !digits.empty() && digits.size() <= 10 &&
-           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!all_digits(pid) || !all_digits(serial)) return 0;
-  const long long value = std::stoll(std::string(pid));
-  return value > 0 && value <= INT32_MAX ? static_cast<pid_t>(value) : 0;
-}
-
-bool is_our_open_temp(const std::string& path) {
-  return std::any_of(state.streams.begin(), state.streams.end(),
-                     [&](const Stream& s) { return s.file != nullptr && s.writing && s.temp_path == path; });
-}
-
-// A save stopped by kill -9 or a power cut leaves its temporary file
-// behind. Each save removes those of the folder whose process is gone (no
-// process of that id, as kill(pid, 0) tells; one that exists but is not
-// ours to signal counts as running) and those of this process's own id that
-// are none of its open streams, left by an earlier process of the same id.
-// A file of a running process is never touched, even if that id has since
-// gone to another program: it waits for a later save. Only regular files of
-// the exact pattern are removed, nothing else.
-void remove_stale_temps(const std::string& folder) {
-  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (listing == nullptr) return;
-  const pid_t self = ::getpid();
-  while (const dirent* entry = ::readdir(listing)) {
-    const pid_t pid = temp_name_pid(entry->d_name);
-    if (pid == 0) continue;
-    if (pid == self ? is_our_open_temp(folder + entry->d_name) : !(::kill(pid, 0) != 0 && errno == ESRCH)) continue;
-    struct stat info {};
-    if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
-      continue;
-    ::unlinkat(::dirfd(listing), entry->d_name, 0);
-  }
-  ::closedir(listing);
-}
-
-// Whether the file at `path` may be replaced, given what lstat found there.
-// A symbolic link is never written through: a link in an unpacked pack may
-// name any file of the user's, so the link and what it names stay as they
-// are. DOS's read-only attribute was one bit that held for every user;
-// the owner's write bit is its nearest match, and what chmod a-w or u-w
-// clears, so a file without it is read-only for everyone, root included,
-// who passes every permission check of the kernel's. Beyond that a user
-// whom the kernel would not let write the file (group, other, ACLs) does
-// not replace it either, though the rename would need only the folder.
-bool replaceable(const std::string& path, const struct stat& info) {
-  if (S_ISLNK(info.st_mode)) {
-    errno = ELOOP;  // as an open with O_NOFOLLOW says it
-    return false;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    errno = 0;
-    return false;
-  }
-  if ((info.st_mode & S_IWUSR) == 0) {
-    errno = EACCES;
-    return false;
-  }
-  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
 // The new contents are written beside the file under a hidden name, which
-// the search never lists, and take its place in one rename at close: a
-// program stopped half-way, a full disk or a failed write leaves the old
-// file whole, where DOS would have left it cut short. The name is replaced
-// as it stands in its folder, never the file a link there points to.
+// the search never lists, and take its place in one rename at close (see
+// file_replacement.h). The name is replaced as it stands in its folder: a
+// symbolic link there is never written through, and a file without its
+// owner's write bit is DOS's read-only file.
 Stream* open_for_writing(Stream& slot, const std::string& path) {
-  mode_t mode = 0644;  // and the umask takes its part, as for any new file
-  bool replacing = false;
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0) {
-    if (!replaceable(path, info)) return nullptr;
-    replacing = true;
-    mode = info.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    return nullptr;
-  }
-
-  const std::string folder = folder_part(path);
-  remove_stale_temps(folder);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < kMaxTempAttempts && fd < 0; ++attempt) {
-    temp = folder + temp_name(::getpid(), state.temp_serial++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, replacing ? 0600 : mode);
-    if (fd < 0 && errno != EEXIST) return nullptr;
-  }
-  if (fd < 0) return nullptr;
-  std::FILE* file = nullptr;
-  if (!replacing || ::fchmod(fd, mode) == 0) file = ::fdopen(fd, "wb");
-  if (file == nullptr) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return nullptr;
-  }
+  // A new file's mode, and the umask takes its part, as for any new file.
+  constexpr ReplacementRules kDosFile = {.link = LinkAtName::kRefused, .flush = Flush::kToDisk, .new_file_mode = 0644};
+  std::optional<FileReplacement> replacement = FileReplacement::begin(path, kDosFile);
+  if (!replacement) return nullptr;
   slot = Stream{};
-  slot.file = file;
+  slot.file = replacement->file();
   slot.writing = true;
-  slot.temp_path = std::move(temp);
-  slot.target_path = path;
+  slot.replacement = std::move(replacement);
   return &slot;
 }
 
@@ -368,97 +259,25 @@ off_t text_end(const Stream& stream, off_t size) {
   return size;
 }
 
-// An exclusive lock on a folder, held while files of it take their new
-// contents, so that two programs saving into one folder do so one after
-// the other. The lock is on the folder itself, never on a lock file, which
-// would be one more file in the user's art folder; the kernel lets it go
-// when the program ends, however it ends. A file system that keeps no
-// locks (NFS refuses flock on a folder) saves unlocked, as before.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& folder)
-      : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
+// Puts the new contents of every stream in place, all or none (see
+// FileReplacement::commit_together); a stream whose writes failed keeps
+// them all from their files. The streams are closed either way.
+bool commit_all(const std::vector<Stream*>& streams) {
+  std::vector<FileReplacement*> files;
+  bool written = true;
+  for (Stream* stream : streams) {
+    files.push_back(&*stream->replacement);
+    if (stream->write_failed) written = false;
   }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // and the lock goes with it
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  // Makes the renames done under the lock last through a power cut.
-  void sync() const {
-    if (fd_ >= 0) ::fsync(fd_);
-  }
-
- private:
-  int fd_;
-};
-
-// Every byte of the new contents on the disk, and the temporary file closed.
-bool finish_writing(Stream& stream) {
-  bool written = !stream.write_failed;
-  if (std::fflush(stream.file) != 0 || std::ferror(stream.file) != 0) written = false;
-  if (::fsync(::fileno(stream.file)) != 0) written = false;
-  if (std::fclose(stream.file) != 0) written = false;
-  stream.file = nullptr;
+  written = written && FileReplacement::commit_together(files);
+  for (Stream* stream : streams) *stream = Stream{};
   return written;
 }
 
-// Whether the name may still be replaced now that the lock is held: the
-// file may have been made read-only, or turned into a link, since the open.
-bool still_replaceable(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
-  return replaceable(path, info);
-}
-
-// Puts the new contents of every stream in place, all or none: each
-// temporary file is written out whole first, and only when every one of
-// them is good are they renamed into place, one right after the other
-// under the folder's lock. The renames go in the order given; what a crash
-// between two of them leaves is the first file new and the rest old (see
-// close_together). The streams are closed either way.
-bool commit_all(const std::vector<Stream*>& streams) {
-  bool written = true;
-  for (Stream* stream : streams)
-    if (!finish_writing(*stream)) written = false;
-  if (written) {
-    const std::string folder = folder_part(streams.front()->target_path);
-    // One folder's files are saved together; files of two folders would
-    // need two locks, which the program never asks for.
-    written = std::all_of(streams.begin(), streams.end(),
-                          [&](const Stream* s) { return folder_part(s->target_path) == folder; });
-    if (written) {
-      FolderLock lock(folder);
-      written = std::all_of(streams.begin(), streams.end(),
-                            [](const Stream* s) { return still_replaceable(s->target_path); });
-      std::size_t renamed = 0;
-      while (written && renamed < streams.size()) {
-        const Stream& s = *streams[renamed];
-        if (::rename(s.temp_path.c_str(), s.target_path.c_str()) != 0) written = false;
-        else ++renamed;
-      }
-      if (renamed > 0) lock.sync();
-      // A rename that fails after another went through (the folder changed
-      // under the lock's very eyes) cannot be undone: the files renamed so
-      // far keep their new contents.
-      for (std::size_t i = renamed; i < streams.size(); ++i) ::unlink(streams[i]->temp_path.c_str());
-      for (Stream* stream : streams) *stream = Stream{};
-      return written;
-    }
-  }
-  for (Stream* stream : streams) {
-    ::unlink(stream->temp_path.c_str());
-    *stream = Stream{};
-  }
-  return false;
-}
-
+// A stream for writing takes its hidden file with it, and the file keeps
+// its old contents.
 void drop(Stream& stream) {
-  std::fclose(stream.file);
-  if (stream.writing) ::unlink(stream.temp_path.c_str());
+  if (!stream.writing) std::fclose(stream.file);
   stream = Stream{};
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ansi_colours.h"
 #include "sb/picture_page.h"
 
 namespace sb {
@@ -73,9 +74,7 @@ struct {
 
 // --- Colours -------------------------------------------------------------------
 
-// ANSI orders its colours black, red, green, yellow, blue, magenta, cyan,
-// white (red in bit 0); the PC's text colours have blue in bit 0, red in bit 2.
-constexpr std::array<uint8_t, 8> kAnsiToTextColor = {0, 4, 2, 6, 1, 5, 3, 7};
+using platform::kAnsiToTextColor;  // ESC [ 31 m is text colour 4
 
 // Colours 16 to 255 of the 256-colour codes, as every 256-colour terminal
 // draws them: a 6 x 6 x 6 cube, then 24 greys.

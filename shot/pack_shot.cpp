@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "pictures/png_file.h"  // kPictureFile, for the index page too
 #include "platform/packs/pack.h"
 #include "platform/visible_text.h"
-#include "pictures/whole_file.h"
 #include "sb/art_file.h"
 #include "shot/art_member.h"
 #include "shot/index_page.h"
@@ -197,7 +197,7 @@ int pack_shot(const Request& request) {
   const std::string page = index_page(request.input, entries);
   std::string reason;
   if (!platform::replace_file((output / "index.html").string(), std::vector<uint8_t>(page.begin(), page.end()),
-                              platform::Flush::kNone, reason)) {
+                              platform::kPictureFile, reason)) {
     say((output / "index.html").string(), "cannot write it: " + reason);
     return 1;
   }

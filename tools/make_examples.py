@@ -6,22 +6,18 @@ Run it from the repository's top folder; the files it writes are committed,
 so nothing needs it at build time."""
 
 import os
-import struct
+import sys
+
+sys.dont_write_bytecode = True  # the tests run these from the source tree: no __pycache__ there
+from sauce_record import sauce_tail
 
 ESC = "\x1b["
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples")
 
 
-def sauce(title, author, group="Dask View", date="19960114", size=0, width=80, rows=25):
-    """The 128-byte SAUCE record, with the end-of-file byte before it."""
-    def field(text, length):
-        raw = text.encode("cp437") if isinstance(text, str) else text
-        return raw[:length].ljust(length, b" ")
-    record = (b"SAUCE" + b"00" + field(title, 35) + field(author, 20) + field(group, 20)
-              + date.encode("ascii") + struct.pack("<I", size) + bytes([1, 1])
-              + struct.pack("<HHHH", width, rows, 0, 0) + bytes([0, 0]) + b"\0" * 22)
-    assert len(record) == 128
-    return b"\x1a" + record
+def sauce(title, author, rows=25):
+    """The record of an ANSI file of 80 columns by the browser's group."""
+    return sauce_tail(title, author, "Dask View", tinfo=(80, rows, 0, 0))
 
 
 def art(text):

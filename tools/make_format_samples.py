@@ -20,6 +20,9 @@ import os
 import struct
 import sys
 
+sys.dont_write_bytecode = True  # the tests run these from the source tree: no __pycache__ there
+from sauce_record import sauce_tail as record_tail
+
 
 def pattern_pairs(count, first=0):
     out = bytearray()
@@ -41,16 +44,10 @@ def ega_palette():
 
 
 def sauce_tail(data_type, file_type, flags=0, comments=()):
-    """The end-of-file byte, the comment block, the 128-byte SAUCE record."""
-    tail = b"\x1a"
-    if comments:
-        tail += b"COMNT" + b"".join(line.encode("cp437")[:64].ljust(64, b" ") for line in comments)
-    record = (b"SAUCE00" + b"Format sample".ljust(35, b" ") + b"Dask View".ljust(20, b" ")
-              + b"".ljust(20, b" ") + b"19960114" + struct.pack("<I", 0)
-              + bytes([data_type, file_type]) + struct.pack("<HHHH", 0, 0, 0, 0)
-              + bytes([len(comments), flags]) + b"\0" * 22)
-    assert len(record) == 128
-    return tail + record
+    """A record of the given types, with no size nor type information: the
+    decoders take the picture's size from the file or its name."""
+    return record_tail("Format sample", "Dask View", data_type=data_type, file_type=file_type, flags=flags,
+                       comments=comments)
 
 
 def bin_samples():

@@ -15,6 +15,9 @@ import os
 import struct
 import sys
 
+sys.dont_write_bytecode = True  # the tests run these from the source tree: no __pycache__ there
+from sauce_record import sauce_tail as record_tail
+
 TUNDRA_HEADER = bytes([24]) + b"TUNDRA24"
 
 # Avatar/0's control bytes.
@@ -52,12 +55,9 @@ def tnd_both(glyph, front, back):
 
 
 def sauce_tail(data_type, file_type, flags=0):
-    """The end-of-file byte and a SAUCE record of the given types."""
-    record = (b"SAUCE00" + b"Stream sample".ljust(35) + b"Dask View".ljust(20) + b"".ljust(20)
-              + b"19960114" + struct.pack("<I", 0) + bytes([data_type, file_type])
-              + struct.pack("<HHHH", 80, 0, 0, 0) + bytes([0, flags]) + b"\0" * 22)
-    assert len(record) == 128
-    return b"\x1a" + record
+    """A record of the given types, 80 columns wide."""
+    return record_tail("Stream sample", "Dask View", data_type=data_type, file_type=file_type, flags=flags,
+                       tinfo=(80, 0, 0, 0))
 
 
 EIGHTY = b"A" * 80

@@ -1,5 +1,9 @@
 #include "presenters/terminal/kitty_picture.h"
 
+#include <glib.h>
+
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::terminal {
@@ -8,24 +12,10 @@ namespace {
 // The protocol limits each piece of an image to 4096 bytes of base64.
 constexpr size_t kChunkBytes = 4096;
 
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
+// glib's, which comes with chafa.
 std::string base64(const std::vector<uint8_t>& bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-    for (int shift = 18; shift >= 0; shift -= 6) out += kBase64[(v >> shift) & 0x3F];
-  }
-  if (i < bytes.size()) {
-    const unsigned v = (bytes[i] << 16) | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0);
-    out += kBase64[(v >> 18) & 0x3F];
-    out += kBase64[(v >> 12) & 0x3F];
-    out += i + 1 < bytes.size() ? kBase64[(v >> 6) & 0x3F] : '=';
-    out += '=';
-  }
-  return out;
+  const std::unique_ptr<gchar, decltype(&g_free)> encoded(g_base64_encode(bytes.data(), bytes.size()), &g_free);
+  return encoded.get();
 }
 
 }  // namespace
@@ -33,6 +23,14 @@ std::string base64(const std::vector<uint8_t>& bytes) {
 // Image number 1 is ours alone: the program shows one picture at a time.
 const char kKittyDelete[] = "\x1B_Ga=d,d=I,i=1,q=2\x1B\\";
 
+// The sequences are written here rather than by chafa's kitty mode
+// (CHAFA_PIXEL_MODE_KITTY, chafa 1.12), which the mosaic's library offers:
+// chafa scales the frame itself to the box's pixels and sends RGBA, so a
+// frame of 67 x 25 cells of 10 x 20 pixels came to 1,813,765 bytes where
+// the frame as it is, scaled by the terminal, takes 256,000; and it gives
+// the image no number, asks for an answer and moves the cursor, where the
+// program needs the one image number 1 (replaced by each frame, taken
+// away by kKittyDelete), no answer among the keys and the cursor still.
 std::string kitty_image(const VgaFrame& frame, int cols, int rows) {
   std::vector<uint8_t> rgb;
   rgb.reserve(static_cast<size_t>(VgaFrame::kWidth) * VgaFrame::kHeight * 3);

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/ansi_colours.h"
 #include "tests/support/pane_colours.h"
 #include "tests/support/tmux_session.h"
 
@@ -89,7 +90,8 @@ TEST_F(TerminalInTmux, ShowsTheSixteenColoursInDosOrder) {
   // colours, the same in every terminal; a 16-colour one (TERM
   // xterm-16color) the terminal's ANSI numbers, in which blue and red, cyan
   // and brown/yellow trade places.
-  const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  int ansi[16];
+  for (int colour = 0; colour < 16; ++colour) ansi[colour] = platform::kAnsiToTextColor[colour & 7] | (colour & 8);
   for (const char* term : {"tmux-256color", "xterm-16color"}) {
     const bool palette_256 = std::string(term) == "tmux-256color";
     TmuxSession session(wrapped("env -u COLORTERM TERM=" + std::string(term)), folder_.string());

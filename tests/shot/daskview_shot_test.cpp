@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/as_nobody.h"
+#include "platform/ansi_colours.h"
 #include "tests/support/temp_folder.h"
 #include "tests/shot/shot_process.h"
 #include "tests/xga/vga/colour_files.h"
@@ -39,8 +40,8 @@ struct Span {
 };
 
 // The ANSI colour order that SGR 30-37 and 40-47 count in, for each of the
-// PC's text colours 0-7.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// PC's text colours 0-7: the one table, which is its own inverse.
+constexpr auto& kAnsiOfPc = platform::kAnsiToTextColor;
 
 std::string file_bytes(const std::vector<Span>& spans) {
   std::string bytes;

@@ -14,6 +14,7 @@
 #include "fonts/vga_font.h"
 #include "shell/screens/screens.h"
 #include "tests/support/sauce.h"
+#include "platform/ansi_colours.h"
 #include "tests/support/temp_folder.h"
 #include "tests/shot/shot_process.h"
 
@@ -36,8 +37,8 @@ struct Cell {
 using Rows = std::vector<std::vector<Cell>>;
 
 // The ANSI colour order that SGR 30-37 and 40-47 count in, for each of the
-// PC's text colours 0-7.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// PC's text colours 0-7: the one table, which is its own inverse.
+constexpr auto& kAnsiOfPc = platform::kAnsiToTextColor;
 
 // Every cell with its full rendition before it, rows ended by CR LF but
 // for a row of all 80 cells, which goes on to the next by itself as on DOS.

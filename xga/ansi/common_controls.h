@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/ansi_colours.h"
 #include "xga/ansi/ansi.h"
 
 namespace ansi {
@@ -57,9 +58,7 @@ void line_feed(AnyView& v) {
   v.pixelx = v.xmin;
 }
 
-// ANSI orders its colours black, red, green, yellow, blue, magenta, cyan,
-// white (red in bit 0); the PC's text colours have blue in bit 0, red in bit 2.
-inline constexpr std::array<uint8_t, 8> kAnsiToTextColor = {0, 4, 2, 6, 1, 5, 3, 7};
+using platform::kAnsiToTextColor;  // ESC [ 31 m is text colour 4
 inline constexpr uint8_t kBright = 8;
 
 // What one rendition parameter does to the packed colours, so that a run

@@ -11,6 +11,7 @@
 
 #include "xga/ansi/ansi.h"
 #include "reset/start_fresh.h"
+#include "platform/ansi_colours.h"
 #include "platform/bios_video.h"
 #include "platform/console.h"
 #include "presenters/headless/headless_presenter.h"
@@ -343,8 +344,9 @@ TEST_F(Interpreter, TabLandsWhereTheCellByCellWalkWouldForEveryPosition) {
 }
 
 // ANSI numbers its colours in the order black, red, green, yellow, blue,
-// magenta, cyan, white; the PC text colours of the same names.
-constexpr std::array<int16_t, 8> kTextColorOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+// magenta, cyan, white; the PC text colours of the same names (the table
+// is checked against the PC's colours in tests/platform).
+constexpr auto& kTextColorOfAnsi = platform::kAnsiToTextColor;
 
 TEST_F(Interpreter, EveryColourParameterNormalBrightAndBackground) {
   auto feed_text = [](const std::string& text) {

@@ -1,8 +1,11 @@
-// Files replaced whole or not at all, with and without the flush to the
-// disk: either way the file holds the new bytes under its old mode, or
-// what was there stays as it was, and no hidden file is left beside it.
+// Files replaced whole or not at all, as daskview-shot writes them, with
+// and without the flush to the disk: either way the file holds the new
+// bytes under its old mode, or what was there stays as it was, and no
+// hidden file is left beside it. What the DOS program's saves add (a link
+// never replaced, stale hidden files, two files together) is tested
+// through its file services, in dos_test.
 
-#include "pictures/whole_file.h"
+#include "platform/file_replacement.h"
 
 #include <sys/stat.h>
 
@@ -18,6 +21,13 @@
 namespace {
 
 using platform::Flush;
+
+std::string reason_of(const char* path, const std::vector<uint8_t>& bytes, Flush flush) {
+  std::string reason;
+  return platform::replace_file(path, bytes, {.link = platform::LinkAtName::kReplaced, .flush = flush}, reason)
+             ? std::string()
+             : reason;
+}
 
 std::set<std::string> names_in(const std::filesystem::path& folder) {
   std::set<std::string> names;
@@ -42,9 +52,9 @@ class WholeFile : public ::testing::TestWithParam<Flush> {
 TEST_P(WholeFile, ANewFileGetsTheUsualMode) {
   ASSERT_TRUE(std::filesystem::create_directory("sub"));
   const mode_t umask_was = ::umask(022);
-  std::string reason;
-  EXPECT_TRUE(platform::replace_file("sub/new.png", bytes_, GetParam(), reason)) << reason;
+  const std::string reason = reason_of("sub/new.png", bytes_, GetParam());
   ::umask(umask_was);
+  EXPECT_EQ(reason, "");
   EXPECT_EQ(folder_.read("sub/new.png"), new_text_);
   EXPECT_EQ(mode_of("sub/new.png"), 0644u);
   EXPECT_EQ(names_in("sub"), std::set<std::string>{"new.png"});
@@ -54,8 +64,7 @@ TEST_P(WholeFile, ANewFileGetsTheUsualMode) {
 TEST_P(WholeFile, AReplacedFileKeepsItsMode) {
   folder_.write("old.png", "an older and longer picture");
   ASSERT_EQ(::chmod("old.png", 0604), 0);
-  std::string reason;
-  EXPECT_TRUE(platform::replace_file("old.png", bytes_, GetParam(), reason)) << reason;
+  EXPECT_EQ(reason_of("old.png", bytes_, GetParam()), "");
   EXPECT_EQ(folder_.read("old.png"), new_text_);
   EXPECT_EQ(mode_of("old.png"), 0604u);
   EXPECT_EQ(names_in(folder_.path()), std::set<std::string>{"old.png"});
@@ -66,8 +75,7 @@ TEST_P(WholeFile, AReplacedFileKeepsItsMode) {
 TEST_P(WholeFile, ALinkIsReplacedAndWhatItLedToStays) {
   folder_.write("picture.png", "the picture the link led to");
   std::filesystem::create_symlink("picture.png", "link.png");
-  std::string reason;
-  EXPECT_TRUE(platform::replace_file("link.png", bytes_, GetParam(), reason)) << reason;
+  EXPECT_EQ(reason_of("link.png", bytes_, GetParam()), "");
   EXPECT_FALSE(std::filesystem::is_symlink("link.png"));
   EXPECT_EQ(folder_.read("link.png"), new_text_);
   EXPECT_EQ(folder_.read("picture.png"), "the picture the link led to");
@@ -77,6 +85,9 @@ TEST_P(WholeFile, ALinkIsReplacedAndWhatItLedToStays) {
 TEST_P(WholeFile, WhatIsNoPlainFileOrCannotBeReachedIsLeftAsItWas) {
   ASSERT_TRUE(std::filesystem::create_directory("sub"));
   ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+  // Without its owner's write bit a file is read-only, for root too.
+  folder_.write("read-only.png", "kept");
+  ASSERT_EQ(::chmod("read-only.png", 0444), 0);
   const struct {
     const char* path;
     std::string reason;
@@ -84,15 +95,13 @@ TEST_P(WholeFile, WhatIsNoPlainFileOrCannotBeReachedIsLeftAsItWas) {
       {"sub", "Is a directory"},
       {"pipe", "not a plain file"},
       {"missing/new.png", "No such file or directory"},
+      {"read-only.png", "Permission denied"},
   };
-  for (const auto& [path, why] : cases) {
-    std::string reason;
-    EXPECT_FALSE(platform::replace_file(path, bytes_, GetParam(), reason)) << path;
-    EXPECT_EQ(reason, why) << path;
-  }
+  for (const auto& [path, why] : cases) EXPECT_EQ(reason_of(path, bytes_, GetParam()), why) << path;
   EXPECT_TRUE(std::filesystem::is_empty("sub"));
   EXPECT_TRUE(std::filesystem::is_fifo("pipe"));
-  EXPECT_EQ(names_in(folder_.path()), (std::set<std::string>{"pipe", "sub"}));
+  EXPECT_EQ(folder_.read("read-only.png"), "kept");
+  EXPECT_EQ(names_in(folder_.path()), (std::set<std::string>{"pipe", "read-only.png", "sub"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Flushes, WholeFile, ::testing::Values(Flush::kToDisk, Flush::kNone),
