@@ -57,6 +57,7 @@ bench: configure
 	@$(BUILD)/bin/sb_bench
 	@$(BUILD)/bin/scan_bench
 	@$(BUILD)/bin/pack_bench
+	@bench/sb_first_screen.sh $(BUILD)/bin $(BUILD)/art-corpus
 	@$(BUILD)/bin/formats_bench
 	@$(BUILD)/bin/stream_formats_bench
 	@$(BUILD)/bin/terminal_figures $(BUILD)/bin
