@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   tmux util-linux procps
+  groff-base man-db
   xvfb xterm xfonts-base xdotool
   libsdl2-dev libx11-dev console-data ansilove libisal-dev
   libarchive-dev unzip 7zip jlha-utils chromium
