@@ -1,11 +1,18 @@
 #include "app/command_line.h"
 
+#include <getopt.h>
+
 #include <string_view>
+#include <vector>
+
+#include "platform/option_word.h"
 
 namespace app {
 namespace {
 
-constexpr const char* kUsage = "usage: daskview [--window [--aspect]] [FOLDER | PACK], daskview --help, daskview --version";
+constexpr const char* kUsage = "Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE], daskview --help, daskview --version";
+
+enum LongOnly { kHelp = platform::kFirstLongOnly, kVersion, kWindow, kAspect };
 
 CommandLine failure(const std::string& problem) {
   CommandLine line;
@@ -22,37 +29,42 @@ CommandLine answer(CommandLine::Action action) {
 }  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
+  std::vector<char*> words = platform::option_words(argc, argv);
+  // A lone "-" is not an option anywhere else either; it names no folder
+  // here, as there is no standard input to browse. After "--" it is a
+  // folder's name like any other.
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
+    if (std::string_view(argv[i]) == "-") return failure("unknown option \"-\"");
+
+  static const option kOptions[] = {{"help", no_argument, nullptr, kHelp},
+                                    {"version", no_argument, nullptr, kVersion},
+                                    {"window", no_argument, nullptr, kWindow},
+                                    {"aspect", no_argument, nullptr, kAspect},
+                                    {nullptr, 0, nullptr, 0}};
   CommandLine line;
   line.action = CommandLine::Action::Browse;
-  bool options_ended = false;
-  bool folder_given = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (!options_ended && word == "--") {
-      options_ended = true;
-      continue;
+  optind = 0;  // a fresh scan: every call is a command line of its own
+  opterr = 0;
+  for (int option; (option = getopt_long(argc, words.data(), ":h", kOptions, nullptr)) != -1;) {
+    switch (option) {
+      case 'h':
+      case kHelp:
+      case kVersion:
+        // Alone, and "-h" as itself: "-hx" is no question but a mistake.
+        if (argc != 2 || (option == 'h' && std::string_view(words[1]) != "-h"))
+          return failure((option == 'h' ? "-h" : option == kHelp ? "--help" : "--version") +
+                         std::string(" takes nothing else"));
+        return answer(option == kVersion ? CommandLine::Action::Version : CommandLine::Action::Help);
+      case kWindow: line.window = true; break;
+      case kAspect: line.aspect = true; break;
+      default: return failure("unknown option \"" + platform::option_word(words.data(), optind, optopt) + "\"");
     }
-    // A lone "-" is not an option anywhere else either; it names no folder
-    // here, as there is no standard input to browse.
-    if (!options_ended && word.starts_with('-')) {
-      if (word == "--help" && argc == 2) return answer(CommandLine::Action::Help);
-      if (word == "--version" && argc == 2) return answer(CommandLine::Action::Version);
-      if (word == "--window") {
-        line.window = true;
-        continue;
-      }
-      if (word == "--aspect") {
-        line.aspect = true;
-        continue;
-      }
-      if (word == "--help" || word == "--version")
-        return failure(std::string(word) + " takes nothing else");
-      return failure("unknown option \"" + std::string(word) + "\"");
-    }
-    if (folder_given) return failure("one folder at most, \"" + std::string(word) + "\" is a second");
-    if (word.empty()) return failure("the folder name is empty");
-    line.folder = word;
-    folder_given = true;
+  }
+  // The options stand anywhere before "--"; the names keep their order.
+  if (argc - optind > 1) return failure("one folder at most, \"" + std::string(words[optind + 1]) + "\" is a second");
+  if (argc - optind == 1) {
+    line.folder = words[optind];
+    if (line.folder.empty()) return failure("the folder name is empty");
   }
   // The terminal's picture already keeps the 4:3 of the monitor.
   if (line.aspect && !line.window) return failure("--aspect goes with --window");
@@ -60,12 +72,14 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
 }
 
 const char* help_text() {
-  return "Usage: daskview [--window [--aspect]] [FOLDER | PACK]\n"
+  return "Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE]\n"
          "Dask View browses a folder of ANSI and ASCII art (the current folder, or\n"
          "FOLDER): it lists every plain file with the title and author of its SAUCE\n"
          "record and shows the chosen one through the viewer SB or as a 320 x 200\n"
          "miniature of its own (XGA). A PACK (a ZIP, RAR, 7z, LHA or other archive)\n"
-         "is browsed as the folder of its files, without unpacking it.\n"
+         "is browsed as the folder of its files, without unpacking it. Any other\n"
+         "FILE is shown in SB, in SHOW mode at speed 50, as Enter in the list shows\n"
+         "it; daskview then ends with SB's exit status.\n"
          "Keys: Up/Down, PgUp/PgDn, Home/End move through the list; Enter views\n"
          "      the file; F1 help; F2 resolution ANSi (SB) or XGA; F3 SB's mode\n"
          "      SHOW or READ; + and - SB's speed (0-99); Esc leaves.\n"
@@ -80,7 +94,7 @@ const char* help_text() {
          "             whole-number scale that fits, in square pixels; closing the\n"
          "             window is Esc at every level. Needs a display.\n"
          "  --aspect   with --window: the monitor's 4:3 shape instead\n"
-         "  --help     this text\n"
+         "  -h, --help this text\n"
          "  --version  the version\n";
 }
 

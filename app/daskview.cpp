@@ -8,10 +8,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/command_line.h"
 #include "reset/start_fresh.h"
 #include "platform/packs/pack_folder.h"
+#include "platform/process.h"
 #include "presenters/terminal/run_on_terminal.h"
 #include "platform/visible_text.h"
 #include "presenters/window/run_in_window.h"
@@ -44,6 +46,32 @@ void split_pack_path(const std::string& path, std::string& folder, std::string& 
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The mode and speed the menu starts with, what Enter hands SB until F3,
+// + or - change them.
+constexpr const char* kFirstMode = "SHOW";
+constexpr const char* kFirstSpeed = "50";
+
+// A FILE that is neither a folder nor a pack is shown as Enter in the list
+// shows it: by SB, found as the browser finds it (along PATH only) and
+// started with the browser's first mode and speed. daskview has nothing
+// left to do, so SB takes its place and its exit status is daskview's.
+int view_in_sb(const app::CommandLine& line) {
+  const std::string sb = platform::process::find_on_path("SB");
+  if (sb.empty()) {
+    std::fprintf(stderr, "daskview: cannot show \"%s\": SB is not found along PATH\n",
+                 platform::visible_text(line.folder).c_str());
+    return 1;
+  }
+  std::vector<const char*> argv = {"SB"};
+  if (line.window) argv.push_back("--window");
+  if (line.aspect) argv.push_back("--aspect");
+  // The name as typed, whatever it begins with.
+  argv.insert(argv.end(), {"--", line.folder.c_str(), kFirstMode, kFirstSpeed, nullptr});
+  ::execv(sb.c_str(), const_cast<char* const*>(argv.data()));
+  std::fprintf(stderr, "daskview: cannot start %s: %s\n", platform::visible_text(sb).c_str(), std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,9 +94,10 @@ int main(int argc, char** argv) {
     std::string reason;
     split_pack_path(line.folder, folder, browsing.pack);
     const std::unique_ptr<platform::packs::Pack> pack = platform::packs::Pack::open_file(line.folder, reason);
+    if (!pack && reason.empty()) return view_in_sb(line);
     if (!pack) {
       std::fprintf(stderr, "daskview: cannot browse \"%s\": %s\n", platform::visible_text(line.folder).c_str(),
-                   reason.empty() ? "neither a folder nor a pack" : platform::visible_text(reason).c_str());
+                   platform::visible_text(reason).c_str());
       return 2;
     }
     // What can be read of a damaged pack is listed; what cannot, said

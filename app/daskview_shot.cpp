@@ -78,7 +78,13 @@ int run(int argc, char** argv) {
   const shot::Request request = shot::parse_arguments(argc, argv);
   switch (request.action) {
     case shot::Request::Action::Help: std::fputs(shot::kHelp, stdout); return 0;
-    case shot::Request::Action::Wrong: std::fputs(shot::kUsage, stderr); return 2;
+    case shot::Request::Action::Version: std::printf("daskview-shot %s\n", DASK_VERSION); return 0;
+    case shot::Request::Action::Wrong:
+      // The message quotes the word it could not take, as it was typed.
+      if (!request.message.empty())
+        std::fprintf(stderr, "daskview-shot: %s\n", platform::visible_text(request.message).c_str());
+      std::fputs(shot::kUsage, stderr);
+      return 2;
     case shot::Request::Action::Xga: return xga_shot(request.input.c_str(), request.output.c_str());
     case shot::Request::Action::Text:
       return shot::is_whole_pack_request(request) ? shot::pack_shot(request) : shot::text_shot(request);

@@ -1,10 +1,13 @@
 #include "sb/arguments.h"
 
+#include <getopt.h>
 #include <strings.h>
 
 #include <cmath>
 #include <string_view>
 #include <vector>
+
+#include "platform/option_word.h"
 
 namespace sb {
 namespace {
@@ -37,44 +40,64 @@ Arguments answer(Arguments::Action action) {
   return arguments;
 }
 
-// The words of the PC's command line: FILE [MODE [SPEED]], --help, --version.
-Arguments parse_words(int argc, const char* const* argv) {
-  if (argc == 2 && std::string(argv[1]) == "--help") return answer(Arguments::Action::Help);
-  if (argc == 2 && std::string(argv[1]) == "--version") return answer(Arguments::Action::Version);
-  if (argc < 2) return failure("no file named (SB FILE [SHOW|READ [0-99]]; SB --help tells more)");
-  if (argc > 4) return failure("too many arguments (SB FILE [SHOW|READ [0-99]])");
+constexpr const char* kUsage = "(Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)";
+
+// The words of the PC's command line: FILE [MODE [SPEED]].
+Arguments parse_words(int count, const char* const* words) {
+  if (count < 1) return failure(std::string("no file named ") + kUsage);
+  if (count > 3) return failure(std::string("too many arguments ") + kUsage);
 
   Arguments arguments;
   arguments.action = Arguments::Action::View;
-  arguments.file = argv[1];
+  arguments.file = words[0];
   if (arguments.file.empty()) return failure("the file name is empty");
-  if (argc >= 3) {
-    if (strcasecmp(argv[2], "SHOW") == 0) arguments.mode = Mode::Show;
-    else if (strcasecmp(argv[2], "READ") == 0) arguments.mode = Mode::Read;
-    else return failure("unknown mode \"" + std::string(argv[2]) + "\" (SHOW or READ)");
+  if (count >= 2) {
+    if (strcasecmp(words[1], "SHOW") == 0) arguments.mode = Mode::Show;
+    else if (strcasecmp(words[1], "READ") == 0) arguments.mode = Mode::Read;
+    else return failure("unknown mode \"" + std::string(words[1]) + "\" (SHOW or READ)");
   }
-  if (argc == 4 && !parse_speed(argv[3], arguments.speed))
-    return failure("bad speed \"" + std::string(argv[3]) + "\" (a whole number from 0 to 99)");
+  if (count == 3 && !parse_speed(words[2], arguments.speed))
+    return failure("bad speed \"" + std::string(words[2]) + "\" (a whole number from 0 to 99)");
   return arguments;
 }
+
+enum LongOnly { kHelp = platform::kFirstLongOnly, kVersion, kWindow, kAspect };
 
 }  // namespace
 
 Arguments parse_arguments(int argc, const char* const* argv) {
-  // The window's options stand before FILE, where the browser in a window
-  // puts them, so the words after them keep their places.
+  std::vector<char*> words = platform::option_words(argc, argv);
+  static const option kOptions[] = {{"help", no_argument, nullptr, kHelp},
+                                    {"version", no_argument, nullptr, kVersion},
+                                    {"window", no_argument, nullptr, kWindow},
+                                    {"aspect", no_argument, nullptr, kAspect},
+                                    {nullptr, 0, nullptr, 0}};
+  // "+": the options stop at FILE. The window's options stand before it,
+  // where the browser in a window puts them, and every word after FILE is
+  // one of the PC's command line, whatever it looks like.
   bool window = false, aspect = false;
-  std::vector<const char*> words;
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (i > 0 && words.size() == 1 && (word == "--window" || word == "--aspect")) {
-      (word == "--window" ? window : aspect) = true;
-      continue;
+  optind = 0;  // a fresh scan: every call is a command line of its own
+  opterr = 0;
+  for (int option; (option = getopt_long(argc, words.data(), "+:h", kOptions, nullptr)) != -1;) {
+    switch (option) {
+      case 'h':
+      case kHelp:
+      case kVersion:
+        // Alone, and "-h" as itself: "-hx" is no question but a mistake.
+        if (argc != 2 || (option == 'h' && std::string_view(words[1]) != "-h"))
+          return failure((option == 'h' ? "-h" : option == kHelp ? "--help" : "--version") +
+                         std::string(" takes nothing else"));
+        return answer(option == kVersion ? Arguments::Action::Version : Arguments::Action::Help);
+      case kWindow: window = true; break;
+      case kAspect: aspect = true; break;
+      default:
+        // A name beginning with "-" is given after "--"; anything else
+        // that looks like an option is a mistake, never a file to look for.
+        return failure("unknown option \"" + platform::option_word(words.data(), optind, optopt) + "\" " + kUsage);
     }
-    words.push_back(argv[i]);
   }
   if (aspect && !window) return failure("--aspect goes with --window");
-  Arguments arguments = parse_words(static_cast<int>(words.size()), words.data());
+  Arguments arguments = parse_words(argc - optind, words.data() + optind);
   arguments.window = window;
   arguments.aspect = aspect;
   return arguments;
@@ -85,7 +108,7 @@ double bits_per_second(int speed) {
 }
 
 const char* help_text() {
-  return "Usage: SB FILE [MODE [SPEED]]\n"
+  return "Usage: SB [--window [--aspect]] [--] FILE [MODE [SPEED]]\n"
          "Shows FILE, an art file (ANSI, BIN, XBin, ArtWorx, iCE Draw, TundraDraw,\n"
          "PCBoard, Avatar or ASCII), in code page 437 and the 16 PC colours, 80\n"
          "columns at a time. FILE is a DOS name (NIGHT.ANS, AVENGE~1.ANS) or the\n"
@@ -108,8 +131,11 @@ const char* help_text() {
          "      pack in the pack; letters find the next member whose name or\n"
          "      title holds them (Backspace takes one back); F2 sorts by name,\n"
          "      title, author or the pack's order in turn; Esc leaves the list.\n"
-         "  --window  before FILE: in a window of its own rather than on the terminal\n"
-         "  --aspect  with --window: the monitor's 4:3 instead of square pixels\n";
+         "A FILE whose name begins with \"-\" is given after \"--\".\n"
+         "  --window   before FILE: in a window of its own rather than on the terminal\n"
+         "  --aspect   with --window: the monitor's 4:3 instead of square pixels\n"
+         "  -h, --help this text\n"
+         "  --version  the version\n";
 }
 
 }  // namespace sb

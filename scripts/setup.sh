@@ -13,6 +13,7 @@ packages=(
   # Debian's clang is.
   clang libclang-rt-dev
   tmux util-linux procps
+  groff-base man-db
   xvfb xterm xfonts-base xdotool
   libsdl2-dev libx11-dev console-data ansilove libisal-dev
   libarchive-dev unzip 7zip jlha-utils chromium

@@ -86,8 +86,10 @@ void view_selected() {
     // SB gives the folder's files aliases of its own: the same as the
     // catalogue's unless the folder changed under one, and then the file
     // is handed on by its real name.
+    // After "--", so that a DOS name beginning with "-" (-DASH.ANS) is the
+    // file, not an option of SB's.
     const std::string handed_on = platform::dos::name_for_another_program(filename);
-    const char* args[] = {handed_on.c_str(), m.mode, m.junk};
+    const char* args[] = {"--", handed_on.c_str(), m.mode, m.junk};
     platform::process::run("SB", args);
   }
   restore_screen();

@@ -1,8 +1,12 @@
 #include "shot/shot_arguments.h"
 
+#include <getopt.h>
+
 #include <charconv>
 #include <string_view>
 #include <vector>
+
+#include "platform/option_word.h"
 
 namespace shot {
 
@@ -16,6 +20,7 @@ const char* const kHelp =
     "       daskview-shot --text [--nine] INPUT OUTPUT.png\n"
     "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
     "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
+    "       daskview-shot -h | --help | --version\n"
     "\n"
     "Draws INPUT, an ANSI or ASCII art file, as Dask View's XGA view does, and\n"
     "writes the 320 x 200 picture to OUTPUT.png as an 8-bit indexed PNG: each\n"
@@ -52,49 +57,66 @@ const char* const kHelp =
     "OUTDIR is created if missing; nothing is written anywhere else. -j N draws\n"
     "N pictures at once (default: one for each core the program may use). A\n"
     "member that cannot be drawn is said on standard error and the rest are\n"
-    "drawn; the exit status is 0 only when every one was.\n";
+    "drawn; the exit status is 0 only when every one was.\n"
+    "\n"
+    "Options may stand anywhere before \"--\"; every word after it is a name.\n";
 
 const char* const kUsage =
-    "usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
+    "Usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
     "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
     "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
     "(daskview-shot --help tells more)\n";
 
-Request parse_arguments(int argc, const char* const* argv) {
+namespace {
+
+enum LongOnly { kHelpOption = platform::kFirstLongOnly, kVersion, kText, kScreen, kNine };
+
+Request wrong(std::string message) {
   Request request;
-  bool text = false, screen = false, nine = false, help = false, names_only = false;
+  request.message = std::move(message);
+  return request;
+}
+
+}  // namespace
+
+Request parse_arguments(int argc, const char* const* argv) {
+  std::vector<char*> words = platform::option_words(argc, argv);
+  static const option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},     {"version", no_argument, nullptr, kVersion},
+                                    {"text", no_argument, nullptr, kText},     {"screen", no_argument, nullptr, kScreen},
+                                    {"nine", no_argument, nullptr, kNine},     {nullptr, 0, nullptr, 0}};
+  Request request;
+  bool text = false, screen = false, nine = false;
   int jobs = 0;
-  std::vector<std::string> operands;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (!names_only && (argument == "-j" || (argument.starts_with("-j") && argument.size() > 2))) {
-      std::string_view count = argument.substr(2);
-      if (count.empty()) {
-        if (++i == argc) return request;
-        count = argv[i];
+  optind = 0;  // a fresh scan: every call is a command line of its own
+  opterr = 0;
+  for (int option; (option = getopt_long(argc, words.data(), ":hj:", kOptions, nullptr)) != -1;) {
+    switch (option) {
+      case 'h':
+      case kHelpOption:
+      case kVersion:
+        // Alone, and "-h" as itself: "-hx" is no question but a mistake.
+        if (argc != 2 || (option == 'h' && std::string_view(words[1]) != "-h"))
+          return wrong((option == 'h' ? "-h" : option == kHelpOption ? "--help" : "--version") +
+                       std::string(" takes nothing else"));
+        request.action = option == kVersion ? Request::Action::Version : Request::Action::Help;
+        return request;
+      case 'j': {
+        const std::string_view count = optarg;
+        const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), jobs);
+        if (error != std::errc() || end != count.data() + count.size() || jobs < 1 || jobs > kMostJobs)
+          return wrong("bad job count \"" + std::string(count) + "\" (a whole number from 1 to " +
+                       std::to_string(kMostJobs) + ")");
+        break;
       }
-      const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), jobs);
-      if (error != std::errc() || end != count.data() + count.size() || jobs < 1 || jobs > kMostJobs) return request;
-    } else if (names_only || argument.substr(0, 2) != "--") {
-      operands.emplace_back(argument);
-    } else if (argument == "--") {
-      names_only = true;
-    } else if (argument == "--text") {
-      text = true;
-    } else if (argument == "--screen") {
-      screen = true;
-    } else if (argument == "--nine") {
-      nine = true;
-    } else if (argument == "--help") {
-      help = true;
-    } else {
-      return request;  // an option we do not have
+      case kText: text = true; break;
+      case kScreen: screen = true; break;
+      case kNine: nine = true; break;
+      case ':': return wrong(platform::option_word(words.data(), optind, optopt) + " needs a number");
+      default: return wrong("unknown option \"" + platform::option_word(words.data(), optind, optopt) + "\"");
     }
   }
-  if (help) {
-    if (argc == 2) request.action = Request::Action::Help;
-    return request;
-  }
+  // The options stand anywhere before "--"; the names keep their order.
+  const std::vector<std::string> operands(words.begin() + optind, words.begin() + argc);
   if ((text && screen) || (nine && !text && !screen) || (jobs != 0 && !text) || operands.size() != 2) return request;
   if (screen && operands[0] != "header" && operands[0] != "help" && operands[0] != "note") return request;
   request.action = text ? Request::Action::Text : screen ? Request::Action::Screen : Request::Action::Xga;

@@ -5,10 +5,10 @@
 //   daskview-shot --text [--nine] INPUT OUTPUT.png          the text, as SB lays it out
 //   daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR  every art file's pictures and index.html
 //   daskview-shot --screen [--nine] header|help|note OUTPUT.png
-//   daskview-shot --help
+//   daskview-shot -h | --help | --version
 //
 // Options may stand anywhere before a "--", after which every argument is
-// a name (an INPUT beginning with "--").
+// a name (an INPUT beginning with "-").
 
 #include <string>
 
@@ -17,8 +17,9 @@
 namespace shot {
 
 struct Request {
-  enum class Action { Help, Wrong, Xga, Text, Screen };
+  enum class Action { Help, Version, Wrong, Xga, Text, Screen };
   Action action = Action::Wrong;
+  std::string message;  // for Wrong: the one line that names the mistake, or "" for the usage alone
   std::string input;   // the art file, or the screen's name
   std::string output;  // the PNG file
   // --nine, or else 8 dots; for --text the file's SAUCE record may choose

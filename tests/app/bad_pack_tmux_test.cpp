@@ -110,13 +110,26 @@ INSTANTIATE_TEST_SUITE_P(Each, BadPacksInTmux,
                            return name.substr(0, name.find('.'));
                          });
 
+// A file that is no pack (here NIGHT.ANS under a pack's name) is no folder
+// to browse either: it is shown in SB, as Enter in the list would show it,
+// and Esc there ends daskview with SB's status. The browser never ran, so
+// no colour file is written.
 TEST(BadPackInTmux, AFileThatIsNoPackIsToldSo) {
   const TempFolder folder;
   fs::copy_file(kBadPacks / "NOTZIP.ZIP", folder.path() / "NOTZIP.ZIP");
-  TmuxSession session(dask_test::recorded(shell_quote(kBin + "/daskview") + " NOTZIP.ZIP"), folder.path().string());
+  const std::string command = "export PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + "; " +
+                              dask_test::recorded(shell_quote(kBin + "/daskview") + " NOTZIP.ZIP");
+  TmuxSession session(command, folder.path().string());
+  ASSERT_TRUE(session.wait_for("Esc stop"));
+  EXPECT_TRUE(session.wait_for(" NOTZIP.ZIP   rows"));
+  // SHOW: the first key shows the rest at once, the next one leaves.
+  session.send_keys("x");
+  EXPECT_TRUE(session.wait_for(" NOTZIP.ZIP   rows 13-36 of 36"));
+  session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=2\n");
-  EXPECT_TRUE(session.wait_for("daskview: cannot browse \"NOTZIP.ZIP\": neither a folder nor a pack"));
+  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_TRUE(dask_test::read_record(folder.path().string()).modes_restored);
+  EXPECT_EQ(pane_text(session).find("daskview:"), std::string::npos) << pane_text(session);
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"NOTZIP.ZIP"}));
 }
 

@@ -9,7 +9,7 @@ namespace {
 using Action = app::CommandLine::Action;
 
 TEST(CommandLine, NothingAFolderOrOneQuestion) {
-  const std::string usage = " (usage: daskview [--window [--aspect]] [FOLDER | PACK], daskview --help, daskview --version)";
+  const std::string usage = " (Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE], daskview --help, daskview --version)";
   struct Case {
     std::vector<const char*> argv;
     Action action;
@@ -25,7 +25,13 @@ TEST(CommandLine, NothingAFolderOrOneQuestion) {
       {{"daskview", "--help"}, Action::Help, "", ""},
       {{"daskview", "--version"}, Action::Version, "", ""},
       {{"daskview", "--speed=7"}, Action::Fail, "", "unknown option \"--speed=7\"" + usage},
-      {{"daskview", "-h"}, Action::Fail, "", "unknown option \"-h\"" + usage},
+      {{"daskview", "-h"}, Action::Help, "", ""},
+      {{"daskview", "-h", "art"}, Action::Fail, "", "-h takes nothing else" + usage},
+      {{"daskview", "-hx"}, Action::Fail, "", "-h takes nothing else" + usage},
+      {{"daskview", "--help=art"}, Action::Fail, "", "unknown option \"--help=art\"" + usage},
+      {{"daskview", "-wx"}, Action::Fail, "", "unknown option \"-w\"" + usage},
+      {{"daskview", "--window", "-x", "art"}, Action::Fail, "", "unknown option \"-x\"" + usage},
+      {{"daskview", "--", "-"}, Action::Browse, "-", ""},
       {{"daskview", "-"}, Action::Fail, "", "unknown option \"-\"" + usage},
       {{"daskview", "art", "-x"}, Action::Fail, "", "unknown option \"-x\"" + usage},
       {{"daskview", "art", "more"}, Action::Fail, "", "one folder at most, \"more\" is a second" + usage},

@@ -24,14 +24,24 @@ TEST(Arguments, FileModeAndSpeedAsTheBrowserAndAPersonGiveThem) {
       {{"SB", "NIGHT.ANS", "SHOW", "007"}, Action::View, sb::Mode::Show, 7, ""},
       {{"SB", "--help"}, Action::Help, sb::Mode::Read, 50, ""},
       {{"SB", "--version"}, Action::Version, sb::Mode::Read, 50, ""},
-      {{"SB"}, Action::Fail, sb::Mode::Read, 50, "no file named (SB FILE [SHOW|READ [0-99]]; SB --help tells more)"},
+      {{"SB", "-h"}, Action::Help, sb::Mode::Read, 50, ""},
+      {{"SB", "--help", "NIGHT.ANS"}, Action::Fail, sb::Mode::Read, 50, "--help takes nothing else"},
+      {{"SB", "-h", "NIGHT.ANS"}, Action::Fail, sb::Mode::Read, 50, "-h takes nothing else"},
+      {{"SB", "-hx"}, Action::Fail, sb::Mode::Read, 50, "-h takes nothing else"},
+      {{"SB", "--version", "NIGHT.ANS"}, Action::Fail, sb::Mode::Read, 50, "--version takes nothing else"},
+      // Anything else that looks like an option is a mistake, not a file.
+      {{"SB", "-x"}, Action::Fail, sb::Mode::Read, 50, "unknown option \"-x\" (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)"},
+      {{"SB", "-x", "NIGHT.ANS"}, Action::Fail, sb::Mode::Read, 50, "unknown option \"-x\" (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)"},
+      {{"SB", "--speed=9", "NIGHT.ANS"}, Action::Fail, sb::Mode::Read, 50, "unknown option \"--speed=9\" (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)"},
+      {{"SB", "--window=yes", "NIGHT.ANS"}, Action::Fail, sb::Mode::Read, 50, "unknown option \"--window=yes\" (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)"},
+      {{"SB"}, Action::Fail, sb::Mode::Read, 50, "no file named (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)"},
       {{"SB", ""}, Action::Fail, sb::Mode::Read, 50, "the file name is empty"},
       {{"SB", "A", "PLAY"}, Action::Fail, sb::Mode::Read, 50, "unknown mode \"PLAY\" (SHOW or READ)"},
       {{"SB", "A", "SHOW", "100"}, Action::Fail, sb::Mode::Read, 50, "bad speed \"100\" (a whole number from 0 to 99)"},
       {{"SB", "A", "SHOW", "-1"}, Action::Fail, sb::Mode::Read, 50, "bad speed \"-1\" (a whole number from 0 to 99)"},
       {{"SB", "A", "SHOW", ""}, Action::Fail, sb::Mode::Read, 50, "bad speed \"\" (a whole number from 0 to 99)"},
       {{"SB", "A", "SHOW", "5x"}, Action::Fail, sb::Mode::Read, 50, "bad speed \"5x\" (a whole number from 0 to 99)"},
-      {{"SB", "A", "SHOW", "5", "6"}, Action::Fail, sb::Mode::Read, 50, "too many arguments (SB FILE [SHOW|READ [0-99]])"},
+      {{"SB", "A", "SHOW", "5", "6"}, Action::Fail, sb::Mode::Read, 50, "too many arguments (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)"},
   };
   for (const Case& c : cases) {
     const sb::Arguments parsed = sb::parse_arguments(static_cast<int>(c.argv.size()), c.argv.data());
@@ -62,7 +72,13 @@ TEST(Arguments, TheWindowsOptionsStandBeforeTheFile) {
       // After the file they are words of the PC's command line.
       {{"SB", "NIGHT.ANS", "--window"}, Action::Fail, false, false, "", sb::Mode::Read, "unknown mode \"--window\" (SHOW or READ)"},
       {{"SB", "--aspect", "NIGHT.ANS"}, Action::Fail, false, false, "", sb::Mode::Read, "--aspect goes with --window"},
-      {{"SB", "--window"}, Action::Fail, false, false, "", sb::Mode::Read, "no file named (SB FILE [SHOW|READ [0-99]]; SB --help tells more)"},
+      // "--" ends the options: a name beginning with "-" is given after it.
+      {{"SB", "--", "-NIGHT.ANS", "show"}, Action::View, false, false, "-NIGHT.ANS", sb::Mode::Show, ""},
+      {{"SB", "--window", "--", "--aspect"}, Action::View, true, false, "--aspect", sb::Mode::Read, ""},
+      {{"SB", "--", "--", "READ"}, Action::View, false, false, "--", sb::Mode::Read, ""},
+      {{"SB", "NIGHT.ANS", "-x"}, Action::Fail, false, false, "", sb::Mode::Read, "unknown mode \"-x\" (SHOW or READ)"},
+      {{"SB", "--"}, Action::Fail, false, false, "", sb::Mode::Read, "no file named (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)"},
+      {{"SB", "--window"}, Action::Fail, false, false, "", sb::Mode::Read, "no file named (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)"},
   };
   for (const Case& c : cases) {
     const sb::Arguments parsed = sb::parse_arguments(static_cast<int>(c.argv.size()), c.argv.data());

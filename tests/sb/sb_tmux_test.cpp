@@ -409,7 +409,7 @@ TEST_F(SbByHand, ProblemsAreOneLineOnStandardErrorBeforeTheTerminal) {
       {"NIGHT.ANS PLAY", "2", "SB: unknown mode \"PLAY\" (SHOW or READ)\n"},
       {"NIGHT.ANS SHOW 100", "2", "SB: bad speed \"100\" (a whole number from 0 to 99)\n"},
       {"NIGHT.ANS SHOW fast", "2", "SB: bad speed \"fast\" (a whole number from 0 to 99)\n"},
-      {"", "2", "SB: no file named (SB FILE [SHOW|READ [0-99]]; SB --help tells more)\n"},
+      {"", "2", "SB: no file named (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)\n"},
   };
   const std::string sb = shell_quote(kBin + "/SB");
   for (const Case& c : cases) {
@@ -419,7 +419,7 @@ TEST_F(SbByHand, ProblemsAreOneLineOnStandardErrorBeforeTheTerminal) {
                                          c.arguments + " </dev/null 2>err >out; echo $?; cat err; cat out");
     EXPECT_EQ(out, c.status + "\n" + c.error) << c.arguments;
   }
-  EXPECT_EQ(shell_output(sb + " --help </dev/null; echo $?").substr(0, 30), "Usage: SB FILE [MODE [SPEED]]\n");
+  EXPECT_EQ(shell_output(sb + " --help </dev/null; echo $?").substr(0, 57), "Usage: SB [--window [--aspect]] [--] FILE [MODE [SPEED]]\n");
   EXPECT_EQ(shell_output(sb + " --version </dev/null; echo $?"), "SB 0.1.0, the viewer of Dask View\n0\n");
 }
 

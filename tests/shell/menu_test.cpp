@@ -278,8 +278,8 @@ TEST_F(Viewing, EnterHandsTheFileModeAndSpeedToSb) {
   ASSERT_EQ(platform::run_program(watcher, app::start_fresh, shell::main), 0);
   ASSERT_EQ(watcher.commands().size(), 2u);
   EXPECT_EQ(watcher.commands()[0].path, sb_path());
-  EXPECT_EQ(watcher.commands()[0].argv, (std::vector<std::string>{"SB", "NIGHT.ANS", "SHOW", "50"}));
-  EXPECT_EQ(watcher.commands()[1].argv, (std::vector<std::string>{"SB", "NIGHT.ANS", "READ", "0"}));
+  EXPECT_EQ(watcher.commands()[0].argv, (std::vector<std::string>{"SB", "--", "NIGHT.ANS", "SHOW", "50"}));
+  EXPECT_EQ(watcher.commands()[1].argv, (std::vector<std::string>{"SB", "--", "NIGHT.ANS", "READ", "0"}));
 }
 
 // What the viewer's first run deletes from the folder, as a person might
@@ -312,9 +312,9 @@ TEST_F(Viewing, AFileWhoseAliasTheFolderChangedUnderIsHandedOnByItsRealName) {
   ASSERT_EQ(watcher.commands().size(), 3u);
   // While the folder is as it was, the alias; once the first file has gone,
   // a fresh listing would give LONGNA~1.ANS to the second: the real names.
-  EXPECT_EQ(watcher.commands()[0].argv, (std::vector<std::string>{"SB", "LONGNA~2.ANS", "SHOW", "50"}));
-  EXPECT_EQ(watcher.commands()[1].argv, (std::vector<std::string>{"SB", "./" + second, "SHOW", "50"}));
-  EXPECT_EQ(watcher.commands()[2].argv, (std::vector<std::string>{"SB", "./" + first, "SHOW", "50"}));
+  EXPECT_EQ(watcher.commands()[0].argv, (std::vector<std::string>{"SB", "--", "LONGNA~2.ANS", "SHOW", "50"}));
+  EXPECT_EQ(watcher.commands()[1].argv, (std::vector<std::string>{"SB", "--", "./" + second, "SHOW", "50"}));
+  EXPECT_EQ(watcher.commands()[2].argv, (std::vector<std::string>{"SB", "--", "./" + first, "SHOW", "50"}));
 }
 
 TEST_F(Viewing, SbInTheArtFolderIsNeverRun) {

@@ -177,7 +177,7 @@ TEST_F(Browser, EnterStartsSbFromPathWithTheThreeArguments) {
 
   std::ifstream in(record);
   const std::string arguments(std::istreambuf_iterator<char>(in), {});
-  EXPECT_EQ(arguments, "NIGHT.ANS\nSHOW\n50\n----\nNIGHT.ANS\nREAD\n0\n----\n");
+  EXPECT_EQ(arguments, "--\nNIGHT.ANS\nSHOW\n50\n----\n--\nNIGHT.ANS\nREAD\n0\n----\n");
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 

@@ -314,7 +314,7 @@ TEST(ShotOutput, ReplacesAnEarlierPicture) {
 // ---- Failures and help --------------------------------------------------------
 
 const std::string kUsage =
-    "usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
+    "Usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
     "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
     "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
     "(daskview-shot --help tells more)\n";
@@ -337,12 +337,13 @@ const FailureCase kFailureCases[] = {
      "daskview-shot: cannot write nowhere/out.png: No such file or directory\n"},
     {"OutputIsAFolder", {"art.ans", "sub"}, 1, "daskview-shot: cannot write sub: Is a directory\n"},
     {"OutputIsADevice", {"art.ans", "/dev/null"}, 1, "daskview-shot: cannot write /dev/null: not a plain file\n"},
-    {"UnknownOption", {"--txt", "art.ans", "out.png"}, 2, kUsage},
+    {"UnknownOption", {"--txt", "art.ans", "out.png"}, 2, "daskview-shot: unknown option \"--txt\"\n" + kUsage},
+    {"UnknownShortOption", {"art.ans", "-x", "out.png"}, 2, "daskview-shot: unknown option \"-x\"\n" + kUsage},
     {"NineAlone", {"--nine", "art.ans", "out.png"}, 2, kUsage},
     {"TextAndScreen", {"--text", "--screen", "art.ans", "out.png"}, 2, kUsage},
     {"TextWithOneName", {"--text", "art.ans"}, 2, kUsage},
     {"TextWithThreeNames", {"--text", "art.ans", "a.png", "b.png"}, 2, kUsage},
-    {"HelpWithMore", {"--help", "art.ans"}, 2, kUsage},
+    {"HelpWithMore", {"--help", "art.ans"}, 2, "daskview-shot: --help takes nothing else\n" + kUsage},
     {"NoSuchScreen", {"--screen", "menu", "out.png"}, 2, kUsage},
     {"ScreenWithoutOutput", {"--screen", "header"}, 2, kUsage},
     {"TextOfMissingInput", {"--text", "NOPE.ANS", "out.png"}, 1,

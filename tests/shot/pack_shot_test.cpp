@@ -386,7 +386,7 @@ TEST(PackPicturesAtOnce, AWrongJobCountIsAUsageError) {
            {"-j", "2", pack("ART.ZIP"), "out"}}) {
     const ShotRun run = run_shot(args);
     EXPECT_EQ(run.status, 2) << args[2];
-    EXPECT_NE(run.err.find("usage:"), std::string::npos);
+    EXPECT_NE(run.err.find("Usage:"), std::string::npos);
     EXPECT_TRUE(names_in(folder.path()).empty());
   }
 }

@@ -163,7 +163,7 @@ TEST(WindowXvfb, KeysActAsOnTheTerminalAndClosingSavesTheColours) {
   const HeadlessRun expected = run_headless(folder.path() / "headless");
   // SB's wait is its own: the browser waits once before each key but Escape.
   ASSERT_EQ(expected.at_waits.size(), std::size(kSteps));
-  ASSERT_EQ(expected.command.size(), 4u) << "the browser started no SB";
+  ASSERT_EQ(expected.command.size(), 5u) << "the browser started no SB";
   EXPECT_EQ(expected.command[0], "SB");
 
   const VirtualScreen xvfb(folder.path(), "1024x768");
