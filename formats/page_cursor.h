@@ -23,8 +23,12 @@
 namespace formats {
 
 inline constexpr uint8_t kEndOfText = 26;  // Ctrl+Z: DOS's end of a text file
+// No byte above this is one of the controls: most bytes of a text are
+// glyphs, and they go past the controls' switch at once.
+inline constexpr uint8_t kLastTextControl = kEndOfText;
 
-// How the cursor leaves the last column.
+// How the cursor leaves the last column, chosen by the page that drives
+// the cursor as it writes a glyph (cursor_past_glyph).
 enum class Wrap : uint8_t {
   // On to the next row's start as the glyph is written there, as DOS's
   // console did: 80 glyphs and then CR LF make a row and an empty one.
@@ -38,22 +42,22 @@ struct PageCursor {
   int row0 = 0, col0 = 0;
   int cols = 80;              // the columns the text wraps at
   int row_limit = kMaxRows;   // rows the page may have
-  Wrap wrap = Wrap::WhenNextGlyph;
   bool wrap_due = false;      // the last column was written; the next glyph starts a row
-  bool ended = false;         // byte 26 was read
-  bool cut = false;           // a move went past the last row
-  int cut_row0 = 0;           // the row that move asked for
+  // Why the layout stopped, if it has: one byte, as every byte of a file
+  // asks whether it is done.
+  enum class Stop : uint8_t { No, TextEnded, RowsCut } stop = Stop::No;
+  int cut_row0 = 0;           // the row the move that cut the layout asked for
 };
 
 // The text has ended or been cut: further bytes change nothing.
-inline bool cursor_done(const PageCursor& cursor) { return cursor.ended || cursor.cut; }
+inline bool cursor_done(const PageCursor& cursor) { return cursor.stop != PageCursor::Stop::No; }
 
 // The cursor to row `row0` of its column, a due wrap cancelled. Past the
 // last row the cursor stays and the layout is cut: false.
 inline bool cursor_to_row(PageCursor& cursor, int row0) {
   cursor.wrap_due = false;
   if (row0 >= cursor.row_limit) {
-    cursor.cut = true;
+    cursor.stop = PageCursor::Stop::RowsCut;
     cursor.cut_row0 = row0;
     return false;
   }
@@ -73,14 +77,16 @@ inline bool cursor_ready_for_glyph(PageCursor& cursor) { return !cursor.wrap_due
 
 // After a glyph at (`row0`, `col0`), the cursor's place as it was read
 // before the cell was written: a store into the cells may alias the cursor,
-// so the caller moves it before writing the cell. False when a wrap at
-// once cuts the layout (the glyph itself is still written).
-inline bool cursor_past_glyph(PageCursor& cursor, int row0, int col0) {
-  if (col0 + 1 < cursor.cols) {
+// so the caller moves it before writing the cell. `cols` is the cursor's,
+// read then as well, or a constant for a page of one width. False when a
+// wrap at once cuts the layout (the glyph itself is still written).
+template <Wrap kWrap>
+inline bool cursor_past_glyph(PageCursor& cursor, int row0, int col0, int cols) {
+  if (col0 + 1 < cols) {
     cursor.col0 = col0 + 1;
     return true;
   }
-  if (cursor.wrap == Wrap::WhenNextGlyph) {
+  if constexpr (kWrap == Wrap::WhenNextGlyph) {
     cursor.wrap_due = true;
     return true;
   }
@@ -92,6 +98,7 @@ inline bool cursor_past_glyph(PageCursor& cursor, int row0, int col0) {
 // was; any other byte is left to the caller.
 inline bool carry_out_text_control(PageCursor& cursor, uint8_t c) {
   constexpr int kTabStride = 8;
+  if (c > kLastTextControl) return false;
   switch (c) {
     case 7: return true;  // the bell: no sound from a picture
     case 8:               // moves, never erases
@@ -107,7 +114,7 @@ inline bool carry_out_text_control(PageCursor& cursor, uint8_t c) {
       cursor.wrap_due = false;
       cursor.col0 = 0;
       return true;
-    case kEndOfText: cursor.ended = true; return true;
+    case kEndOfText: cursor.stop = PageCursor::Stop::TextEnded; return true;
     default: return false;
   }
 }

@@ -75,7 +75,7 @@ void put_text(TextPage& page, uint8_t c) {
     put_glyph(page, c);
     return;
   }
-  if (page.cursor.cut) detail::say_rows_cut(page);
+  if (page.cursor.stop == PageCursor::Stop::RowsCut) detail::say_rows_cut(page);
 }
 
 void move_to(TextPage& page, int row0, int col0) {
@@ -96,7 +96,7 @@ void erase_to_end_of_row(TextPage& page) {
 }
 
 void stop_cut_short(TextPage& page, std::string problem) {
-  page.stopped = true;
+  page.cursor.stop = PageCursor::Stop::TextEnded;
   page.picture.cut_short = true;
   page.picture.problem = std::move(problem);
 }

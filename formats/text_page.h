@@ -32,9 +32,9 @@ inline constexpr uint8_t kLightGreyOnBlack = 0x07;
 
 struct TextPage {
   ArtPicture& picture;
-  PageCursor cursor{.cols = kPageWidth, .row_limit = kMaxRows, .wrap = Wrap::WhenNextGlyph};
-  Cell pen{};            // the colours the next glyph gets; its glyph is unused
-  bool stopped = false;  // the file ended inside a code
+  // The text ends at byte 26 and where the file ends inside a code.
+  PageCursor cursor{.cols = kPageWidth, .row_limit = kMaxRows};
+  Cell pen{};  // the colours the next glyph gets; its glyph is unused
   // What a row holds before anything is written on it, copied in whole:
   // filling the cells one by one took most of a megabyte's layout.
   std::array<Cell, kPageWidth> blank_row{};
@@ -42,7 +42,7 @@ struct TextPage {
 
 // The text has ended, been cut, or reached the row limit: further bytes
 // change nothing.
-inline bool page_done(const TextPage& page) { return page.stopped || cursor_done(page.cursor); }
+inline bool page_done(const TextPage& page) { return cursor_done(page.cursor); }
 
 // Empties `picture` for a page 80 wide with no font and no palette of its
 // own, iCE colours as the SAUCE record's flag says.
@@ -95,7 +95,7 @@ inline void put_glyph(TextPage& page, uint8_t glyph) {
   ArtPicture& picture = page.picture;
   Cell* row = row0 < picture.rows ? picture.cells.data() + static_cast<size_t>(row0) * kPageWidth
                                   : detail::grown_row(page, row0);
-  cursor_past_glyph(page.cursor, row0, col0);
+  cursor_past_glyph<Wrap::WhenNextGlyph>(page.cursor, row0, col0, kPageWidth);
   row[col0] = cell;
 }
 

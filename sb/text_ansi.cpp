@@ -39,7 +39,7 @@ struct {
   // Where the text wraps and how, the row limit, the end of the text: the
   // cursor the stream formats' page drives as well. It wraps at once, as
   // DOS's console did (see put_glyph).
-  formats::PageCursor cursor{.cols = kPageCols, .row_limit = kRowLimit, .wrap = formats::Wrap::AtOnce};
+  formats::PageCursor cursor{.cols = kPageCols, .row_limit = kRowLimit};
   int saved_row0 = 0, saved_col0 = 0;
   // The rendition: colours in the PC's text colour numbers, the foreground
   // 0-15 (the 256-colour codes 8-15 are the bright ones), the background
@@ -158,13 +158,13 @@ void erase_cells(int row0, int from_col0, int to_col0) {
 void put_glyph(uint8_t c) {
   // A byte store may alias any of the state: everything the cell needs is
   // read first, and the common cell of text colours takes no more.
-  const int row0 = state.cursor.row0, col0 = state.cursor.col0;
+  const int row0 = state.cursor.row0, col0 = state.cursor.col0, cols = state.cursor.cols;
   const uint8_t attribute = state.attribute;
   const bool exact = state.cell_colours.set || !state.true_colours.empty();
   if (row0 >= state.rows) make_rows_to(row0);
   const size_t index = cell_index(row0, col0);
   uint8_t* cell = state.cells.data() + index * 2;
-  if (!formats::cursor_past_glyph(state.cursor, row0, col0)) state.phase = Phase::Done;
+  if (!formats::cursor_past_glyph<formats::Wrap::AtOnce>(state.cursor, row0, col0, cols)) state.phase = Phase::Done;
   cell[0] = c;
   cell[1] = attribute;
   if (exact) set_cell(index, c);
@@ -501,8 +501,8 @@ const TrueColours* page_true_colours_row(int row0) {
 int cursor_row0() { return state.cursor.row0; }
 int cursor_col0() { return state.cursor.col0; }
 uint8_t current_attribute() { return state.attribute; }
-bool text_ended() { return state.cursor.ended; }
-bool rows_cut() { return state.cursor.cut; }
+bool text_ended() { return state.cursor.stop == formats::PageCursor::Stop::TextEnded; }
+bool rows_cut() { return state.cursor.stop == formats::PageCursor::Stop::RowsCut; }
 std::optional<bool> ice_colours_asked() { return state.ice_asked; }
 
 void keep_tunes(bool keep) { state.keep_tunes = keep; }
