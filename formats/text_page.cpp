@@ -68,6 +68,12 @@ void say_rows_cut(TextPage& page) {
                                    ", past the last of " + std::to_string(kMaxRows) + ": the rest is not shown";
 }
 
+bool took_wrap(TextPage& page) {
+  if (cursor_ready_for_glyph(page.cursor)) return true;
+  say_rows_cut(page);
+  return false;
+}
+
 }  // namespace detail
 
 void put_text(TextPage& page, uint8_t c) {

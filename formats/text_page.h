@@ -79,13 +79,14 @@ namespace detail {
 Cell* grown_row(TextPage& page, int row0);
 // Says in the picture that the layout was cut at the row limit.
 void say_rows_cut(TextPage& page);
+// The wrap that is due taken before a glyph; false when that cuts the
+// layout. Out of line: it comes once a row, and inlined at every glyph it
+// cost the decoders' loops their registers.
+bool took_wrap(TextPage& page);
 }  // namespace detail
 
 inline void put_glyph(TextPage& page, uint8_t glyph) {
-  if (!cursor_ready_for_glyph(page.cursor)) {
-    detail::say_rows_cut(page);
-    return;
-  }
+  if (page.cursor.wrap_due && !detail::took_wrap(page)) return;
   // Everything is read before the cell is written: a byte store may alias
   // any of the page, and reloading it after each cell cost a third of the
   // time.
