@@ -14,7 +14,7 @@ namespace formats {
 
 bool decode_ascii(std::span<const uint8_t> data, const sauce::Record& record, ArtPicture& picture) {
   TextPage page = begin_page(picture, record);
-  for (size_t at = 0; at < data.size() && !page.done; ++at) put_text(page, data[at]);
+  for (size_t at = 0; at < data.size() && !page_done(page); ++at) put_text(page, data[at]);
   end_page(page);
   return true;
 }

@@ -61,10 +61,10 @@ void carry_out_command(TextPage& page, std::span<const uint8_t> command) {
   switch (command[1]) {
     case kSetColours: page.pen.attribute = static_cast<uint8_t>(command[2] & ~kBlinkBit); break;
     case kBlinkOn: page.pen.attribute |= kBlinkBit; break;
-    case kUp: move_to(page, page.row0 - 1, page.col0); break;
-    case kDown: move_to(page, page.row0 + 1, page.col0); break;
-    case kLeft: move_to(page, page.row0, page.col0 - 1); break;
-    case kRight: move_to(page, page.row0, page.col0 + 1); break;
+    case kUp: move_to(page, page.cursor.row0 - 1, page.cursor.col0); break;
+    case kDown: move_to(page, page.cursor.row0 + 1, page.cursor.col0); break;
+    case kLeft: move_to(page, page.cursor.row0, page.cursor.col0 - 1); break;
+    case kRight: move_to(page, page.cursor.row0, page.cursor.col0 + 1); break;
     case kClearToEndOfRow: erase_to_end_of_row(page); break;
     case kMoveTo: move_to(page, std::max<int>(1, command[2]) - 1, std::max<int>(1, command[3]) - 1); break;
     default: break;
@@ -76,7 +76,7 @@ void carry_out_command(TextPage& page, std::span<const uint8_t> command) {
 bool decode_avatar(std::span<const uint8_t> data, const sauce::Record& record, ArtPicture& picture) {
   TextPage page = begin_page(picture, record);
   size_t at = 0;
-  while (at < data.size() && !page.done) {
+  while (at < data.size() && !page_done(page)) {
     const auto rest = data.subspan(at);
     const size_t length = 1 + operand_bytes(rest);
     if (length > rest.size()) {
@@ -89,7 +89,7 @@ bool decode_avatar(std::span<const uint8_t> data, const sauce::Record& record, A
         erase_page(page);
         break;
       case kRepeat:
-        for (int n = 0; n < rest[2] && !page.done; ++n) put_glyph(page, rest[1]);
+        for (int n = 0; n < rest[2] && !page_done(page); ++n) put_glyph(page, rest[1]);
         break;
       case kCommand: carry_out_command(page, rest.first(length)); break;
       default: put_text(page, rest[0]); break;

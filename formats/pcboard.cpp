@@ -107,7 +107,7 @@ void carry_out(TextPage& page, Code code, std::span<const uint8_t> bytes) {
       page.pen.attribute = static_cast<uint8_t>(hex_value(bytes[2]) << 4 | hex_value(bytes[3]));
       break;
     case Code::Clear: erase_page(page); break;
-    case Code::Position: move_to(page, page.row0, std::max(1, column_of(bytes)) - 1); break;
+    case Code::Position: move_to(page, page.cursor.row0, std::max(1, column_of(bytes)) - 1); break;
   }
 }
 
@@ -116,7 +116,7 @@ void carry_out(TextPage& page, Code code, std::span<const uint8_t> bytes) {
 bool decode_pcboard(std::span<const uint8_t> data, const sauce::Record& record, ArtPicture& picture) {
   TextPage page = begin_page(picture, record);
   size_t at = 0;
-  while (at < data.size() && !page.done) {
+  while (at < data.size() && !page_done(page)) {
     if (data[at] != kCodeStart) {
       put_text(page, data[at++]);
       continue;

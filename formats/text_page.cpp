@@ -7,9 +7,7 @@
 namespace formats {
 namespace {
 
-constexpr uint8_t kEndOfText = 26;  // Ctrl+Z: DOS's end of a text file
 constexpr int kLastCol0 = kPageWidth - 1;
-constexpr int kTabStride = 8;
 
 Cell* row_cells(TextPage& page, int row0) {
   if (row0 < page.picture.rows) return page.picture.cells.data() + static_cast<size_t>(row0) * kPageWidth;
@@ -21,11 +19,6 @@ void erase_cells(TextPage& page, int row0, int from_col0, int to_col0) {
   Cell erased = page.pen;
   erased.glyph = ' ';
   std::fill(cells + from_col0, cells + to_col0 + 1, erased);
-}
-
-void tab(TextPage& page) {
-  page.wrap_due = false;
-  page.col0 = std::min(kLastCol0, (page.col0 / kTabStride + 1) * kTabStride);
 }
 
 }  // namespace
@@ -64,59 +57,52 @@ Cell* grown_row(TextPage& page, int row0) {
   return picture.cells.data() + static_cast<size_t>(row0) * kPageWidth;
 }
 
-void next_row(TextPage& page) { move_to(page, page.row0 + 1, 0); }
+void say_rows_cut(TextPage& page) {
+  const PageCursor& cursor = page.cursor;
+  page.picture.cut_short = true;
+  // Running on past the last row, or sent far below it by a position of
+  // the format's own: the page holds only the rows written, so say which.
+  page.picture.problem = cursor.cut_row0 == cursor.row0 + 1
+                             ? "longer than " + std::to_string(kMaxRows) + " rows: the rest is not shown"
+                             : "a position at row " + std::to_string(int64_t{cursor.cut_row0} + 1) +
+                                   ", past the last of " + std::to_string(kMaxRows) + ": the rest is not shown";
+}
+
+bool took_wrap(TextPage& page) {
+  if (cursor_ready_for_glyph(page.cursor)) return true;
+  say_rows_cut(page);
+  return false;
+}
 
 }  // namespace detail
 
 void put_text(TextPage& page, uint8_t c) {
-  switch (c) {
-    case 7: break;  // the bell: no sound from a picture
-    case 8:         // moves, never erases
-      page.wrap_due = false;
-      page.col0 = std::max(0, page.col0 - 1);
-      break;
-    case 9: tab(page); break;
-    case 10: detail::next_row(page); break;  // DOS ends lines with CR LF; a lone LF does both
-    case 13:
-      page.wrap_due = false;
-      page.col0 = 0;
-      break;
-    case kEndOfText: page.done = true; break;
-    default: put_glyph(page, c); break;
+  if (!carry_out_text_control(page.cursor, c)) {
+    put_glyph(page, c);
+    return;
   }
+  if (page.cursor.stop == PageCursor::Stop::RowsCut) detail::say_rows_cut(page);
 }
 
 void move_to(TextPage& page, int row0, int col0) {
-  page.wrap_due = false;
-  page.col0 = std::clamp(col0, 0, kLastCol0);
-  if (row0 >= kMaxRows) {
-    page.done = true;
-    page.picture.cut_short = true;
-    // Running on past the last row, or sent far below it by a position of
-    // the format's own: the page holds only the rows written, so say which.
-    page.picture.problem = row0 == page.row0 + 1
-                               ? "longer than " + std::to_string(kMaxRows) + " rows: the rest is not shown"
-                               : "a position at row " + std::to_string(int64_t{row0} + 1) + ", past the last of " +
-                                     std::to_string(kMaxRows) + ": the rest is not shown";
-    return;
-  }
-  page.row0 = std::max(0, row0);
+  page.cursor.col0 = std::clamp(col0, 0, kLastCol0);
+  if (!cursor_to_row(page.cursor, row0)) detail::say_rows_cut(page);
 }
 
 void erase_page(TextPage& page) {
   for (int row0 = 0; row0 < page.picture.rows; ++row0) erase_cells(page, row0, 0, kLastCol0);
-  page.wrap_due = false;
-  page.row0 = 0;
-  page.col0 = 0;
+  page.cursor.wrap_due = false;
+  page.cursor.row0 = 0;
+  page.cursor.col0 = 0;
 }
 
 void erase_to_end_of_row(TextPage& page) {
-  page.wrap_due = false;
-  erase_cells(page, page.row0, page.col0, kLastCol0);
+  page.cursor.wrap_due = false;
+  erase_cells(page, page.cursor.row0, page.cursor.col0, kLastCol0);
 }
 
 void stop_cut_short(TextPage& page, std::string problem) {
-  page.done = true;
+  page.cursor.stop = PageCursor::Stop::TextEnded;
   page.picture.cut_short = true;
   page.picture.problem = std::move(problem);
 }

@@ -1,15 +1,16 @@
 #pragma once
 // The page the stream formats write on: 80 columns, as many rows as the
-// file reaches, a cursor and the colours the next glyph gets. It keeps SB's
-// ANSI layout (sb/text_ansi.cpp) in every point the formats share, so a
-// PCBoard or Avatar file reads as the same picture would in ANSI:
+// file reaches, a cursor and the colours the next glyph gets. Its cursor
+// and the controls BS, TAB, LF, CR, BEL and byte 26 are the ones SB's ANSI
+// layout drives (page_cursor.h), so a PCBoard or Avatar file reads as the
+// same text would in ANSI, but for the wrap:
 //
 // - the cursor wraps after column 80 only when the next glyph comes, so 80
-//   glyphs and then CR LF make one row, not a row and an empty one;
-// - LF alone also returns the carriage (files copied through Unix), CR
-//   returns it, TAB stops every 8 columns and at the last, BS moves back
-//   without erasing, BEL is silent;
-// - byte 26 ends the text, as DOS's TYPE stopped there;
+//   glyphs and then CR LF make one row, not a row and an empty one. These
+//   files were read in text viewers and BBS terminals more than through
+//   DOS's console, and a text drawn 80 columns wide (an NFO's frame, a
+//   PCBoard screen) ends each full line with CR LF: a wrap at once would
+//   put an empty row under every one;
 // - rows exist up to the last one written or erased: line ends after the
 //   last glyph add none;
 // - past kMaxRows rows the layout stops and the picture says so.
@@ -20,8 +21,9 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/sauce.h"
 #include "formats/art_picture.h"
+#include "formats/page_cursor.h"
+#include "formats/sauce.h"
 
 namespace formats {
 
@@ -30,14 +32,17 @@ inline constexpr uint8_t kLightGreyOnBlack = 0x07;
 
 struct TextPage {
   ArtPicture& picture;
-  int row0 = 0, col0 = 0;
-  bool wrap_due = false;  // the last column was written; the next glyph starts a row
-  Cell pen{};             // the colours the next glyph gets; its glyph is unused
-  bool done = false;      // the text has ended, been cut, or reached the row limit
+  // The text ends at byte 26 and where the file ends inside a code.
+  PageCursor cursor{.cols = kPageWidth, .row_limit = kMaxRows};
+  Cell pen{};  // the colours the next glyph gets; its glyph is unused
   // What a row holds before anything is written on it, copied in whole:
   // filling the cells one by one took most of a megabyte's layout.
   std::array<Cell, kPageWidth> blank_row{};
 };
+
+// The text has ended, been cut, or reached the row limit: further bytes
+// change nothing.
+inline bool page_done(const TextPage& page) { return cursor_done(page.cursor); }
 
 // Empties `picture` for a page 80 wide with no font and no palette of its
 // own, iCE colours as the SAUCE record's flag says.
@@ -50,7 +55,7 @@ void set_blank(TextPage& page, const Cell& blank);
 // Gives the page at least one row, so an empty file is an empty page.
 void end_page(TextPage& page);
 
-// One byte of text: the controls above, or a glyph.
+// One byte of text: a control of page_cursor.h, or a glyph.
 void put_text(TextPage& page, uint8_t c);
 inline void put_glyph(TextPage& page, uint8_t glyph);
 
@@ -72,26 +77,26 @@ void stop_cut_short(TextPage& page, std::string problem);
 namespace detail {
 // The row `row0`, made (with the rows above it) if it is not there yet.
 Cell* grown_row(TextPage& page, int row0);
-// The cursor to the next row's start, or the layout done at the row limit.
-void next_row(TextPage& page);
+// Says in the picture that the layout was cut at the row limit.
+void say_rows_cut(TextPage& page);
+// The wrap that is due taken before a glyph; false when that cuts the
+// layout. Out of line: it comes once a row, and inlined at every glyph it
+// cost the decoders' loops their registers.
+bool took_wrap(TextPage& page);
 }  // namespace detail
 
 inline void put_glyph(TextPage& page, uint8_t glyph) {
-  if (page.wrap_due) {
-    detail::next_row(page);
-    if (page.done) return;
-  }
+  if (page.cursor.wrap_due && !detail::took_wrap(page)) return;
   // Everything is read before the cell is written: a byte store may alias
   // any of the page, and reloading it after each cell cost a third of the
   // time.
-  const int row0 = page.row0, col0 = page.col0;
+  const int row0 = page.cursor.row0, col0 = page.cursor.col0;
   Cell cell = page.pen;
   cell.glyph = glyph;
   ArtPicture& picture = page.picture;
   Cell* row = row0 < picture.rows ? picture.cells.data() + static_cast<size_t>(row0) * kPageWidth
                                   : detail::grown_row(page, row0);
-  if (col0 == kPageWidth - 1) page.wrap_due = true;
-  else page.col0 = col0 + 1;
+  cursor_past_glyph<Wrap::WhenNextGlyph>(page.cursor, row0, col0, kPageWidth);
   row[col0] = cell;
 }
 

@@ -68,7 +68,7 @@ bool decode_tundra(std::span<const uint8_t> data, const sauce::Record& record, A
   if (data.size() < kHeader.size()) stop_cut_short(page, "the file ends inside the TundraDraw header");
 
   size_t at = kHeader.size();
-  while (at < data.size() && !page.done) {
+  while (at < data.size() && !page_done(page)) {
     const uint8_t code = data[at];
     const size_t length = 1 + operand_bytes(code);
     if (length > data.size() - at) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/page_cursor.h"
 #include "platform/ansi_colours.h"
 #include "sb/picture_page.h"
 
@@ -13,11 +14,9 @@ namespace sb {
 namespace {
 
 constexpr uint8_t kEsc = 27;
-constexpr uint8_t kEndOfText = 26;  // Ctrl+Z: DOS's end of a text file
 constexpr uint8_t kEndOfTune = 14;  // Ctrl+N: BBS terminals' end of a piece of ANSI music
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kLightGreyOnBlack = 0x07;
-constexpr int kTabStride = 8;
 constexpr int kMaxParameters = 16;     // more are read into a spare slot and dropped
 constexpr int kParameterCeiling = 9999;  // larger numbers stay at this
 constexpr uint8_t kBright = 0x08;
@@ -34,13 +33,14 @@ struct {
   // created when a cell of theirs is written or erased.
   std::vector<uint8_t> cells;
   int rows = 0;
-  int cols = kPageCols;    // where the text wraps
-  int stride = kPageCols;  // the page's width: `cols`, but never less than 80
-  int row_limit = kRowLimit;
+  int stride = kPageCols;  // the page's width: the cursor's `cols`, but never less than 80
   // Beside the cells, once the file gives a colour of 24 bits or of the
   // 256: each cell's exact colours.
   std::vector<TrueColours> true_colours;
-  int row0 = 0, col0 = 0;
+  // Where the text wraps and how, the row limit, the end of the text: the
+  // cursor the stream formats' page drives as well. It wraps at once, as
+  // DOS's console did (see put_glyph).
+  formats::PageCursor cursor{.cols = kPageCols, .row_limit = kRowLimit};
   int saved_row0 = 0, saved_col0 = 0;
   // The rendition: colours in the PC's text colour numbers, the foreground
   // 0-15 (the 256-colour codes 8-15 are the bright ones), the background
@@ -65,8 +65,6 @@ struct {
   bool keep_tunes = false;
   std::string tune;  // the one being read
   std::vector<std::string> tunes;
-  bool ended = false;
-  bool cut = false;
   // A decoded picture shown in place of `cells`; empty for ANSI.
   int picture_cols = 0, picture_rows = 0;
   std::vector<uint8_t> picture_cells;
@@ -119,12 +117,7 @@ size_t cell_index(int row0, int col0) {
 // Every move that can take the cursor down ends here: past the limit the
 // layout stops, whatever the rest of the file holds.
 void move_to_row(int row0) {
-  if (row0 >= state.row_limit) {
-    state.cut = true;
-    state.phase = Phase::Done;
-    return;
-  }
-  state.row0 = row0;
+  if (!formats::cursor_to_row(state.cursor, row0)) state.phase = Phase::Done;
 }
 
 void make_rows_to(int row0) {
@@ -164,21 +157,16 @@ void erase_cells(int row0, int from_col0, int to_col0) {
 void put_glyph(uint8_t c) {
   // A byte store may alias any of the state: everything the cell needs is
   // read first, and the common cell of text colours takes no more.
-  const int row0 = state.row0, col0 = state.col0, cols = state.cols;
+  const int row0 = state.cursor.row0, col0 = state.cursor.col0, cols = state.cursor.cols;
   const uint8_t attribute = state.attribute;
   const bool exact = state.cell_colours.set || !state.true_colours.empty();
   if (row0 >= state.rows) make_rows_to(row0);
   const size_t index = cell_index(row0, col0);
   uint8_t* cell = state.cells.data() + index * 2;
+  if (!formats::cursor_past_glyph<formats::Wrap::AtOnce>(state.cursor, row0, col0, cols)) state.phase = Phase::Done;
   cell[0] = c;
   cell[1] = attribute;
   if (exact) set_cell(index, c);
-  if (col0 + 1 < cols) {
-    state.col0 = col0 + 1;
-    return;
-  }
-  state.col0 = 0;
-  move_to_row(row0 + 1);
 }
 
 // --- Select graphic rendition ----------------------------------------------
@@ -288,15 +276,15 @@ void select_pablodraw_colour() {
 // them, as on the PC.
 void erase_in_display(int how) {
   const int last_col0 = state.stride - 1;
-  const int first_row0 = how == 0 ? state.row0 + 1 : 0;
-  const int last_row0 = how == 1 ? state.row0 - 1 : state.rows - 1;
+  const int first_row0 = how == 0 ? state.cursor.row0 + 1 : 0;
+  const int last_row0 = how == 1 ? state.cursor.row0 - 1 : state.rows - 1;
   for (int row0 = first_row0; row0 <= last_row0 && row0 < state.rows; ++row0) erase_cells(row0, 0, last_col0);
   switch (how) {
-    case 0: erase_cells(state.row0, state.col0, last_col0); break;
-    case 1: erase_cells(state.row0, 0, state.col0); break;
+    case 0: erase_cells(state.cursor.row0, state.cursor.col0, last_col0); break;
+    case 1: erase_cells(state.cursor.row0, 0, state.cursor.col0); break;
     case 2:  // ANSI.SYS homed the cursor after clearing the screen
-      state.row0 = 0;
-      state.col0 = 0;
+      state.cursor.row0 = 0;
+      state.cursor.col0 = 0;
       break;
     default: break;
   }
@@ -305,33 +293,26 @@ void erase_in_display(int how) {
 void erase_in_line(int how) {
   const int last_col0 = state.stride - 1;
   switch (how) {
-    case 0: erase_cells(state.row0, state.col0, last_col0); break;
-    case 1: erase_cells(state.row0, 0, state.col0); break;
-    case 2: erase_cells(state.row0, 0, last_col0); break;
+    case 0: erase_cells(state.cursor.row0, state.cursor.col0, last_col0); break;
+    case 1: erase_cells(state.cursor.row0, 0, state.cursor.col0); break;
+    case 2: erase_cells(state.cursor.row0, 0, last_col0); break;
     default: break;
   }
 }
 
 // --- The phases --------------------------------------------------------------
 
-int last_col0() { return state.cols - 1; }
+int last_col0() { return state.cursor.cols - 1; }
 
-// DOS's tab stops are every 8 columns; past the last one, the last column.
-void tab() { state.col0 = std::min(last_col0(), (state.col0 / kTabStride + 1) * kTabStride); }
-
+// BS, TAB, LF, CR, BEL and byte 26 as the stream formats take them too
+// (formats/page_cursor.h); ESC begins a sequence.
 void plain_text(uint8_t c) {
-  switch (c) {
-    case 7: break;  // the bell: no sound from a picture
-    case 8: state.col0 = std::max(0, state.col0 - 1); break;  // moves, never erases
-    case 9: tab(); break;
-    case 10:  // DOS files end lines with CR LF; a lone LF (files copied through Unix) does both
-      state.col0 = 0;
-      move_to_row(state.row0 + 1);
-      break;
-    case 13: state.col0 = 0; break;
-    case kEsc: state.phase = Phase::Escape; break;
-    default: put_glyph(c); break;  // every other code is a glyph, controls included
+  if (formats::carry_out_text_control(state.cursor, c)) {
+    if (formats::cursor_done(state.cursor)) state.phase = Phase::Done;
+    return;
   }
+  if (c == kEsc) state.phase = Phase::Escape;
+  else put_glyph(c);  // every other code is a glyph, controls included
 }
 
 void escape_seen(uint8_t c) {
@@ -376,13 +357,13 @@ void tune_byte(uint8_t c) {
 // The final byte of ESC [ ... .
 void carry_out(uint8_t final_byte) {
   switch (final_byte) {
-    case 'A': state.row0 = std::max(0, state.row0 - count_parameter()); break;  // the page has a top
-    case 'B': move_to_row(state.row0 + count_parameter()); break;  // and no bottom before the limit
-    case 'C': state.col0 = std::min(last_col0(), state.col0 + count_parameter()); break;
-    case 'D': state.col0 = std::max(0, state.col0 - count_parameter()); break;
+    case 'A': state.cursor.row0 = std::max(0, state.cursor.row0 - count_parameter()); break;  // the page has a top
+    case 'B': move_to_row(state.cursor.row0 + count_parameter()); break;  // and no bottom before the limit
+    case 'C': state.cursor.col0 = std::min(last_col0(), state.cursor.col0 + count_parameter()); break;
+    case 'D': state.cursor.col0 = std::max(0, state.cursor.col0 - count_parameter()); break;
     case 'H':
     case 'f':  // row ; column, 1-based, counted from the top of the page
-      state.col0 = std::clamp(state.parameters[1], 1, state.cols) - 1;
+      state.cursor.col0 = std::clamp(state.parameters[1], 1, state.cursor.cols) - 1;
       move_to_row(std::max(state.parameters[0], 1) - 1);
       break;
     case 'J': erase_in_display(state.parameters[0]); break;
@@ -394,12 +375,12 @@ void carry_out(uint8_t final_byte) {
       if (state.parameter_count == 0) begin_tune(final_byte);
       break;
     case 's':
-      state.saved_row0 = state.row0;
-      state.saved_col0 = state.col0;
+      state.saved_row0 = state.cursor.row0;
+      state.saved_col0 = state.cursor.col0;
       break;
     case 'u':
-      state.row0 = state.saved_row0;
-      state.col0 = state.saved_col0;
+      state.cursor.row0 = state.saved_row0;
+      state.cursor.col0 = state.saved_col0;
       break;
     default: break;  // modes (h, l), reports (n) and the rest change nothing on a page
   }
@@ -464,12 +445,12 @@ const std::vector<uint8_t>& blank_row() {
 }  // namespace
 
 void set_layout_cols(int cols) {
-  state.cols = std::clamp(cols, 1, formats::kMaxWidth);
-  state.stride = std::max(state.cols, kPageCols);
-  state.row_limit = std::min(kRowLimit, formats::max_rows(state.stride));
+  state.cursor.cols = std::clamp(cols, 1, formats::kMaxWidth);
+  state.stride = std::max(state.cursor.cols, kPageCols);
+  state.cursor.row_limit = std::min(kRowLimit, formats::max_rows(state.stride));
 }
 
-int layout_cols() { return state.cols; }
+int layout_cols() { return state.cursor.cols; }
 
 void set_record_ice_colours(bool on) { state.record_ice = on; }
 
@@ -479,9 +460,9 @@ void text_ansiout(uint8_t c) {
     put_glyph(c);
     return;
   }
-  if (c == kEndOfText && state.phase != Phase::Done) {
-    state.ended = true;
-    state.phase = Phase::Done;
+  // Byte 26 ends the text in every phase, inside a sequence or a tune too.
+  if (c == formats::kEndOfText && state.phase != Phase::Done) {
+    plain_text(c);
     return;
   }
   switch (state.phase) {
@@ -516,11 +497,11 @@ const TrueColours* page_true_colours_row(int row0) {
   return row0 < state.rows ? state.true_colours.data() + cell_index(row0, 0) : kNone.data();
 }
 
-int cursor_row0() { return state.row0; }
-int cursor_col0() { return state.col0; }
+int cursor_row0() { return state.cursor.row0; }
+int cursor_col0() { return state.cursor.col0; }
 uint8_t current_attribute() { return state.attribute; }
-bool text_ended() { return state.ended; }
-bool rows_cut() { return state.cut; }
+bool text_ended() { return state.cursor.stop == formats::PageCursor::Stop::TextEnded; }
+bool rows_cut() { return state.cursor.stop == formats::PageCursor::Stop::RowsCut; }
 std::optional<bool> ice_colours_asked() { return state.ice_asked; }
 
 void keep_tunes(bool keep) { state.keep_tunes = keep; }
