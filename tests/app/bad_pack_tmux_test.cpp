@@ -35,7 +35,9 @@ std::set<std::string> names_in(const fs::path& folder) {
 
 // Enter on the selected member, and back to the list: SB's view closed by
 // Ctrl+C (which the list ignores), or SB gone at once, having said why.
-void view_and_return(TmuxSession& session) {
+// Returns whether SB's view came up.
+bool view_and_return(TmuxSession& session) {
+  bool viewed = false;
   session.send_keys("Enter");
   const auto start = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
@@ -43,12 +45,14 @@ void view_and_return(TmuxSession& session) {
     const bool viewer_up = !rows.empty() && rows.back().find("Esc stop") != std::string::npos;
     if (viewer_up) {
       session.send_keys("C-c");
+      viewed = true;
       break;
     }
     if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(session.wait_for("[ENTER] to view"));
+  return viewed;
 }
 
 std::string pane_text(TmuxSession& session) {
@@ -70,7 +74,7 @@ TEST_P(BadPacksInTmux, IsListedAsFarAsItCanBeAndViewingItsMembersKeepsTheTermina
     const BadPack& c = GetParam();
     const TempFolder folder;
     fs::copy_file(kBadPacks / c.pack, folder.path() / c.pack);
-    const std::string command = "PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + " " +
+    const std::string command = "export PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + "; " +
                                 dask_test::recorded(shell_quote(kBin + "/daskview") + " " + c.pack);
     TmuxSession session(command, folder.path().string());
     ASSERT_TRUE(session.wait_for("SHOW"));
@@ -78,10 +82,14 @@ TEST_P(BadPacksInTmux, IsListedAsFarAsItCanBeAndViewingItsMembersKeepsTheTermina
     // Every member through SB (ANSi, READ), then the last one in XGA.
     session.send_keys("F3");
     ASSERT_TRUE(session.wait_for("READ"));
+    int viewed = 0;
     for (int member = 0; member < 8; ++member) {
-      view_and_return(session);
+      viewed += view_and_return(session) ? 1 : 0;
       session.send_keys("Down");
     }
+    // What can be read of each is viewed; of a refused pack, nothing.
+    if (std::string(c.pack) == "BIG_PACK.ZIP") EXPECT_EQ(viewed, 0);
+    else EXPECT_GT(viewed, 0);
     session.send_keys("F2");
     ASSERT_TRUE(session.wait_for("XGA"));
     session.send_keys("Enter");
