@@ -65,13 +65,12 @@ void BM_XgaViewTypicalArt(benchmark::State& bench) {
 }
 BENCHMARK(BM_XgaViewTypicalArt)->Unit(benchmark::kMillisecond);
 
-// The project's own sample art, each file's text up to its end mark, one
-// after another until there are 10 MB: pictures, shading and text as they
-// come in an art folder.
-std::string sample_art() {
+// Each file's text up to its end mark, one after another and over again
+// until there are 10 MB; empty when there are no files.
+std::string joined_to_file_size(const std::vector<std::filesystem::path>& files) {
   std::string one_round;
-  for (const char* name : {"NIGHT.ANS", "SHADES.ANS", "LONG.ANS", "FACE.ASC", "SPLIT.ANS"}) {
-    std::ifstream in(std::string(DASK_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     text.resize(std::min(text.size(), text.find('\x1a')));
     one_round += text;
@@ -80,6 +79,15 @@ std::string sample_art() {
   if (one_round.empty()) return art;
   while (art.size() < kFileBytes) art += one_round;
   return art;
+}
+
+// The project's own sample art: pictures, shading and text as they come
+// in an art folder.
+std::string sample_art() {
+  std::vector<std::filesystem::path> files;
+  for (const char* name : {"NIGHT.ANS", "SHADES.ANS", "LONG.ANS", "FACE.ASC", "SPLIT.ANS"})
+    files.push_back(std::filesystem::path(DASK_SOURCE_DIR) / "examples" / name);
+  return joined_to_file_size(files);
 }
 
 void BM_XgaViewSampleArt(benchmark::State& bench) {
@@ -102,17 +110,7 @@ std::string corpus_art() {
   for (const auto& entry : std::filesystem::directory_iterator(DASK_ART_CORPUS, ignored))
     if (entry.path().extension() == ".ans") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  std::string one_round;
-  for (const auto& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    text.resize(std::min(text.size(), text.find('\x1a')));
-    one_round += text;
-  }
-  std::string art;
-  if (one_round.empty()) return art;
-  while (art.size() < kFileBytes) art += one_round;
-  return art;
+  return joined_to_file_size(files);
 }
 
 void BM_XgaViewRealArt(benchmark::State& bench) {
