@@ -34,8 +34,7 @@ constexpr uint8_t kSelected = 0x70;         // black on light grey
 constexpr uint8_t kUnreadable = 0x08;       // dark grey: what a member that cannot be read says
 constexpr uint8_t kWarning = 0x4E;          // yellow on red: the pack is damaged or refused
 constexpr uint8_t kDiz = 0x07;
-constexpr uint8_t kEsc = 27, kEnter = 13, kBackspace = 8, kCtrlC = 3, kTab = 9;
-constexpr uint8_t kEndOfFileMark = 26;
+constexpr uint8_t kEsc = 27, kEnter = 13, kBackspace = 8, kCtrlC = 3;
 
 // The columns of a member's row: name (its path in the pack), size, and
 // its record's title, author and group, as wide as the record lets them be
