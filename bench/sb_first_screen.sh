@@ -9,8 +9,8 @@ set -euo pipefail
 bin=${1:?usage: sb_first_screen.sh BIN_DIR ART_CORPUS}
 corpus=${2:?usage: sb_first_screen.sh BIN_DIR ART_CORPUS}
 work=$(mktemp -d)
-socket="dask-first-screen-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+runs=0
+trap 'rm -rf "$work"' EXIT
 
 python3 - "$corpus" "$work/GIG.ANS" <<'PY'
 import glob, sys
@@ -23,21 +23,26 @@ with open(sys.argv[2], 'wb') as out:
 PY
 printf '\x1b[0;1;33mA small file\r\n' > "$work/SMALL.ANS"
 
+# Each run in a tmux server of its own, gone before the next starts.
 first_screen_ms() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  local socket="dask-first-screen-$$-$runs"
   tmux -L "$socket" -f /dev/null new-session -d -s s -x 80 -y 25 "sleep 60"
   local start end
   start=$(date +%s%N)
   tmux -L "$socket" respawn-pane -k -t s "TERM=tmux-256color $bin/SB $1 READ 50"
   until tmux -L "$socket" capture-pane -p -t s | grep -q "rows "; do sleep 0.001; done
   end=$(date +%s%N)
-  tmux -L "$socket" send-keys -t s Escape
+  tmux -L "$socket" kill-server
   echo $(((end - start) / 1000000))
 }
 
 for file in SMALL.ANS GIG.ANS; do
   times=()
-  for _ in 1 2 3 4 5 6 7; do times+=("$(first_screen_ms "$work/$file")"); done
+  for _ in 1 2 3 4 5 6 7; do
+    first_screen_ms "$work/$file" >"$work/ms"
+    times+=("$(cat "$work/ms")")
+  done
   median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 4p)
   echo "SB's first screen of $file ($(stat -c %s "$work/$file") bytes): median $median ms (${times[*]})"
 done

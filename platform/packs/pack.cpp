@@ -1,9 +1,9 @@
 #include "platform/packs/pack.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <locale.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,10 +12,18 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/packs/libarchive_calls.h"
 #include "platform/packs/unzip_member.h"
 
 namespace platform::packs {
 namespace {
+
+// libarchive's calls: only ever asked for once a pack has been opened,
+// which has loaded them (Pack::open_file, Pack::open_bytes).
+const LibarchiveCalls& la() {
+  std::string ignored;
+  return *libarchive(ignored);
+}
 
 constexpr std::size_t kReadBlockBytes = 64 * 1024;
 
@@ -43,7 +51,7 @@ class Utf8Names {
 };
 
 std::string error_of(archive* handle) {
-  const char* text = ::archive_error_string(handle);
+  const char* text = la().error_string(handle);
   return text != nullptr && *text != '\0' ? text : "the pack is damaged";
 }
 
@@ -57,17 +65,52 @@ std::string refusal_for(std::uint64_t size, std::uint64_t packed) {
 }
 
 bool is_pack_opened(archive* handle) {
-  ::archive_read_support_format_all(handle);
-  ::archive_read_support_filter_all(handle);
+  la().read_support_format_all(handle);
+  la().read_support_filter_all(handle);
   // Names in ZIP and LHA packs without a character set of their own are
   // DOS's: code page 437. A ZIP name with the UTF-8 flag stays UTF-8.
-  ::archive_read_set_options(handle, "hdrcharset=CP437");
+  la().read_set_options(handle, "hdrcharset=CP437");
   return true;
 }
 
 }  // namespace
 
-void Pack::ArchiveCloser::operator()(archive* handle) const { ::archive_read_free(handle); }
+namespace {
+
+// Whether `head`, a file's first bytes, may start an archive, so that
+// libarchive is worth loading to ask: every format it reads starts with
+// bytes that text never holds (NULs, most controls below 32), but for the
+// few whose headers are text: cpio's ASCII forms, ar, and LHA's "-lh5-"
+// after two header bytes. Text art, the commonest file of all, then never
+// loads it; a uuencoded archive is taken for the text it is.
+bool may_be_an_archive(std::span<const std::uint8_t> head) {
+  const auto starts_with = [&](std::string_view magic, std::size_t at = 0) {
+    return head.size() >= at + magic.size() &&
+           std::equal(magic.begin(), magic.end(), head.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  if (starts_with("0707") || starts_with("!<arch>") || (starts_with("-l", 2) && starts_with("-", 6))) return true;
+  constexpr std::uint32_t kTextControls = 1u << '\a' | 1u << '\b' | 1u << '\t' | 1u << '\n' | 1u << '\f' |
+                                          1u << '\r' | 1u << 26 | 1u << 27;
+  return std::any_of(head.begin(), head.end(),
+                     [&](std::uint8_t byte) { return byte < 32 && (kTextControls & (1u << byte)) == 0; });
+}
+
+constexpr std::size_t kHeadBytes = 512;
+
+// The file's first bytes, as many as tell a format.
+std::vector<std::uint8_t> head_of(const std::string& path) {
+  std::vector<std::uint8_t> head(kHeadBytes);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  const ssize_t got = ::read(fd, head.data(), head.size());
+  ::close(fd);
+  head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return head;
+}
+
+}  // namespace
+
+void Pack::ArchiveCloser::operator()(archive* handle) const { la().read_free(handle); }
 
 Pack::~Pack() {
   const Utf8Names names;
@@ -81,6 +124,8 @@ std::unique_ptr<Pack> Pack::open_file(const std::string& path, std::string& reas
     reason = "not a plain file";
     return nullptr;
   }
+  if (!may_be_an_archive(head_of(path))) return nullptr;  // text, an ordinary file
+  if (libarchive(reason) == nullptr) return nullptr;
   std::unique_ptr<Pack> pack(new Pack);
   pack->path_ = path;
   if (!pack->list(reason)) return nullptr;
@@ -89,6 +134,8 @@ std::unique_ptr<Pack> Pack::open_file(const std::string& path, std::string& reas
 
 std::unique_ptr<Pack> Pack::open_bytes(std::vector<std::uint8_t> bytes, std::string& reason) {
   reason.clear();
+  if (!may_be_an_archive(std::span(bytes).first(std::min(bytes.size(), kHeadBytes)))) return nullptr;
+  if (libarchive(reason) == nullptr) return nullptr;
   std::unique_ptr<Pack> pack(new Pack);
   pack->bytes_ = std::move(bytes);
   if (!pack->list(reason)) return nullptr;
@@ -110,7 +157,7 @@ void name_the_time_zone() {
 bool Pack::start(std::string& reason) {
   name_the_time_zone();
   const Utf8Names names;
-  archive_.reset(::archive_read_new());
+  archive_.reset(la().read_new());
   entry_at_ = -1;
   data_taken_ = false;
   if (!archive_) {
@@ -119,8 +166,8 @@ bool Pack::start(std::string& reason) {
   }
   is_pack_opened(archive_.get());
   const int opened = path_.empty()
-                         ? ::archive_read_open_memory(archive_.get(), bytes_.data(), bytes_.size())
-                         : ::archive_read_open_filename(archive_.get(), path_.c_str(), kReadBlockBytes);
+                         ? la().read_open_memory(archive_.get(), bytes_.data(), bytes_.size())
+                         : la().read_open_filename(archive_.get(), path_.c_str(), kReadBlockBytes);
   if (opened != ARCHIVE_OK) {
     reason = error_of(archive_.get());
     archive_.reset();
@@ -140,11 +187,11 @@ bool Pack::list(std::string& reason) {
   std::int64_t previous_position = -1;
   for (int entry = 0;; ++entry) {
     archive_entry* header = nullptr;
-    const int got = ::archive_read_next_header(archive_.get(), &header);
+    const int got = la().read_next_header(archive_.get(), &header);
     // libarchive takes any text of short lines for an mtree listing (the
     // palette file DASK.PAL, an ASCII drawing) and an empty file for an
     // empty archive: neither is a pack, but a file like any other.
-    const int format = ::archive_format(archive_.get()) & ARCHIVE_FORMAT_BASE_MASK;
+    const int format = la().format(archive_.get()) & ARCHIVE_FORMAT_BASE_MASK;
     if (entry == 0 && (format == ARCHIVE_FORMAT_MTREE || format == ARCHIVE_FORMAT_EMPTY)) {
       reason.clear();
       return false;
@@ -153,7 +200,7 @@ bool Pack::list(std::string& reason) {
     if (got < ARCHIVE_WARN) {
       // Not one entry could be read: this is no pack of ours after all,
       // unless libarchive knew its format (a pack damaged from the start).
-      if (entry == 0 && ::archive_format(archive_.get()) == 0) {
+      if (entry == 0 && la().format(archive_.get()) == 0) {
         reason.clear();
         return false;
       }
@@ -162,24 +209,24 @@ bool Pack::list(std::string& reason) {
     }
     entry_at_ = entry;
     data_taken_ = false;
-    is_zip_ = (::archive_format(archive_.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+    is_zip_ = (la().format(archive_.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
     // The packed size of the member before: up to this header, in a ZIP,
     // whose members lie one after the other.
-    const std::int64_t position = ::archive_read_header_position(archive_.get());
+    const std::int64_t position = la().read_header_position(archive_.get());
     if (is_zip_ && !listing_.members.empty() && previous_position >= 0 && position > previous_position &&
         listing_.members.back().entry == entry - 1 && listing_.members.back().refused.empty()) {
       Member& before = listing_.members.back();
       before.refused = refusal_for(before.size, static_cast<std::uint64_t>(position - previous_position));
     }
     previous_position = position;
-    if (::archive_entry_filetype(header) != AE_IFREG) continue;
+    if (la().entry_filetype(header) != AE_IFREG) continue;
     Member member;
-    const char* name = ::archive_entry_pathname_utf8(header);
-    if (name == nullptr) name = ::archive_entry_pathname(header);
+    const char* name = la().entry_pathname_utf8(header);
+    if (name == nullptr) name = la().entry_pathname(header);
     member.name = name != nullptr ? name : "";
-    member.size_known = ::archive_entry_size_is_set(header) != 0;
-    member.size = member.size_known ? static_cast<std::uint64_t>(std::max<la_int64_t>(0, ::archive_entry_size(header))) : 0;
-    member.encrypted = ::archive_entry_is_encrypted(header) != 0;
+    member.size_known = la().entry_size_is_set(header) != 0;
+    member.size = member.size_known ? static_cast<std::uint64_t>(std::max<la_int64_t>(0, la().entry_size(header))) : 0;
+    member.encrypted = la().entry_is_encrypted(header) != 0;
     member.entry = entry;
     member.refused = refusal_for(member.size, 0);
     total += member.size;
@@ -213,7 +260,7 @@ bool Pack::reach(int entry, std::string& problem) {
   const Utf8Names names;
   while (entry_at_ < entry) {
     archive_entry* header = nullptr;
-    const int got = ::archive_read_next_header(archive_.get(), &header);
+    const int got = la().read_next_header(archive_.get(), &header);
     if (got < ARCHIVE_WARN || got == ARCHIVE_EOF) {
       problem = got == ARCHIVE_EOF ? "the pack has changed" : error_of(archive_.get());
       archive_.reset();
@@ -255,7 +302,7 @@ bool Pack::read_data(const Member& member, std::vector<std::uint8_t>& bytes, std
   if (member.size_known) bytes.reserve(member.size);
   std::uint8_t block[kReadBlockBytes];
   while (true) {
-    const la_ssize_t got = ::archive_read_data(archive_.get(), block, sizeof block);
+    const la_ssize_t got = la().read_data(archive_.get(), block, sizeof block);
     if (got == 0) return true;
     if (got < 0) break;
     // A header that understates the size does not take the bound with it.
