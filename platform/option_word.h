@@ -5,6 +5,7 @@
 // long option ("--help=x") is told by its word, not by a letter.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -25,6 +26,15 @@ inline std::vector<char*> option_words(int argc, const char* const* argv) {
 inline std::string option_word(char* const* argv, int optind, int optopt) {
   if (optopt > 0 && optopt < kFirstLongOnly) return std::string{'-', static_cast<char>(optopt)};
   return argv[optind - 1];
+}
+
+// -h, --help and --version stand alone, and "-h" as itself ("-hx" is no
+// question but a mistake): for `option`, one of them as getopt_long gave
+// it (`help` the value of the long --help, any other --version's), what
+// is wrong with the command line, or "" when it is the question alone.
+inline std::string lone_question_fault(int option, int help, int argc, char* const* argv) {
+  if (argc == 2 && (option != 'h' || std::string_view(argv[1]) == "-h")) return {};
+  return std::string(option == 'h' ? "-h" : option == help ? "--help" : "--version") + " takes nothing else";
 }
 
 }  // namespace platform

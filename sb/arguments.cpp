@@ -83,10 +83,8 @@ Arguments parse_arguments(int argc, const char* const* argv) {
       case 'h':
       case kHelp:
       case kVersion:
-        // Alone, and "-h" as itself: "-hx" is no question but a mistake.
-        if (argc != 2 || (option == 'h' && std::string_view(words[1]) != "-h"))
-          return failure((option == 'h' ? "-h" : option == kHelp ? "--help" : "--version") +
-                         std::string(" takes nothing else"));
+        if (const std::string fault = platform::lone_question_fault(option, kHelp, argc, words.data()); !fault.empty())
+          return failure(fault);
         return answer(option == kVersion ? Arguments::Action::Version : Arguments::Action::Help);
       case kWindow: window = true; break;
       case kAspect: aspect = true; break;

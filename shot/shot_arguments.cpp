@@ -94,10 +94,8 @@ Request parse_arguments(int argc, const char* const* argv) {
       case 'h':
       case kHelpOption:
       case kVersion:
-        // Alone, and "-h" as itself: "-hx" is no question but a mistake.
-        if (argc != 2 || (option == 'h' && std::string_view(words[1]) != "-h"))
-          return wrong((option == 'h' ? "-h" : option == kHelpOption ? "--help" : "--version") +
-                       std::string(" takes nothing else"));
+        if (const std::string fault = platform::lone_question_fault(option, kHelpOption, argc, words.data()); !fault.empty())
+          return wrong(fault);
         request.action = option == kVersion ? Request::Action::Version : Request::Action::Help;
         return request;
       case 'j': {
