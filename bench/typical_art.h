@@ -88,4 +88,15 @@ inline std::string escape_dense_art(std::size_t bytes) {
   return art;
 }
 
+// The art with CR LF line ends, as files of the time have them.
+inline std::string with_dos_line_ends(const std::string& art) {
+  std::string dos;
+  dos.reserve(art.size() + art.size() / 40);
+  for (const char c : art) {
+    if (c == '\n') dos += '\r';
+    dos += c;
+  }
+  return dos;
+}
+
 }  // namespace dask_bench

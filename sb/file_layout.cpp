@@ -1,6 +1,7 @@
 #include "sb/file_layout.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "formats/sauce_file.h"
@@ -22,8 +23,9 @@ struct {
   dos::Stream* text = nullptr;  // the file, laid out byte by byte
   int chunk_at = 0, chunk_end = 0;  // the bytes of buffers.chunk still to be laid out
   long text_left = 0;           // bytes of text still to be read, up to the SAUCE trailer
-  int next_byte = -1;           // read ahead, so the last byte is known as the last
-  bool all_laid_out = false;    // the file's end, its byte 26 or the row limit reached
+  // The file's end, its byte 26 or the row limit reached. The next chunk is
+  // read as soon as one is laid out, so the last byte is known as the last.
+  bool all_laid_out = false;
   sauce::Record record;
   // The file's first bytes, which tell most formats with the record and
   // the name.
@@ -78,16 +80,19 @@ void read_sauce() {
   dos::close(file);
 }
 
-// The file's next byte, or -1 at its end.
-int read_text_byte() {
-  if (state.chunk_at == state.chunk_end) {
-    state.chunk_at = 0;
-    const long wanted = std::min(state.text_left, static_cast<long>(sizeof buffers.chunk));
-    state.chunk_end = wanted > 0 ? dos::read_bytes(state.text, buffers.chunk, static_cast<int>(wanted)) : 0;
-    state.text_left -= state.chunk_end;
-    if (state.chunk_end == 0) return -1;
-  }
-  return buffers.chunk[state.chunk_at++];
+// The next chunk of the file, once the one before is laid out; false at the
+// file's end (or its trailer's start).
+bool read_chunk() {
+  state.chunk_at = 0;
+  const long wanted = std::min(state.text_left, static_cast<long>(sizeof buffers.chunk));
+  state.chunk_end = wanted > 0 ? dos::read_bytes(state.text, buffers.chunk, static_cast<int>(wanted)) : 0;
+  state.text_left -= state.chunk_end;
+  return state.chunk_end > 0;
+}
+
+// After bytes of the chunk are laid out: whether that was the last of them.
+void note_progress() {
+  if (layout_done() || (state.chunk_at == state.chunk_end && !read_chunk())) state.all_laid_out = true;
 }
 
 // Tells the file's format and, when it is not ANSI, decodes it onto the
@@ -137,23 +142,29 @@ void start_file(const char* file) {
     return;
   }
   open_or_end(state.text);
-  state.chunk_at = state.chunk_end = 0;
-  state.next_byte = read_text_byte();
-  state.all_laid_out = state.next_byte < 0;
+  state.all_laid_out = !read_chunk();
 }
 
 bool lay_out_next_byte() {
   if (state.all_laid_out) return false;
-  text_ansiout(static_cast<uint8_t>(state.next_byte));
-  state.next_byte = read_text_byte();
-  if (state.next_byte < 0 || layout_done()) state.all_laid_out = true;
+  text_ansiout(buffers.chunk[state.chunk_at++]);
+  note_progress();
   return true;
 }
 
-void lay_out_rest() {
-  while (lay_out_next_byte()) {
+long lay_out_bytes(long most) {
+  long laid_out = 0;
+  while (!state.all_laid_out && laid_out < most) {
+    const int bytes = static_cast<int>(std::min<long>(most - laid_out, state.chunk_end - state.chunk_at));
+    text_ansiout(buffers.chunk + state.chunk_at, static_cast<size_t>(bytes));
+    state.chunk_at += bytes;
+    laid_out += bytes;
+    note_progress();
   }
+  return laid_out;
 }
+
+void lay_out_rest() { lay_out_bytes(LONG_MAX); }
 
 bool file_laid_out() { return state.all_laid_out; }
 

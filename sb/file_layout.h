@@ -23,6 +23,9 @@ void start_file(const char* file);
 
 // Lays out the file's next byte; false once everything is laid out.
 bool lay_out_next_byte();
+// Lays out up to `most` more bytes of the file, runs of them at a time;
+// returns how many it took (none once everything is laid out).
+long lay_out_bytes(long most);
 void lay_out_rest();
 bool file_laid_out();
 

@@ -51,37 +51,42 @@ platform::Rgb8 rgb(formats::Colour colour) { return {colour.red, colour.green, c
 
 }  // namespace
 
-uint8_t nearest_text_colour(formats::Colour colour) { return nearest_of<16>(colour); }
-uint8_t nearest_text_background(formats::Colour colour) { return nearest_of<8>(colour); }
-formats::Colour text_colour(int number) { return kTextColours8[static_cast<size_t>(number & 0x0F)]; }
-
 namespace {
 
 // The nearest text colours of colours asked for before, by a hash of the
 // colour: a 24-bit picture uses a few hundred colours over and over, and
 // each search is 16 distances, which took half of a TundraDraw file's
-// layout. Each entry holds its colour, so an answer is always the search's.
+// layout (and a third of an ANSI file's of PabloDraw's colours). Each
+// entry holds its colour and which search it answers, so an answer is
+// always the search's.
 struct NearestEntry {
-  uint32_t colour_and_one = 0;  // red, green and blue in 24 bits, plus 1 so that 0 is empty
+  uint32_t key = 0;  // red, green and blue in 24 bits, bit 24 for the first 8, plus 1 so that 0 is empty
   uint8_t nearest = 0;
 };
 std::array<NearestEntry, 4096> nearest_cache;
 
+template <size_t Count>
 uint8_t cached_nearest(formats::Colour colour) {
-  const uint32_t key = (uint32_t{colour.red} << 16 | uint32_t{colour.green} << 8 | colour.blue) + 1;
+  static_assert(Count == 8 || Count == 16);
+  const uint32_t key =
+      (uint32_t{colour.red} << 16 | uint32_t{colour.green} << 8 | colour.blue | (Count == 8 ? 1u << 24 : 0)) + 1;
   NearestEntry& entry = nearest_cache[(key * 2654435761u) >> 20];  // the top 12 bits of Knuth's hash
-  if (entry.colour_and_one != key) entry = {key, nearest_of<16>(colour)};
+  if (entry.key != key) entry = {key, nearest_of<Count>(colour)};
   return entry.nearest;
 }
 
 }  // namespace
+
+uint8_t nearest_text_colour(formats::Colour colour) { return cached_nearest<16>(colour); }
+uint8_t nearest_text_background(formats::Colour colour) { return cached_nearest<8>(colour); }
+formats::Colour text_colour(int number) { return kTextColours8[static_cast<size_t>(number & 0x0F)]; }
 
 uint8_t page_attribute(const formats::Cell& cell) {
   if (!cell.true_colour) return cell.attribute;
   // The 16-colour form of a TundraDraw cell: the page holds PC attributes
   // only, so each 24-bit colour becomes the nearest text colour (the
   // cell's exact look keeps the colours themselves).
-  return static_cast<uint8_t>(cached_nearest(cell.foreground) | cached_nearest(cell.background) << 4);
+  return static_cast<uint8_t>(nearest_text_colour(cell.foreground) | nearest_text_colour(cell.background) << 4);
 }
 
 bool picture_needs_exact_look(const formats::ArtPicture& picture) {

@@ -91,6 +91,14 @@ formats::Colour colour_of_256(int n) {
 // own shows on the page as the nearest text colour, a background as the
 // nearest of the 8 unless iCE colours give all 16.
 void compose_attribute() {
+  state.cell_colours = {};
+  if (!state.true_foreground && !state.true_background) {  // nearly every file, nearly always
+    const uint8_t front = state.reverse ? state.background : state.foreground;
+    const uint8_t back = state.reverse ? state.foreground : state.background;
+    state.attribute =
+        static_cast<uint8_t>((front | (state.bold ? kBright : 0)) | (back | (state.blink ? kBright : 0)) << 4);
+    return;
+  }
   auto front = std::pair(state.foreground, state.true_foreground);
   auto back = std::pair(state.background, state.true_background);
   if (state.reverse) std::swap(front, back);
@@ -102,10 +110,8 @@ void compose_attribute() {
                               : ice         ? nearest_text_colour(*back.second)
                                             : nearest_text_background(*back.second);
   state.attribute = static_cast<uint8_t>(front_number | back_number << 4);
-  state.cell_colours = {};
-  if (front.second || back.second)
-    state.cell_colours = {front.second.value_or(text_colour(front_number)),
-                          back.second.value_or(text_colour(ice ? back_number : back_number & 0x07)), true};
+  state.cell_colours = {front.second.value_or(text_colour(front_number)),
+                        back.second.value_or(text_colour(ice ? back_number : back_number & 0x07)), true};
 }
 
 // --- The page ----------------------------------------------------------------
@@ -120,15 +126,24 @@ void move_to_row(int row0) {
   if (!formats::cursor_to_row(state.cursor, row0)) state.phase = Phase::Done;
 }
 
+// A row of blanks, light grey on black, as wide as a page may be.
+const std::vector<uint8_t>& blank_row() {
+  static const std::vector<uint8_t> row = [] {
+    std::vector<uint8_t> cells(static_cast<size_t>(formats::kMaxWidth) * 2);
+    for (size_t at = 0; at < cells.size(); at += 2) {
+      cells[at] = kBlank;
+      cells[at + 1] = kLightGreyOnBlack;
+    }
+    return cells;
+  }();
+  return row;
+}
+
 void make_rows_to(int row0) {
   if (row0 < state.rows) return;
-  const size_t from = state.cells.size();
-  state.rows = row0 + 1;
-  state.cells.resize(cell_index(state.rows, 0) * 2);
-  for (size_t at = from; at < state.cells.size(); at += 2) {
-    state.cells[at] = kBlank;
-    state.cells[at + 1] = kLightGreyOnBlack;
-  }
+  const std::vector<uint8_t>& blank = blank_row();
+  const auto row_bytes = static_cast<std::ptrdiff_t>(cell_index(1, 0) * 2);
+  for (; state.rows <= row0; ++state.rows) state.cells.insert(state.cells.end(), blank.begin(), blank.begin() + row_bytes);
   if (!state.true_colours.empty()) state.true_colours.resize(cell_index(state.rows, 0));
 }
 
@@ -146,8 +161,19 @@ void set_cell(size_t index, uint8_t c) {
 }
 
 void erase_cells(int row0, int from_col0, int to_col0) {
+  if (to_col0 < from_col0) return;
   make_rows_to(row0);
-  for (int col0 = from_col0; col0 <= to_col0; ++col0) set_cell(cell_index(row0, col0), kBlank);
+  const size_t from = cell_index(row0, from_col0);
+  const auto count = static_cast<size_t>(to_col0 - from_col0 + 1);
+  const uint8_t attribute = state.attribute;
+  uint8_t* cell = state.cells.data() + from * 2;
+  for (size_t i = 0; i < count; ++i) {
+    cell[i * 2] = kBlank;
+    cell[i * 2 + 1] = attribute;
+  }
+  if (state.cell_colours.set) note_true_colours();
+  if (!state.true_colours.empty())
+    std::fill_n(state.true_colours.begin() + static_cast<std::ptrdiff_t>(from), count, state.cell_colours);
 }
 
 // A glyph written in the last column takes the cursor on to the start of
@@ -167,6 +193,39 @@ void put_glyph(uint8_t c) {
   cell[0] = c;
   cell[1] = attribute;
   if (exact) set_cell(index, c);
+}
+
+// A run of glyphs from `at`, as put_glyph puts them one by one, but up to
+// the end of the cursor's row at a time: the row is made, the attribute and
+// the cursor read and the wrap tested once for the whole run. Returns where
+// the run stopped: at `end`, at a byte below the space (a control, ESC or
+// byte 26), or past the row's last column.
+const uint8_t* put_glyph_run(const uint8_t* at, const uint8_t* end) {
+  const int row0 = state.cursor.row0, col0 = state.cursor.col0, cols = state.cursor.cols;
+  const uint8_t attribute = state.attribute;
+  if (row0 >= state.rows) make_rows_to(row0);
+  const size_t index = cell_index(row0, col0);
+  const auto room = static_cast<size_t>(cols - col0);
+  const size_t most = std::min(room, static_cast<size_t>(end - at));
+  // Locals only inside the loop: a byte store may alias the state.
+  uint8_t* cell = state.cells.data() + index * 2;
+  size_t glyphs = 0;
+  for (; glyphs < most && at[glyphs] >= kBlank; ++glyphs) {
+    cell[glyphs * 2] = at[glyphs];
+    cell[glyphs * 2 + 1] = attribute;
+  }
+  if (state.cell_colours.set) note_true_colours();
+  if (!state.true_colours.empty()) {
+    const TrueColours colours = state.cell_colours;  // a local, which the stores cannot change
+    std::fill_n(state.true_colours.begin() + static_cast<std::ptrdiff_t>(index), glyphs, colours);
+  }
+  if (glyphs < room) {
+    state.cursor.col0 = col0 + static_cast<int>(glyphs);
+  } else {
+    state.cursor.col0 = 0;
+    move_to_row(row0 + 1);
+  }
+  return at + glyphs;
 }
 
 // --- Select graphic rendition ----------------------------------------------
@@ -274,11 +333,27 @@ void select_pablodraw_colour() {
 
 // Erased cells take the current attribute, so a coloured background fills
 // them, as on the PC.
+// Rows `first_row0` to `last_row0` of the page, as far as it has them,
+// erased whole: the first as any erase, the others copies of it (a clear
+// of the screen erases every row the page has so far).
+void erase_rows(int first_row0, int last_row0) {
+  last_row0 = std::min(last_row0, state.rows - 1);
+  if (first_row0 > last_row0) return;
+  erase_cells(first_row0, 0, state.stride - 1);
+  const size_t first = cell_index(first_row0, 0), row_cells = cell_index(1, 0);
+  for (int row0 = first_row0 + 1; row0 <= last_row0; ++row0) {
+    const size_t at = cell_index(row0, 0);
+    std::copy_n(state.cells.begin() + static_cast<std::ptrdiff_t>(first * 2), row_cells * 2,
+                state.cells.begin() + static_cast<std::ptrdiff_t>(at * 2));
+    if (!state.true_colours.empty())
+      std::copy_n(state.true_colours.begin() + static_cast<std::ptrdiff_t>(first), row_cells,
+                  state.true_colours.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+}
+
 void erase_in_display(int how) {
   const int last_col0 = state.stride - 1;
-  const int first_row0 = how == 0 ? state.cursor.row0 + 1 : 0;
-  const int last_row0 = how == 1 ? state.cursor.row0 - 1 : state.rows - 1;
-  for (int row0 = first_row0; row0 <= last_row0 && row0 < state.rows; ++row0) erase_cells(row0, 0, last_col0);
+  erase_rows(how == 0 ? state.cursor.row0 + 1 : 0, how == 1 ? state.cursor.row0 - 1 : state.rows - 1);
   switch (how) {
     case 0: erase_cells(state.cursor.row0, state.cursor.col0, last_col0); break;
     case 1: erase_cells(state.cursor.row0, 0, state.cursor.col0); break;
@@ -399,8 +474,13 @@ void carry_out_private_mode(uint8_t final_byte) {
   state.ice_asked = final_byte == 'h';
 }
 
+bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// Final bytes of ESC [ ... : "@" to "~".
+bool is_final_byte(uint8_t c) { return c >= 0x40 && c <= 0x7E; }
+
 void reading_sequence(uint8_t c) {
-  if (c >= '0' && c <= '9') {
+  if (is_digit(c)) {
     if (state.parameter_count == 0) state.parameter_count = 1;
     int& n = state.parameters[state.parameter_count - 1];
     n = std::min(kParameterCeiling, n * 10 + (c - '0'));
@@ -415,7 +495,7 @@ void reading_sequence(uint8_t c) {
     case kEsc: state.phase = Phase::Escape; return;  // a new sequence begins over the old
     default: break;
   }
-  if (c >= 0x40 && c <= 0x7E) {
+  if (is_final_byte(c)) {
     state.phase = Phase::Text;
     if (!state.private_sequence) carry_out(c);
     else if (state.question_mark_first) carry_out_private_mode(c);
@@ -430,16 +510,41 @@ void reading_sequence(uint8_t c) {
   }
 }
 
-const std::vector<uint8_t>& blank_row() {
-  static const std::vector<uint8_t> row = [] {
-    std::vector<uint8_t> cells(static_cast<size_t>(formats::kMaxWidth) * 2);
-    for (size_t at = 0; at < cells.size(); at += 2) {
-      cells[at] = kBlank;
-      cells[at + 1] = kLightGreyOnBlack;
+// ESC [, numbers and ";", and a final byte, all of them before `end`,
+// carried out at once: two thirds of a drawing's bytes are such sequences
+// (colours and moves, seven bytes on average), and one loop over them costs
+// a fraction of a pass through the phases for each. Returns the bytes the
+// sequence took; 0 for any other sequence, or one that goes on past `end`,
+// which is then read a byte at a time from its ESC as it came.
+size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
+  if (end - at < 3 || at[1] != '[') return 0;
+  state.parameters = {};
+  int count = 0;  // parameters begun, as reading_sequence counts them
+  for (const uint8_t* byte = at + 2;;) {
+    if (byte == end) return 0;
+    uint8_t c = *byte;
+    if (is_digit(c)) {  // a parameter's digits, summed where they are read
+      int n = 0;
+      do {
+        n = std::min(kParameterCeiling, n * 10 + (c - '0'));
+        if (++byte == end) return 0;
+        c = *byte;
+      } while (is_digit(c));
+      count = std::max(count, 1);
+      state.parameters[count - 1] = n;
     }
-    return cells;
-  }();
-  return row;
+    if (c == ';') {
+      count = std::max(count, 1) + 1;
+      if (count > kMaxParameters) return 0;  // the spare slot's rules are reading_sequence's
+      ++byte;
+      continue;
+    }
+    if (!is_final_byte(c)) return 0;
+    state.parameter_count = count;
+    if (c == 'm') select_graphic_rendition();  // most sequences of all
+    else carry_out(c);
+    return static_cast<size_t>(byte + 1 - at);
+  }
 }
 
 }  // namespace
@@ -471,6 +576,30 @@ void text_ansiout(uint8_t c) {
     case Phase::Sequence: reading_sequence(c); break;
     case Phase::Tune: tune_byte(c); break;
     case Phase::Done: break;
+  }
+}
+
+void text_ansiout(const uint8_t* bytes, size_t count) {
+  const uint8_t* at = bytes;
+  const uint8_t* const end = bytes + count;
+  while (at < end) {
+    switch (state.phase) {
+      case Phase::Text:
+        if (*at >= kBlank) {
+          at = put_glyph_run(at, end);
+          continue;
+        }
+        if (*at == kEsc) {
+          if (const size_t taken = carry_out_whole_sequence(at, end)) {
+            at += taken;
+            continue;
+          }
+        }
+        break;
+      case Phase::Done: return;
+      default: break;
+    }
+    text_ansiout(*at++);
   }
 }
 

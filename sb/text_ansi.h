@@ -11,6 +11,7 @@
 // the layout's. A cell drawn in 24-bit or 256-colour colours keeps them
 // beside its attribute, which then holds the nearest text colours.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,11 @@ void set_record_ice_colours(bool on);
 
 // One byte of the file.
 void text_ansiout(uint8_t c);
+// The next `count` bytes of the file, laid out as one text_ansiout each
+// would lay them out, at any cut between calls; runs of glyphs and whole
+// sequences are taken in one go. Once the layout is done the rest is
+// skipped.
+void text_ansiout(const uint8_t* bytes, size_t count);
 
 // Rows laid out so far: every row the cursor has written or erased, at
 // least one.

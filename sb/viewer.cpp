@@ -272,8 +272,7 @@ void set_up_screen() {
 // Lays out up to `bytes` more of the file; once all of it is, closes it and
 // takes the screen's blink from the whole file.
 void lay_out_some(long bytes) {
-  for (long i = 0; i < bytes && lay_out_next_byte(); ++i) {
-  }
+  lay_out_bytes(bytes);
   if (state.counting && file_laid_out()) {
     state.counting = false;
     close_file();
