@@ -22,16 +22,20 @@ struct {
   Clock::time_point last_look{};    // the epoch: the next test looks
 } state;
 
-// The next test looks at the terminal, whatever the clock says.
+// The next test looks at the terminal, whatever the clock says, and shows
+// the screen at once: the one after a key or a pause is the one the reader
+// waits for, not work in progress.
 void look_at_next_test() {
   detail::tests_before_clock = 0;
   state.last_look = {};
 }
 
 void look_now() {
+  const bool asked = state.last_look == Clock::time_point{};
   state.last_look = Clock::now();
   if (auto key = presenter().next_key(0)) state.queue.push_back(*key);
-  screen_changed();
+  if (asked) screen_changed_now();
+  else screen_changed();
 }
 
 }  // namespace
@@ -58,6 +62,8 @@ void reset() {
 }
 
 void time_passed() { look_at_next_test(); }
+
+Key waiting_key() { return state.queue.front(); }
 
 Key take_key() {
   while (state.queue.empty()) {

@@ -24,6 +24,10 @@ uint8_t read_menu_key();
 // looks it answers from the queue. A look also brings the screen up to date.
 Key take_key();
 
+// The key a test has found waiting, left on the queue, as the BIOS's check
+// for a keystroke gives it; only after key_waiting() has said there is one.
+Key waiting_key();
+
 // Time has passed (a pause): the next test looks at the terminal again.
 void time_passed();
 

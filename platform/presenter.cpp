@@ -39,4 +39,9 @@ void screen_changed() {
   presenter().present(machine());
 }
 
+void screen_changed_now() {
+  last_frame = std::chrono::steady_clock::now();
+  presenter().present(machine());
+}
+
 }  // namespace platform

@@ -67,5 +67,8 @@ bool presenter_installed();
 // machine when a frame's worth of time has passed since the last time, so a
 // long piece of work stays visible without a refresh per character.
 void screen_changed();
+// The same at once, whatever the frame: the screen a reader waits for, after
+// a key has been taken or the program has paused.
+void screen_changed_now();
 
 }  // namespace platform

@@ -285,9 +285,30 @@ void lay_out_to_row(int rows) {
   while (state.counting && page_rows() < rows) lay_out_some(kLayoutStepBytes / 16);
 }
 
+// Whether a key is waiting, looked for on the terminal now. The keyboard's
+// own test looks once a frame at most and answers so many tests from its
+// queue before it reads the clock again, which suits a test before every
+// byte; a step of the layout is a millisecond or two, and the look after
+// each one is what lets a key act at once however long the file.
+bool key_looked_for() {
+  keyboard::time_passed();
+  return keyboard::key_waiting();
+}
+
 // Lays out the rest of the file a step at a time while no key is waiting.
+// The look before the first step also shows the first screen.
 void lay_out_between_keys() {
-  while (state.counting && !keyboard::key_waiting()) {
+  while (state.counting && !key_looked_for()) {
+    lay_out_some(kLayoutStepBytes);
+    draw_status();
+  }
+}
+
+// End goes to the end once the layout has got there, and the keys typed
+// after it act from there; a key that stops SB still stops it at once.
+void lay_out_to_end() {
+  while (state.counting) {
+    if (key_looked_for() && is_stop_key(keyboard::waiting_key())) return;
     lay_out_some(kLayoutStepBytes);
     draw_status();
   }
@@ -313,7 +334,7 @@ void browse() {
     if (is_mute_key(key)) speaker::mute(!speaker::muted());  // what SHOW queued may still play
     // End goes to the end once it is known; every other move needs only
     // the rows it brings into the window.
-    if (key.ascii == 0 && key.scan == scan::kEnd) lay_out_to_row(INT_MAX);
+    if (key.ascii == 0 && key.scan == scan::kEnd) lay_out_to_end();
     move_window(key);
     lay_out_to_row(state.top_row0 + window_rows());
     keep_window_on_page();  // a key with nowhere to go changes nothing

@@ -77,16 +77,34 @@ TEST_F(Viewer, KeysMoveTheWindowWithinThePage) {
 // A file longer than SB lays out before its first screen (a megabyte) is
 // shown from its start at once and counted as the reader goes: a key
 // brings the rows it needs, End the end once the layout has got there.
-TEST_F(Viewer, ALongFileShowsItsFirstScreenBeforeItIsLaidOutAndEndWaitsForTheEnd) {
-  // Between keys SB looks for one without waiting, and takes it then: the
-  // screen is kept there too.
-  struct ScreenAtEachKeyTaken : ScreenAtEachKey {
-    std::optional<platform::Key> next_key(int timeout_ms) override {
-      std::optional<platform::Key> key = ScreenAtEachKey::next_key(timeout_ms);
-      if (timeout_ms == 0 && key) screens.push_back(platform::copy_text_screen(platform::machine()));
-      return key;
+// Keys typed ahead: SB finds them when it looks between the steps of its
+// layout, and the screen at each is kept, unless it is the one kept before.
+struct ScreenAtEachKeyFound : ScreenAtEachKey {
+  std::optional<platform::Key> next_key(int timeout_ms) override {
+    std::optional<platform::Key> key = ScreenAtEachKey::next_key(timeout_ms);
+    if (timeout_ms == 0 && key) {
+      const auto screen = platform::copy_text_screen(platform::machine());
+      if (screens.empty() || screens.back() != screen) screens.push_back(screen);
     }
-  } presenter;
+    return key;
+  }
+};
+
+// A reader who presses each key once the last one has changed the screen
+// (or when SB waits): SB finds a key when it looks between the steps of
+// its layout, and the screen at each key is kept.
+struct ReaderAtEachScreen : ScreenAtEachKey {
+  std::optional<platform::Key> next_key(int timeout_ms) override {
+    const auto screen = platform::copy_text_screen(platform::machine());
+    if (timeout_ms == 0 && !screens.empty() && screens.back() == screen) return std::nullopt;
+    std::optional<platform::Key> key = HeadlessPresenter::next_key(timeout_ms);
+    if (key) screens.push_back(screen);
+    return key;
+  }
+};
+
+TEST_F(Viewer, ALongFileShowsItsFirstScreenBeforeItIsLaidOutAndEndWaitsForTheEnd) {
+  ReaderAtEachScreen presenter;
   const std::string file = numbered_rows(60000);  // 1.1 MB
   ASSERT_GT(file.size(), 1u << 20);
   dask_test::view_file(presenter, folder, file,
@@ -95,8 +113,8 @@ TEST_F(Viewer, ALongFileShowsItsFirstScreenBeforeItIsLaidOutAndEndWaitsForTheEnd
     const char* after;
     std::string top_row, status;
   } steps[] = {
-      // The keys were all typed before SB started: each one finds the
-      // layout still going on.
+      // PgDn comes while the layout is still going on; End then waits
+      // for it.
       {"start", "row 1", " ART.ANS   rows 1-24 of more, counting"},
       {"PgDn", "row 25", " ART.ANS   rows 25-48 of more, counting"},
       {"End", "row 59977", " ART.ANS   rows 59977-60000 of 60000"},
@@ -108,6 +126,17 @@ TEST_F(Viewer, ALongFileShowsItsFirstScreenBeforeItIsLaidOutAndEndWaitsForTheEnd
     EXPECT_EQ(row_text(presenter.screens[i], 25).substr(0, steps[i].status.size()), steps[i].status)
         << steps[i].after;
   }
+}
+
+// Esc typed behind End stops SB while End still waits for the layout: the
+// end of the file is never laid out for it.
+TEST_F(Viewer, EscStopsWhileEndWaitsForTheLayout) {
+  ScreenAtEachKeyFound presenter;
+  const std::string file = numbered_rows(200000);  // 3.9 MB, past the row limit
+  dask_test::view_file(presenter, folder, file, {extended_key(scan::kEnd)});
+  ASSERT_FALSE(presenter.screens.empty());
+  for (const auto& screen : presenter.screens)
+    EXPECT_NE(row_text(screen, 25).find("counting"), std::string::npos) << row_text(screen, 25);
 }
 
 TEST_F(Viewer, EscAndEnterStopAndEveryOtherKeyDoesNot) {
