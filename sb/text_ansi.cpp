@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -195,6 +197,24 @@ void put_glyph(uint8_t c) {
   if (exact) set_cell(index, c);
 }
 
+// How many of the `most` bytes from `at` are glyphs (the space and above)
+// before the first that is not. Eight bytes are tested at a time: a byte
+// below the space sets its top bit in `below` (borrows from a lower byte
+// may set more of them, but the lowest is always exact), and the runs of
+// glyphs between a drawing's sequences are a few bytes to a row long.
+size_t glyph_run_length(const uint8_t* at, size_t most) {
+  constexpr uint64_t kSpaces = 0x2020202020202020u, kTopBits = 0x8080808080808080u;
+  size_t glyphs = 0;
+  for (; glyphs + 8 <= most; glyphs += 8) {
+    uint64_t word;
+    std::memcpy(&word, at + glyphs, sizeof word);
+    if (const uint64_t below = (word - kSpaces) & ~word & kTopBits; below != 0)
+      return glyphs + static_cast<size_t>(std::countr_zero(below)) / 8;
+  }
+  while (glyphs < most && at[glyphs] >= kBlank) ++glyphs;
+  return glyphs;
+}
+
 // A run of glyphs from `at`, as put_glyph puts them one by one, but up to
 // the end of the cursor's row at a time: the row is made, the attribute and
 // the cursor read and the wrap tested once for the whole run. Returns where
@@ -207,12 +227,12 @@ const uint8_t* put_glyph_run(const uint8_t* at, const uint8_t* end) {
   const size_t index = cell_index(row0, col0);
   const auto room = static_cast<size_t>(cols - col0);
   const size_t most = std::min(room, static_cast<size_t>(end - at));
+  const size_t glyphs = glyph_run_length(at, most);
   // Locals only inside the loop: a byte store may alias the state.
   uint8_t* cell = state.cells.data() + index * 2;
-  size_t glyphs = 0;
-  for (; glyphs < most && at[glyphs] >= kBlank; ++glyphs) {
-    cell[glyphs * 2] = at[glyphs];
-    cell[glyphs * 2 + 1] = attribute;
+  for (size_t i = 0; i < glyphs; ++i) {
+    cell[i * 2] = at[i];
+    cell[i * 2 + 1] = attribute;
   }
   if (state.cell_colours.set) note_true_colours();
   if (!state.true_colours.empty()) {
@@ -257,6 +277,19 @@ void select_24_bit_colour(bool foreground, int red, int green, int blue, bool by
 // One rendition from parameter `i` on; returns how many parameters it took.
 int apply_rendition(int i, int count) {
   const int n = state.parameters[i];
+  // The colours first, as most renditions of a drawing are: two tests of
+  // a range ahead of the jump through the switch, which a processor seldom
+  // guesses right.
+  if (static_cast<unsigned>(n - 30) < 8) {
+    state.foreground = kAnsiToTextColor[n - 30];
+    state.true_foreground.reset();
+    return 1;
+  }
+  if (static_cast<unsigned>(n - 40) < 8) {
+    state.background = kAnsiToTextColor[n - 40];
+    state.true_background.reset();
+    return 1;
+  }
   switch (n) {
     case 0:  // also an empty parameter: the console's colours
       state.foreground = 7;
@@ -301,16 +334,7 @@ int apply_rendition(int i, int count) {
         return 5;
       }
       return count - i;
-    default:
-      if (n >= 30 && n <= 37) {
-        state.foreground = kAnsiToTextColor[n - 30];
-        state.true_foreground.reset();
-      } else if (n >= 40 && n <= 47) {
-        state.background = kAnsiToTextColor[n - 40];
-        state.true_background.reset();
-      }
-      // Underline, italics and the rest have no face on a colour text screen.
-      break;
+    default: break;  // underline, italics and the rest have no face on a colour text screen
   }
   return 1;
 }
