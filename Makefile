@@ -47,17 +47,19 @@ test-sanitize: setup
 	@cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The figures of the README's performance section, measured here: the
-# benchmarks' throughput, the real programs on a pseudo terminal, then
+# benchmarks' throughput, SB's first screen and its layout's instructions
+# a byte, the real programs on a pseudo terminal, then
 # daskview-shot --text against ansilove, and of a whole pack on one core
 # and on all, and the programs' start-up.
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench pack_bench
+	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench pack_bench bench_art daskview-shot SB
 	@scripts/fetch_art_corpus.sh $(BUILD)/art-corpus && scripts/make_test_packs.py $(BUILD)/test-packs $(BUILD)/art-corpus
 	@$(BUILD)/bin/xga_view_bench
 	@$(BUILD)/bin/sb_bench
 	@$(BUILD)/bin/scan_bench
 	@$(BUILD)/bin/pack_bench
 	@bench/sb_first_screen.sh $(BUILD)/bin $(BUILD)/art-corpus
+	@bench/layout_instructions.sh $(BUILD)/bin $(BUILD)/art-corpus
 	@$(BUILD)/bin/formats_bench
 	@$(BUILD)/bin/stream_formats_bench
 	@$(BUILD)/bin/terminal_figures $(BUILD)/bin

@@ -3,8 +3,9 @@
 // the layout of files on the disk as READ and daskview-shot --text lay
 // them out, read a chunk at a time: the generated art, the real corpus
 // joined to 10 MB, and each file of the corpus on its own (the goal is
-// 300 MB/s and more); and the whole viewer reading a 10 MB file from the
-// disk in READ mode, headless, until the key that ends it.
+// 300 MB/s and more); and the whole viewer in READ mode on a 10 MB file
+// from the disk, headless, until Esc, typed ahead, stops it at the first
+// screen (the rest is laid out between keys, so it never is).
 
 #include <unistd.h>
 
@@ -147,15 +148,9 @@ void BM_LayOutRealArtEachFile(benchmark::State& bench) {
 }
 BENCHMARK(BM_LayOutRealArtEachFile)->Unit(benchmark::kMillisecond);
 
-void BM_ViewTenMegabytesInReadMode(benchmark::State& bench) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("dask-sb-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string art = viewer_art(10 * kMegabyte);
-  std::ofstream(folder / "ART.ANS", std::ios::binary) << art;
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-
+void BM_ReadModeToTheFirstScreenOfTenMegabytes(benchmark::State& bench) {
+  const BenchFolder folder;
+  folder.write("ART.ANS", viewer_art(10 * kMegabyte));
   sb::Arguments request;
   request.action = sb::Arguments::Action::View;
   request.file = "ART.ANS";
@@ -169,11 +164,7 @@ void BM_ViewTenMegabytesInReadMode(benchmark::State& bench) {
     });
     if (status != 0) bench.SkipWithError("SB ended with an error");
   }
-  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) * static_cast<int64_t>(art.size()));
-
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_ViewTenMegabytesInReadMode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadModeToTheFirstScreenOfTenMegabytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

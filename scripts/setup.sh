@@ -18,6 +18,8 @@ packages=(
   libsdl2-dev libx11-dev console-data ansilove libisal-dev
   libarchive-dev unzip 7zip jlha-utils chromium
   python3
+  # make bench counts the layout's instructions under callgrind.
+  valgrind
 )
 
 # One question to dpkg for the whole list: a package it does not know is
