@@ -6,9 +6,11 @@
 //
 // Then the real art of the corpus, file by file: the miniature
 // (`daskview-shot FILE OUT.png`, the XGA view's picture) and --text against
-// `ansilove -S`, the three whole processes in turn, over and over, each
-// file's figure the median of its runs; and the same for the corpus's text
-// joined to 10 MB.
+// `ansilove -S`, the whole processes in turn, over and over, each file's
+// figure the median of its runs; and the same for the corpus's text joined
+// to 10 MB. Beside them, in the same turns, what starting a process costs
+// whatever it does: /bin/true, a main that does nothing on daskview-shot's
+// libraries (empty_main.cpp) and `daskview-shot --help`.
 //
 //   text_shot_bench [--benchmark_filter=...]
 
@@ -40,6 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kShot = std::string(DASK_BIN_DIR) + "/daskview-shot";
+const std::string kEmptyMainProgram = std::string(DASK_BIN_DIR) + "/empty_main";
 const std::string kAnsilove = "/usr/bin/ansilove";
 
 // Two kinds of generated art: typical_art of so many bytes, whose cursor
@@ -209,14 +212,18 @@ double median(std::vector<double> values) {
   return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-enum Program { kMiniature = 0, kText = 1, kAnsiloveSauce = 2, kPrograms = 3 };
-constexpr const char* kProgramNames[kPrograms] = {"the miniature", "--text", "ansilove -S"};
+enum Program { kMiniature, kText, kAnsiloveSauce, kTrue, kEmptyMain, kHelp, kPrograms };
+constexpr const char* kProgramNames[kPrograms] = {"the miniature", "--text", "ansilove -S",
+                                                  "/bin/true", "empty_main", "--help"};
 
 std::vector<std::string> command(Program program, const std::string& art) {
   switch (program) {
     case kMiniature: return {kShot, art, folder().file("miniature.png")};
     case kText: return {kShot, "--text", art, folder().file("text.png")};
-    default: return {kAnsilove, "-S", "-q", "-o", folder().file("ansilove-sauce.png"), art};
+    case kAnsiloveSauce: return {kAnsilove, "-S", "-q", "-o", folder().file("ansilove-sauce.png"), art};
+    case kTrue: return {"/bin/true"};
+    case kEmptyMain: return {kEmptyMainProgram};
+    default: return {kShot, "--help"};
   }
 }
 
@@ -225,8 +232,8 @@ struct Medians {
   double ratio(Program program) const { return ms[program] / ms[kAnsiloveSauce]; }
 };
 
-// The three programs on `art` one after another, `rounds` times; none, with
-// the program that failed, when one does not take the file.
+// Every program on `art` one after another, `rounds` times; none, with the
+// program that failed, when one does not take the file.
 std::optional<Medians> in_turn(const std::string& art, int rounds, Program& failed) {
   std::vector<double> times[kPrograms];
   for (int round = 0; round < rounds; ++round)
@@ -254,7 +261,7 @@ void print_corpus_figures() {
     std::printf("\nno art corpus in %s: scripts/fetch_art_corpus.sh %s\n", DASK_ART_CORPUS, DASK_ART_CORPUS);
     return;
   }
-  std::printf("\nThe real art of %s, each file's three programs in turn %d times, medians:\n", DASK_ART_CORPUS,
+  std::printf("\nThe real art of %s, each file's programs in turn %d times, medians:\n", DASK_ART_CORPUS,
               kCorpusRounds);
   std::printf("%-20s %7s %11s %10s %12s %10s %7s\n", "file", "bytes", "miniature", "--text", "ansilove -S",
               "miniature", "--text");
@@ -271,7 +278,7 @@ void print_corpus_figures() {
     std::printf("%-20s %7ju %8.2f ms %7.2f ms %9.2f ms %9.1f%% %6.1f%%\n", file.filename().string().c_str(),
                 static_cast<uintmax_t>(fs::file_size(file)), medians->ms[kMiniature], medians->ms[kText],
                 medians->ms[kAnsiloveSauce], 100 * medians->ratio(kMiniature), 100 * medians->ratio(kText));
-    for (const Program program : {kMiniature, kText}) {
+    for (const Program program : {kMiniature, kText, kTrue, kEmptyMain, kHelp}) {
       ratios[program].push_back(medians->ratio(program));
       if (medians->ratio(program) > worst[program].ratio) worst[program] = {medians->ratio(program), file.filename()};
     }
@@ -283,13 +290,18 @@ void print_corpus_figures() {
                   100 * median(ratios[program]), 100 * worst[program].ratio, worst[program].file.c_str());
   for (const std::string& file : left_out) std::printf("  left out: %s\n", file.c_str());
   std::printf("(the goal: the miniature within 12%% of ansilove's time)\n");
+  if (!ratios[kTrue].empty())
+    std::printf("against the same runs of ansilove -S, what a process costs before any work, medians over the files:\n"
+                "  /bin/true %.1f%%, a main that does nothing on daskview-shot's libraries %.1f%%, "
+                "daskview-shot --help %.1f%%\n",
+                100 * median(ratios[kTrue]), 100 * median(ratios[kEmptyMain]), 100 * median(ratios[kHelp]));
 
   const std::string long_art = folder().file("real-art-10mb.ans");
   const std::string joined = dask_bench::joined_to_size(files, kLongArtBytes);
   std::ofstream(long_art, std::ios::binary) << joined;
   Program failed = kMiniature;
   const std::optional<Medians> medians = in_turn(long_art, kLongArtRounds, failed);
-  std::printf("\nThe corpus's text joined to %zu bytes, the three programs in turn %d times, medians:\n",
+  std::printf("\nThe corpus's text joined to %zu bytes, the programs in turn %d times, medians:\n",
               joined.size(), kLongArtRounds);
   if (!medians) {
     std::printf("  %s fails on it\n", kProgramNames[failed]);
