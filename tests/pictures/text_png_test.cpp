@@ -85,6 +85,7 @@ std::vector<uint8_t> image_data(const std::string& path) {
   std::vector<uint8_t> stream;
   for (size_t at = 8; at + 12 <= file.size();) {  // past the signature; length, type, data, CRC
     const size_t length = size_t{file[at]} << 24 | size_t{file[at + 1]} << 16 | size_t{file[at + 2]} << 8 | file[at + 3];
+    if (length > file.size() - at - 12) break;  // a chunk cut short: the stream then fails to inflate
     if (std::string(file.begin() + static_cast<long>(at) + 4, file.begin() + static_cast<long>(at) + 8) == "IDAT")
       stream.insert(stream.end(), file.begin() + static_cast<long>(at) + 8,
                     file.begin() + static_cast<long>(at + 8 + length));
