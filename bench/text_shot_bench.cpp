@@ -4,6 +4,14 @@
 // in one folder on the same disk, side by side in one run, and the table at
 // the end gives the ratio of their times.
 //
+// Then the real art of the corpus, file by file: the miniature
+// (`daskview-shot FILE OUT.png`, the XGA view's picture) and --text against
+// `ansilove -S`, the whole processes in turn, over and over, each file's
+// figure the median of its runs; and the same for the corpus's text joined
+// to 10 MB. Beside them, in the same turns, what starting a process costs
+// whatever it does: /bin/true, a main that does nothing on daskview-shot's
+// libraries (empty_main.cpp) and `daskview-shot --help`.
+//
 //   text_shot_bench [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
@@ -12,14 +20,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/corpus_art.h"
 #include "bench/typical_art.h"
 
 extern char** environ;
@@ -29,6 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kShot = std::string(DASK_BIN_DIR) + "/daskview-shot";
+const std::string kEmptyMainProgram = std::string(DASK_BIN_DIR) + "/empty_main";
 const std::string kAnsilove = "/usr/bin/ansilove";
 
 // Two kinds of generated art: typical_art of so many bytes, whose cursor
@@ -173,6 +187,131 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<File, int> rows_;                             // file -> the picture's text rows
 };
 
+// --- The real corpus ---------------------------------------------------------
+
+// Runs of each program on each corpus file, and on the 10 MB file, whose
+// runs are long enough that fewer do.
+constexpr int kCorpusRounds = 15;
+constexpr int kLongArtRounds = 11;
+constexpr size_t kLongArtBytes = size_t{10} << 20;
+
+// The whole process's wall time in ms, from its start until it has been
+// reaped; none when it fails.
+std::optional<double> run_ms(const std::vector<std::string>& args) {
+  timespec start{}, end{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  const int status = run(args);
+  ::clock_gettime(CLOCK_MONOTONIC, &end);
+  if (status != 0) return std::nullopt;
+  return static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+enum Program { kMiniature, kText, kAnsiloveSauce, kTrue, kEmptyMain, kHelp, kPrograms };
+constexpr const char* kProgramNames[kPrograms] = {"the miniature", "--text", "ansilove -S",
+                                                  "/bin/true", "empty_main", "--help"};
+
+std::vector<std::string> command(Program program, const std::string& art) {
+  switch (program) {
+    case kMiniature: return {kShot, art, folder().file("miniature.png")};
+    case kText: return {kShot, "--text", art, folder().file("text.png")};
+    case kAnsiloveSauce: return {kAnsilove, "-S", "-q", "-o", folder().file("ansilove-sauce.png"), art};
+    case kTrue: return {"/bin/true"};
+    case kEmptyMain: return {kEmptyMainProgram};
+    default: return {kShot, "--help"};
+  }
+}
+
+struct Medians {
+  double ms[kPrograms] = {};
+  double ratio(Program program) const { return ms[program] / ms[kAnsiloveSauce]; }
+};
+
+// Every program on `art` one after another, `rounds` times; none, with the
+// program that failed, when one does not take the file.
+std::optional<Medians> in_turn(const std::string& art, int rounds, Program& failed) {
+  std::vector<double> times[kPrograms];
+  for (int round = 0; round < rounds; ++round)
+    for (int program = 0; program < kPrograms; ++program) {
+      const std::optional<double> ms = run_ms(command(static_cast<Program>(program), art));
+      if (!ms) {
+        failed = static_cast<Program>(program);
+        return std::nullopt;
+      }
+      times[program].push_back(*ms);
+    }
+  Medians medians;
+  for (int program = 0; program < kPrograms; ++program) medians.ms[program] = median(times[program]);
+  return medians;
+}
+
+struct Worst {
+  double ratio = 0;
+  std::string file;
+};
+
+void print_corpus_figures() {
+  const std::vector<fs::path> files = dask_bench::corpus_ans_files(DASK_ART_CORPUS);
+  if (files.empty()) {
+    std::printf("\nno art corpus in %s: scripts/fetch_art_corpus.sh %s\n", DASK_ART_CORPUS, DASK_ART_CORPUS);
+    return;
+  }
+  std::printf("\nThe real art of %s, each file's programs in turn %d times, medians:\n", DASK_ART_CORPUS,
+              kCorpusRounds);
+  std::printf("%-20s %7s %11s %10s %12s %10s %7s\n", "file", "bytes", "miniature", "--text", "ansilove -S",
+              "miniature", "--text");
+  std::vector<double> ratios[kPrograms];
+  Worst worst[kPrograms];
+  std::vector<std::string> left_out;
+  for (const fs::path& file : files) {
+    Program failed = kMiniature;
+    const std::optional<Medians> medians = in_turn(file.string(), kCorpusRounds, failed);
+    if (!medians) {
+      left_out.push_back(file.filename().string() + " (" + kProgramNames[failed] + " fails on it)");
+      continue;
+    }
+    std::printf("%-20s %7ju %8.2f ms %7.2f ms %9.2f ms %9.1f%% %6.1f%%\n", file.filename().string().c_str(),
+                static_cast<uintmax_t>(fs::file_size(file)), medians->ms[kMiniature], medians->ms[kText],
+                medians->ms[kAnsiloveSauce], 100 * medians->ratio(kMiniature), 100 * medians->ratio(kText));
+    for (const Program program : {kMiniature, kText, kTrue, kEmptyMain, kHelp}) {
+      ratios[program].push_back(medians->ratio(program));
+      if (medians->ratio(program) > worst[program].ratio) worst[program] = {medians->ratio(program), file.filename()};
+    }
+  }
+  std::printf("over the %zu files that all three take:\n", ratios[kMiniature].size());
+  for (const Program program : {kMiniature, kText})
+    if (!ratios[program].empty())
+      std::printf("  %-13s median %.1f%% of ansilove -S's time, worst %.1f%% (%s)\n", kProgramNames[program],
+                  100 * median(ratios[program]), 100 * worst[program].ratio, worst[program].file.c_str());
+  for (const std::string& file : left_out) std::printf("  left out: %s\n", file.c_str());
+  std::printf("(the goal: the miniature within 12%% of ansilove's time)\n");
+  if (!ratios[kTrue].empty())
+    std::printf("against the same runs of ansilove -S, what a process costs before any work, medians over the files:\n"
+                "  /bin/true %.1f%%, a main that does nothing on daskview-shot's libraries %.1f%%, "
+                "daskview-shot --help %.1f%%\n",
+                100 * median(ratios[kTrue]), 100 * median(ratios[kEmptyMain]), 100 * median(ratios[kHelp]));
+
+  const std::string long_art = folder().file("real-art-10mb.ans");
+  const std::string joined = dask_bench::joined_to_size(files, kLongArtBytes);
+  std::ofstream(long_art, std::ios::binary) << joined;
+  Program failed = kMiniature;
+  const std::optional<Medians> medians = in_turn(long_art, kLongArtRounds, failed);
+  std::printf("\nThe corpus's text joined to %zu bytes, the programs in turn %d times, medians:\n",
+              joined.size(), kLongArtRounds);
+  if (!medians) {
+    std::printf("  %s fails on it\n", kProgramNames[failed]);
+    return;
+  }
+  std::printf("  the miniature %.1f ms, --text %.1f ms, ansilove -S %.1f ms: %.1f%% and %.1f%% of its time\n",
+              medians->ms[kMiniature], medians->ms[kText], medians->ms[kAnsiloveSauce],
+              100 * medians->ratio(kMiniature), 100 * medians->ratio(kText));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,5 +321,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios();
   benchmark::Shutdown();
+  print_corpus_figures();
   return 0;
 }

@@ -2,7 +2,8 @@
 // alike: 4-bit indexed for the sixteen colours of a text screen, 8-bit
 // indexed for a frame and for art of up to 256 colours, RGB for art of
 // more, deflated and summed (Adler-32, six times zlib's speed) by ISA-L's
-// igzip, which also gives the chunks' CRCs; zlib combines the bands' sums.
+// igzip, which also gives the chunks' CRCs; the bands' sums are joined
+// here (adler32_joined), so the program needs no zlib at run time.
 //
 // Compression is most of the cost of such a picture, so the picture is
 // cut into bands of rows that are drawn, packed two pixels a byte and
@@ -17,7 +18,6 @@
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <sched.h>
-#include <zlib.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -74,6 +74,25 @@ constexpr uint8_t kZlibHeader[] = {0x78, 0x01};
 
 using LinePixels = PictureLines;
 
+// Adler-32 sums two 16-bit halves modulo the largest prime below 65536:
+// A, one plus the sum of the bytes (the low half), and B, the sum of A
+// after each byte (the high half). Nothing read yet: A is 1, B is 0.
+constexpr uint32_t kAdlerModulus = 65521;
+constexpr uint32_t kEmptyAdler32 = 1;
+
+// The Adler-32 of two pieces one after the other, from the sum of each and
+// the length of the second: its A goes on from the first's (less the 1 it
+// started from), and each of its bytes added the first's A, less 1, to B.
+// Each band is summed on its own thread; the stream's sum joins them.
+uint32_t adler32_joined(uint32_t first, uint32_t second, size_t second_bytes) {
+  const uint64_t modulus = kAdlerModulus;
+  const uint64_t first_a = first & 0xFFFF, first_b = first >> 16;
+  const uint64_t second_a = second & 0xFFFF, second_b = second >> 16;
+  const uint64_t a = (first_a + second_a + modulus - 1) % modulus;
+  const uint64_t b = (first_b + second_b + (second_bytes % modulus) * (first_a + modulus - 1)) % modulus;
+  return static_cast<uint32_t>(b << 16 | a);
+}
+
 // The bytes of one line of pixels as the line source gives them.
 size_t source_line_bytes(PngPixels kind, int width) {
   return static_cast<size_t>(width) * (kind == PngPixels::Rgb ? kRgbBytes : 1);
@@ -88,16 +107,16 @@ size_t stored_line_bytes(PngPixels kind, int width) {
 // with the CRC of the IDAT chunk that carries it.
 struct Band {
   size_t thread = 0, offset = 0, length = 0;
-  uLong adler = 0;
+  uint32_t adler = kEmptyAdler32;
   size_t raw_bytes = 0;
-  uLong chunk_crc = 0;
+  uint32_t chunk_crc = 0;
 };
 
 constexpr char kImageData[5] = "IDAT";
 
 // By ISA-L's CRC-32, the PNG's own (the reflected IEEE one, chained as
 // zlib's crc32 is), four times zlib's speed.
-uLong chunk_crc(const char (&type)[5], const uint8_t* data, size_t length) {
+uint32_t chunk_crc(const char (&type)[5], const uint8_t* data, size_t length) {
   const uint32_t crc = crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(type), 4);
   return length == 0 ? crc : crc32_gzip_refl(crc, data, length);
 }
@@ -120,12 +139,12 @@ class BandEncoder {
               std::vector<uint8_t>& output, Band& band) {
     start_stream();
     band.offset = output.size();
-    band.adler = adler32(0, nullptr, 0);
+    band.adler = kEmptyAdler32;
     band.raw_bytes = 0;
     for (int line = first_line; line < first_line + count; line += kGlyphHeight) {
       const int lines = std::min(kGlyphHeight, first_line + count - line);
       pack(pixels(line, lines, scratch_), width, lines);
-      band.adler = isal_adler32(static_cast<uint32_t>(band.adler), raw_.data(), raw_.size());
+      band.adler = isal_adler32(band.adler, raw_.data(), raw_.size());
       band.raw_bytes += raw_.size();
       if (!compress(raw_.data(), raw_.size(), NO_FLUSH, output)) return false;
     }
@@ -294,11 +313,11 @@ void put_u32(std::vector<uint8_t>& out, uint32_t value) {
 }
 
 // Length, type, data, and the CRC of type and data.
-void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t length, uLong crc) {
+void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t length, uint32_t crc) {
   put_u32(out, static_cast<uint32_t>(length));
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data, data + length);
-  put_u32(out, static_cast<uint32_t>(crc));
+  put_u32(out, crc);
 }
 
 void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t length) {
@@ -339,13 +358,13 @@ std::vector<uint8_t> png_file(int width, int height, const PngLayout& layout, co
   if (!palette.empty()) put_chunk(file, "PLTE", palette.data(), palette.size());
   if (!physical.empty()) put_chunk(file, "pHYs", physical.data(), physical.size());
   put_chunk(file, kImageData, kZlibHeader, sizeof kZlibHeader);
-  uLong adler = adler32(0, nullptr, 0);
+  uint32_t adler = kEmptyAdler32;
   for (const Band& band : bands) {
     put_chunk(file, kImageData, outputs[band.thread].data() + band.offset, band.length, band.chunk_crc);
-    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.raw_bytes));
+    adler = adler32_joined(adler, band.adler, band.raw_bytes);
   }
   std::vector<uint8_t> trailer;
-  put_u32(trailer, static_cast<uint32_t>(adler));
+  put_u32(trailer, adler);
   put_chunk(file, kImageData, trailer.data(), trailer.size());
   put_chunk(file, "IEND", nullptr, 0);
   return file;

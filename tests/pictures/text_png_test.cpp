@@ -4,8 +4,12 @@
 // stream, each pixel's colour number and the palette as they were.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "pictures/png_file.h"
 #include "fonts/rom_fonts.h"
@@ -72,6 +76,39 @@ TEST_P(TextPng, ReadsBackPixelForPixel) {
       if (png.at(x, y) != picture.at(x, y) && ++wrong <= 5)
         ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << png.at(x, y) << ", not " << int(picture.at(x, y));
   EXPECT_EQ(wrong, 0);
+}
+
+// The data of every IDAT chunk of the file, joined: the zlib stream.
+std::vector<uint8_t> image_data(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> stream;
+  for (size_t at = 8; at + 12 <= file.size();) {  // past the signature; length, type, data, CRC
+    const size_t length = size_t{file[at]} << 24 | size_t{file[at + 1]} << 16 | size_t{file[at + 2]} << 8 | file[at + 3];
+    if (length > file.size() - at - 12) break;  // a chunk cut short: the stream then fails to inflate
+    if (std::string(file.begin() + static_cast<long>(at) + 4, file.begin() + static_cast<long>(at) + 8) == "IDAT")
+      stream.insert(stream.end(), file.begin() + static_cast<long>(at) + 8,
+                    file.begin() + static_cast<long>(at + 8 + length));
+    at += 12 + length;
+  }
+  return stream;
+}
+
+// libpng takes the pixels without looking at the stream's Adler-32 at its
+// end; zlib's inflate checks it. The bands, each summed on a thread of its
+// own, must add up to the sum of every stored line, a filter byte and half
+// a byte a pixel.
+TEST_P(TextPng, StreamEndsWithTheSumOfEveryLine) {
+  const SizeCase& c = GetParam();
+  dask_test::TempFolder folder;
+  std::string reason;
+  ASSERT_TRUE(platform::write_png("picture.png", pattern(c.width, c.height), reason)) << reason;
+  const std::vector<uint8_t> stream = image_data("picture.png");
+  const size_t stored_bytes = static_cast<size_t>(c.height) * (1 + (static_cast<size_t>(c.width) + 1) / 2);
+  std::vector<uint8_t> lines(stored_bytes + 1);
+  uLongf inflated = static_cast<uLongf>(lines.size());
+  EXPECT_EQ(::uncompress(lines.data(), &inflated, stream.data(), static_cast<uLong>(stream.size())), Z_OK);
+  EXPECT_EQ(inflated, stored_bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TextPng, ::testing::ValuesIn(kSizeCases),
