@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   const auto bytes = static_cast<std::size_t>(std::strtoull(argv[2], nullptr, 10));
   const bool typical = std::strcmp(argv[1], "typical") == 0;
   const std::string art = typical ? dask_bench::with_dos_line_ends(dask_bench::typical_art(bytes))
-                                  : dask_bench::joined_to_size(dask_bench::corpus_files(), bytes);
+                                  : dask_bench::joined_to_size(dask_bench::corpus_files(DASK_ART_CORPUS), bytes);
   if (art.empty()) {
     std::fprintf(stderr, "bench_art: the art corpus is missing: scripts/fetch_art_corpus.sh build/art-corpus\n");
     return 1;

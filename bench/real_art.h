@@ -14,12 +14,12 @@
 
 namespace dask_bench {
 
-// The corpus's .ans files in the order of their names; none when it has
-// not been fetched.
-inline std::vector<std::filesystem::path> corpus_files() {
+// The .ans files of the corpus in `folder`, in the order of their names;
+// none when it has not been fetched.
+inline std::vector<std::filesystem::path> corpus_files(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
   std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(DASK_ART_CORPUS, ignored))
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
     if (entry.path().extension() == ".ans") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   return files;
@@ -30,8 +30,9 @@ inline std::string file_bytes(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Each file's text up to its end mark, one after another and over again
-// until there are `bytes`; empty when there are no files.
+// Each file's text up to its end mark (byte 26, where SAUCE follows), one
+// after another and over again until there are at least `bytes`; empty
+// when there are no files.
 inline std::string joined_to_size(const std::vector<std::filesystem::path>& files, std::size_t bytes) {
   std::string one_round;
   for (const auto& file : files) {

@@ -118,7 +118,7 @@ void BM_LayOutTypicalArtFile(benchmark::State& bench) {
 BENCHMARK(BM_LayOutTypicalArtFile)->Unit(benchmark::kMillisecond);
 
 void BM_LayOutRealArtJoined(benchmark::State& bench) {
-  const std::string art = dask_bench::joined_to_size(dask_bench::corpus_files(), 10 * kMegabyte);
+  const std::string art = dask_bench::joined_to_size(dask_bench::corpus_files(DASK_ART_CORPUS), 10 * kMegabyte);
   if (art.empty()) {
     bench.SkipWithError("the art corpus is missing: scripts/fetch_art_corpus.sh build/art-corpus");
     return;
@@ -130,7 +130,7 @@ void BM_LayOutRealArtJoined(benchmark::State& bench) {
 BENCHMARK(BM_LayOutRealArtJoined)->Unit(benchmark::kMillisecond);
 
 void BM_LayOutRealArtEachFile(benchmark::State& bench) {
-  const std::vector<std::filesystem::path> files = dask_bench::corpus_files();
+  const std::vector<std::filesystem::path> files = dask_bench::corpus_files(DASK_ART_CORPUS);
   if (files.empty()) {
     bench.SkipWithError("the art corpus is missing: scripts/fetch_art_corpus.sh build/art-corpus");
     return;

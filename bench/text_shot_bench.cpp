@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/corpus_art.h"
+#include "bench/real_art.h"
 #include "bench/typical_art.h"
 
 extern char** environ;
@@ -79,7 +79,8 @@ std::string rows_of_art(int rows) {
       if (dice.roll(6) == 0) art += dask_bench::colour_change(dice);
       art += kCells[dice.roll(sizeof kCells - 1)];
     }
-    art += "\r\n";
+    // The glyph in the last column has taken the cursor to the next row
+    // already, as on DOS: a CR LF here would leave an empty row between.
   }
   return art;
 }
@@ -256,7 +257,7 @@ struct Worst {
 };
 
 void print_corpus_figures() {
-  const std::vector<fs::path> files = dask_bench::corpus_ans_files(DASK_ART_CORPUS);
+  const std::vector<fs::path> files = dask_bench::corpus_files(DASK_ART_CORPUS);
   if (files.empty()) {
     std::printf("\nno art corpus in %s: scripts/fetch_art_corpus.sh %s\n", DASK_ART_CORPUS, DASK_ART_CORPUS);
     return;

@@ -59,11 +59,13 @@ struct {
 
 // The window's rows as they go onto the screen, as wide as the widest text
 // mode. Beside the state and not cleared with it: only what a drawing has
-// just filled is read.
+// just filled is read. Initialised as "= {}", the 184 KB are zero as the
+// program is loaded; declared without it, GCC ran the cells' constructors
+// in a loop at every start, daskview-shot's too (150,000 instructions).
 struct {
   uint8_t cells[kWindowRows * platform::kWidestTextCols * platform::kTextCellBytes];
   platform::ExactCell exact[kWindowRows * platform::kWidestTextCols];
-} drawn;
+} drawn = {};
 
 // The screen's columns: 80, or a wide text mode's.
 int screen_cols() { return bios::text_columns(); }
