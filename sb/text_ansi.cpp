@@ -37,8 +37,11 @@ struct {
   int rows = 0;
   int stride = kPageCols;  // the page's width: the cursor's `cols`, but never less than 80
   // Beside the cells, once the file gives a colour of 24 bits or of the
-  // 256: each cell's exact colours.
+  // 256: each cell's exact colours, held for the rows that have some (the
+  // others' are left as they were and read as none): a row without them is
+  // written and erased as if the page had none.
   std::vector<TrueColours> true_colours;
+  std::vector<uint8_t> rows_with_true_colours;  // 1 for each such row
   // Where the text wraps and how, the row limit, the end of the text: the
   // cursor the stream formats' page drives as well. It wraps at once, as
   // DOS's console did (see put_glyph).
@@ -146,20 +149,38 @@ void make_rows_to(int row0) {
   const std::vector<uint8_t>& blank = blank_row();
   const auto row_bytes = static_cast<std::ptrdiff_t>(cell_index(1, 0) * 2);
   for (; state.rows <= row0; ++state.rows) state.cells.insert(state.cells.end(), blank.begin(), blank.begin() + row_bytes);
-  if (!state.true_colours.empty()) state.true_colours.resize(cell_index(state.rows, 0));
+  if (!state.true_colours.empty()) {
+    state.true_colours.resize(cell_index(state.rows, 0));
+    state.rows_with_true_colours.resize(static_cast<size_t>(state.rows));
+  }
 }
 
-// The first cell of exact colours gives the whole page its exact colours,
-// none set so far.
-void note_true_colours() {
-  if (state.true_colours.empty()) state.true_colours.resize(std::max<size_t>(cell_index(state.rows, 0), 1));
+// Where the current exact colours go for cells of row `row0` from column
+// `col0`: nullptr when the row has none and is to have none. The first
+// cell of exact colours gives the page its exact colours, and a row its own
+// when it first gets one, none set so far.
+TrueColours* true_colours_to_write(int row0, int col0) {
+  const bool set = state.cell_colours.set;
+  if (state.true_colours.empty()) {
+    if (!set) return nullptr;
+    state.true_colours.resize(std::max<size_t>(cell_index(state.rows, 0), 1));
+    state.rows_with_true_colours.resize(static_cast<size_t>(std::max(state.rows, 1)));
+  }
+  uint8_t& row_has = state.rows_with_true_colours[static_cast<size_t>(row0)];
+  if (!row_has) {
+    if (!set) return nullptr;
+    std::fill_n(state.true_colours.begin() + static_cast<std::ptrdiff_t>(cell_index(row0, 0)), state.stride,
+                TrueColours{});
+    row_has = 1;
+  }
+  return state.true_colours.data() + cell_index(row0, col0);
 }
 
-void set_cell(size_t index, uint8_t c) {
+void set_cell(int row0, int col0, uint8_t c) {
+  const size_t index = cell_index(row0, col0);
   state.cells[index * 2] = c;
   state.cells[index * 2 + 1] = state.attribute;
-  if (state.cell_colours.set) note_true_colours();
-  if (!state.true_colours.empty()) state.true_colours[index] = state.cell_colours;
+  if (TrueColours* colours = true_colours_to_write(row0, col0)) *colours = state.cell_colours;
 }
 
 void erase_cells(int row0, int from_col0, int to_col0) {
@@ -173,9 +194,7 @@ void erase_cells(int row0, int from_col0, int to_col0) {
     cell[i * 2] = kBlank;
     cell[i * 2 + 1] = attribute;
   }
-  if (state.cell_colours.set) note_true_colours();
-  if (!state.true_colours.empty())
-    std::fill_n(state.true_colours.begin() + static_cast<std::ptrdiff_t>(from), count, state.cell_colours);
+  if (TrueColours* colours = true_colours_to_write(row0, from_col0)) std::fill_n(colours, count, state.cell_colours);
 }
 
 // A glyph written in the last column takes the cursor on to the start of
@@ -194,7 +213,7 @@ void put_glyph(uint8_t c) {
   if (!formats::cursor_past_glyph<formats::Wrap::AtOnce>(state.cursor, row0, col0, cols)) state.phase = Phase::Done;
   cell[0] = c;
   cell[1] = attribute;
-  if (exact) set_cell(index, c);
+  if (exact) set_cell(row0, col0, c);
 }
 
 // How many of the `most` bytes from `at` are glyphs (the space and above)
@@ -234,10 +253,9 @@ const uint8_t* put_glyph_run(const uint8_t* at, const uint8_t* end) {
     cell[i * 2] = at[i];
     cell[i * 2 + 1] = attribute;
   }
-  if (state.cell_colours.set) note_true_colours();
-  if (!state.true_colours.empty()) {
-    const TrueColours colours = state.cell_colours;  // a local, which the stores cannot change
-    std::fill_n(state.true_colours.begin() + static_cast<std::ptrdiff_t>(index), glyphs, colours);
+  if (TrueColours* colours = true_colours_to_write(row0, col0)) {
+    const TrueColours colours_now = state.cell_colours;  // a local, which the stores cannot change
+    std::fill_n(colours, glyphs, colours_now);
   }
   if (glyphs < room) {
     state.cursor.col0 = col0 + static_cast<int>(glyphs);
@@ -357,6 +375,7 @@ void select_pablodraw_colour() {
 
 // Erased cells take the current attribute, so a coloured background fills
 // them, as on the PC.
+
 // Rows `first_row0` to `last_row0` of the page, as far as it has them,
 // erased whole: the first as any erase, the others copies of it (a clear
 // of the screen erases every row the page has so far).
@@ -369,7 +388,10 @@ void erase_rows(int first_row0, int last_row0) {
     const size_t at = cell_index(row0, 0);
     std::copy_n(state.cells.begin() + static_cast<std::ptrdiff_t>(first * 2), row_cells * 2,
                 state.cells.begin() + static_cast<std::ptrdiff_t>(at * 2));
-    if (!state.true_colours.empty())
+    if (state.true_colours.empty()) continue;
+    const uint8_t first_has = state.rows_with_true_colours[static_cast<size_t>(first_row0)];
+    state.rows_with_true_colours[static_cast<size_t>(row0)] = first_has;
+    if (first_has)
       std::copy_n(state.true_colours.begin() + static_cast<std::ptrdiff_t>(first), row_cells,
                   state.true_colours.begin() + static_cast<std::ptrdiff_t>(at));
   }
@@ -647,7 +669,8 @@ bool page_has_true_colours() { return state.picture_cols == 0 && !state.true_col
 const TrueColours* page_true_colours_row(int row0) {
   static const std::vector<TrueColours> kNone(formats::kMaxWidth);
   if (!page_has_true_colours()) return nullptr;
-  return row0 < state.rows ? state.true_colours.data() + cell_index(row0, 0) : kNone.data();
+  if (row0 >= state.rows || !state.rows_with_true_colours[static_cast<size_t>(row0)]) return kNone.data();
+  return state.true_colours.data() + cell_index(row0, 0);
 }
 
 int cursor_row0() { return state.cursor.row0; }
