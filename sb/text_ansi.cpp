@@ -159,7 +159,16 @@ void make_rows_to(int row0) {
 // `col0`: nullptr when the row has none and is to have none. The first
 // cell of exact colours gives the page its exact colours, and a row its own
 // when it first gets one, none set so far.
-TrueColours* true_colours_to_write(int row0, int col0) {
+TrueColours* true_colours_of_row_to_write(int row0, int col0);
+
+inline TrueColours* true_colours_to_write(int row0, int col0) {
+  if (!state.cell_colours.set &&
+      (state.true_colours.empty() || !state.rows_with_true_colours[static_cast<size_t>(row0)]))
+    return nullptr;  // most pages, and most rows of the rest
+  return true_colours_of_row_to_write(row0, col0);
+}
+
+TrueColours* true_colours_of_row_to_write(int row0, int col0) {
   const bool set = state.cell_colours.set;
   if (state.true_colours.empty()) {
     if (!set) return nullptr;
