@@ -2,6 +2,8 @@
 
 #include <chafa.h>
 
+#include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace platform::terminal {
@@ -23,6 +25,23 @@ ChafaCanvasMode canvas_mode(MosaicColors colors) {
       break;
   }
   return CHAFA_CANVAS_MODE_FGBG;
+}
+
+// libchafa shares each picture out among the threads of GLib's pool, as many
+// as there are cores unless told otherwise. Four already give a refresh in
+// less time than fifteen did (about 4.5 ms against 5.5), and each thread
+// more only costs CPU time. GLib's pool also keeps no more than two threads
+// waiting between pictures: the others ended after every refresh and were
+// started again for the next, which took nearly as much CPU time as the
+// picture itself. The pool's threads now wait for the next picture (asleep,
+// until GLib's idle time ends them).
+void share_pictures_among_few_threads() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const int threads = static_cast<int>(std::clamp(g_get_num_processors(), 1u, 4u));
+    chafa_set_n_threads(threads);
+    g_thread_pool_set_max_unused_threads(threads);
+  });
 }
 
 std::string cursor_to(int row0, int col0) {
@@ -47,6 +66,7 @@ struct MosaicPicture::Chafa {
 };
 
 MosaicPicture::MosaicPicture(MosaicColors colors) : chafa_(std::make_unique<Chafa>()), colors_(colors) {
+  share_pictures_among_few_threads();
   chafa_->symbols = chafa_symbol_map_new();
   // Whole, half, quarter and eighth blocks: the shapes that a pixel picture
   // breaks into, and that every font with the line-drawing characters has.
