@@ -1,6 +1,8 @@
 #include "presenters/terminal/mosaic_picture.h"
 
 #include <chafa.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <mutex>
@@ -44,6 +46,30 @@ void share_pictures_among_few_threads() {
   });
 }
 
+// The threads of libchafa's pool start with the signal mask of the thread
+// whose picture starts them, and stay for later pictures. Started while the
+// signals that come from outside are held back, they never take one of
+// those, and the program's handlers run on the thread that shows the
+// picture, as where no picture was ever drawn (a command's start, for one,
+// holds the requests to end back on that thread and counts on no other
+// thread taking them). Signals of a fault stay open: they go to the thread
+// at fault. Those that came meanwhile arrive when the picture is done.
+class OutsideSignalsHeldBack {
+ public:
+  OutsideSignalsHeldBack() {
+    sigset_t outside;
+    sigfillset(&outside);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) sigdelset(&outside, fault);
+    ::pthread_sigmask(SIG_BLOCK, &outside, &previous_);
+  }
+  ~OutsideSignalsHeldBack() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  OutsideSignalsHeldBack(const OutsideSignalsHeldBack&) = delete;
+  OutsideSignalsHeldBack& operator=(const OutsideSignalsHeldBack&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 std::string cursor_to(int row0, int col0) {
   return "\x1B[" + std::to_string(row0 + 1) + ";" + std::to_string(col0 + 1) + "H";
 }
@@ -84,6 +110,7 @@ MosaicPicture::~MosaicPicture() = default;
 
 std::string MosaicPicture::render(const VgaFrame& frame, const CellBox& box, bool whole) {
   if (box.cols <= 0 || box.rows <= 0) return {};
+  const OutsideSignalsHeldBack held_back;
   const bool same_box = chafa_->canvas != nullptr && box.cols == canvas_box_.cols && box.rows == canvas_box_.rows;
   if (!same_box) {
     if (chafa_->canvas != nullptr) chafa_canvas_unref(chafa_->canvas);
