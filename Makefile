@@ -48,11 +48,11 @@ test-sanitize: setup
 
 # The figures of the README's performance section, measured here: the
 # benchmarks' throughput, SB's first screen and its layout's instructions
-# a byte, the real programs on a pseudo terminal, then
-# daskview-shot --text against ansilove, and of a whole pack on one core
-# and on all, and the programs' start-up.
+# a byte, the real programs on a pseudo terminal, the XGA view's mosaic in
+# tmux, then daskview-shot --text against ansilove, and of a whole pack on
+# one core and on all, and the programs' start-up.
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench pack_bench bench_art daskview-shot SB
+	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench pack_bench mosaic_bench bench_art daskview-shot SB daskview
 	@scripts/fetch_art_corpus.sh $(BUILD)/art-corpus && scripts/make_test_packs.py $(BUILD)/test-packs $(BUILD)/art-corpus
 	@$(BUILD)/bin/xga_view_bench
 	@$(BUILD)/bin/sb_bench
@@ -63,6 +63,8 @@ bench: configure
 	@$(BUILD)/bin/formats_bench
 	@$(BUILD)/bin/stream_formats_bench
 	@$(BUILD)/bin/terminal_figures $(BUILD)/bin
+	@$(BUILD)/bin/mosaic_bench
+	@bench/mosaic_view_figures.sh $(BUILD)/bin $(BUILD)/art-corpus
 	@$(BUILD)/bin/text_shot_bench
 	@bench/pack_shot_figures.sh $(BUILD)
 	@bench/start_up_figures.py $(BUILD)/bin

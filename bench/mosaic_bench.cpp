@@ -63,8 +63,8 @@ void BM_MosaicRefresh80x25TrueColour(benchmark::State& state) { refresh(state, M
 void BM_MosaicChanges80x25TrueColour(benchmark::State& state) { changing_refresh(state, MosaicColors::direct); }
 void BM_MosaicRefresh80x25Indexed256(benchmark::State& state) { refresh(state, MosaicColors::indexed256); }
 
-BENCHMARK(BM_MosaicRefresh80x25TrueColour)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MosaicChanges80x25TrueColour)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MosaicRefresh80x25Indexed256)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MosaicRefresh80x25TrueColour)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_MosaicChanges80x25TrueColour)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_MosaicRefresh80x25Indexed256)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

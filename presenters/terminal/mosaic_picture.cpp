@@ -1,7 +1,11 @@
 #include "presenters/terminal/mosaic_picture.h"
 
 #include <chafa.h>
+#include <pthread.h>
+#include <signal.h>
 
+#include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace platform::terminal {
@@ -25,6 +29,48 @@ ChafaCanvasMode canvas_mode(MosaicColors colors) {
   return CHAFA_CANVAS_MODE_FGBG;
 }
 
+// libchafa shares each picture out among the threads of GLib's pool, as many
+// as there are cores unless told otherwise. Four already give a refresh in
+// less time than fifteen did on a machine of fifteen cores (about 4.5 ms
+// against 5.5), and each thread more only costs CPU time. GLib's pool also
+// keeps no more than two threads waiting between pictures: the others ended
+// after every refresh and were started again for the next, some 8 ms of CPU
+// time a refresh over the 13 ms of the picture's own work. The pool's
+// threads now wait for the next picture (asleep, until GLib's idle time
+// ends them).
+void share_pictures_among_few_threads() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const int threads = static_cast<int>(std::clamp(g_get_num_processors(), 1u, 4u));
+    chafa_set_n_threads(threads);
+    g_thread_pool_set_max_unused_threads(threads);
+  });
+}
+
+// The threads of libchafa's pool start with the signal mask of the thread
+// whose picture starts them, and stay for later pictures. Started while the
+// signals that come from outside are held back, they never take one of
+// those, and the program's handlers run on the thread that shows the
+// picture, as where no picture was ever drawn (a command's start, for one,
+// holds the requests to end back on that thread and counts on no other
+// thread taking them). Signals of a fault stay open: they go to the thread
+// at fault. Those that came meanwhile arrive when the picture is done.
+class OutsideSignalsHeldBack {
+ public:
+  OutsideSignalsHeldBack() {
+    sigset_t outside;
+    sigfillset(&outside);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) sigdelset(&outside, fault);
+    ::pthread_sigmask(SIG_BLOCK, &outside, &previous_);
+  }
+  ~OutsideSignalsHeldBack() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  OutsideSignalsHeldBack(const OutsideSignalsHeldBack&) = delete;
+  OutsideSignalsHeldBack& operator=(const OutsideSignalsHeldBack&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 std::string cursor_to(int row0, int col0) {
   return "\x1B[" + std::to_string(row0 + 1) + ";" + std::to_string(col0 + 1) + "H";
 }
@@ -47,6 +93,7 @@ struct MosaicPicture::Chafa {
 };
 
 MosaicPicture::MosaicPicture(MosaicColors colors) : chafa_(std::make_unique<Chafa>()), colors_(colors) {
+  share_pictures_among_few_threads();
   chafa_->symbols = chafa_symbol_map_new();
   // Whole, half, quarter and eighth blocks: the shapes that a pixel picture
   // breaks into, and that every font with the line-drawing characters has.
@@ -64,6 +111,7 @@ MosaicPicture::~MosaicPicture() = default;
 
 std::string MosaicPicture::render(const VgaFrame& frame, const CellBox& box, bool whole) {
   if (box.cols <= 0 || box.rows <= 0) return {};
+  const OutsideSignalsHeldBack held_back;
   const bool same_box = chafa_->canvas != nullptr && box.cols == canvas_box_.cols && box.rows == canvas_box_.rows;
   if (!same_box) {
     if (chafa_->canvas != nullptr) chafa_canvas_unref(chafa_->canvas);
