@@ -565,6 +565,74 @@ void reading_sequence(uint8_t c) {
   }
 }
 
+// --- Renditions met before ---------------------------------------------------
+
+// A drawing sets its colours with the same few dozen sequences over and
+// over: what ESC [ ... m did to the rendition is kept by its bytes and the
+// rendition it met, and done again without reading its numbers or going
+// through them one by one. Only text colours are kept (a 24-bit or 256
+// colour, before or after, is read anew); an answer never changes, so the
+// table outlives a file.
+struct RenditionMet {
+  uint64_t first = 0, second = 0;  // the bytes after ESC [ up to and with the "m", zeros after
+  uint16_t before = 0;             // the rendition met, packed; 0 for an empty entry
+  uint16_t after = 0;              // the rendition it left
+  uint8_t attribute = 0;           // and the attribute of that
+};
+constexpr int kRenditionsKept = 1024;
+struct {
+  std::array<RenditionMet, kRenditionsKept> entries;
+} renditions_met = {};
+
+// The rendition of text colours packed, with a bit above that is never 0.
+uint16_t packed_rendition() {
+  return static_cast<uint16_t>(state.foreground | state.background << 4 | state.bold << 8 | state.blink << 9 |
+                               state.reverse << 10 | 1 << 11);
+}
+
+void unpack_rendition(uint16_t packed) {
+  state.foreground = packed & 0x0F;
+  state.background = packed >> 4 & 0x0F;
+  state.bold = (packed >> 8 & 1) != 0;
+  state.blink = (packed >> 9 & 1) != 0;
+  state.reverse = (packed >> 10 & 1) != 0;
+}
+
+// The first byte of `word` that is not a digit, ":" or ";" (0x30 to 0x3B),
+// or 8 when all are: the lowest byte flagged is exact (see glyph_run_length).
+int parameter_bytes_in(uint64_t word) {
+  constexpr uint64_t kZeros = 0x3030303030303030u, kPastSemicolon = 0x7474747474747474u;
+  constexpr uint64_t kTopBits = 0x8080808080808080u;
+  const uint64_t values = word - kZeros;
+  const uint64_t outside = (values | (values + kPastSemicolon)) & kTopBits;
+  return outside == 0 ? 8 : std::countr_zero(outside) / 8;
+}
+
+// The bytes of ESC [ ... m at `at` (with 18 bytes to read) as a key;
+// returns the sequence's length, or 0 for another sequence or one longer
+// than the key holds.
+size_t rendition_key(const uint8_t* at, uint64_t& first, uint64_t& second) {
+  // `word`'s first `bytes` (1 to 8) bytes, the rest zeros.
+  const auto first_bytes = [](uint64_t word, int bytes) { return word & (~uint64_t{0} >> (64 - 8 * bytes)); };
+  std::memcpy(&first, at + 2, sizeof first);
+  if (const int n = parameter_bytes_in(first); n < 8) {
+    if (at[2 + n] != 'm') return 0;
+    first = first_bytes(first, n + 1);
+    second = 0;
+    return static_cast<size_t>(3 + n);
+  }
+  std::memcpy(&second, at + 10, sizeof second);
+  const int n = parameter_bytes_in(second);
+  if (n == 8 || at[10 + n] != 'm') return 0;
+  second = first_bytes(second, n + 1);
+  return static_cast<size_t>(11 + n);
+}
+
+RenditionMet& rendition_entry(uint64_t first, uint64_t second, uint16_t before) {
+  const uint64_t hash = (first ^ (second * 0xC2B2AE3D27D4EB4Fu) ^ before) * 0x9E3779B97F4A7C15u;
+  return renditions_met.entries[hash >> 54];  // the top 10 bits
+}
+
 // ESC [, numbers and ";", and a final byte, all of them before `end`,
 // carried out at once: two thirds of a drawing's bytes are such sequences
 // (colours and moves, seven bytes on average), and one loop over them costs
@@ -573,6 +641,21 @@ void reading_sequence(uint8_t c) {
 // which is then read a byte at a time from its ESC as it came.
 size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
   if (end - at < 3 || at[1] != '[') return 0;
+  // A rendition of text colours met before, done again.
+  uint64_t first = 0, second = 0;
+  uint16_t before = 0;  // stays 0 when the sequence is not one to keep
+  if (end - at >= 18 && !state.true_foreground && !state.true_background) {
+    if (const size_t length = rendition_key(at, first, second); length > 0) {
+      before = packed_rendition();
+      if (const RenditionMet& met = rendition_entry(first, second, before);
+          met.before == before && met.first == first && met.second == second) {
+        unpack_rendition(met.after);
+        state.attribute = met.attribute;
+        state.cell_colours = {};
+        return length;
+      }
+    }
+  }
   state.parameters = {};
   int count = 0;  // parameters begun, as reading_sequence counts them
   for (const uint8_t* byte = at + 2;;) {
@@ -596,8 +679,14 @@ size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
     }
     if (!is_final_byte(c)) return 0;
     state.parameter_count = count;
-    if (c == 'm') select_graphic_rendition();  // most sequences of all
-    else carry_out(c);
+    if (c == 'm') {  // most sequences of all
+      select_graphic_rendition();
+      // Kept unless it gave a colour of its own, which is read anew each time.
+      if (before != 0 && !state.true_foreground && !state.true_background)
+        rendition_entry(first, second, before) = {first, second, before, packed_rendition(), state.attribute};
+    } else {
+      carry_out(c);
+    }
     return static_cast<size_t>(byte + 1 - at);
   }
 }

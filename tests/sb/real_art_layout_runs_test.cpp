@@ -114,6 +114,13 @@ TEST(LayoutInRuns, StopsWhereTheBytesMustTakeOver) {
       {"a sequence begun over another", "\x1b[31\x1b[42m*", 80},
       {"cursor moves, saves and erases", "abc\x1b[s\x1b[10;10Hxyz\x1b[u\x1b[K\x1b[2A\x1b[3B\x1b[1J\x1b[0J\x1b[2Jq", 80},
       {"colours of 24 bits and of the 256", "\x1b[1;200;10;10t*\x1b[0;5;6;7t*\x1b[38;5;200m*\x1b[48;2;1;2;3m*\x1b[0m*", 80},
+      // The same renditions met again over other renditions: each time
+      // with every part of what came before (reverse, bold, blink, the
+      // colours), and after a colour of its own.
+      {"renditions met again", std::string(3, '.') +
+           "\x1b[7m\x1b[31mA\x1b[31mB\x1b[27m\x1b[31mC\x1b[7m\x1b[31mD\x1b[1m\x1b[32mE\x1b[22m\x1b[32mF"
+           "\x1b[5m\x1b[44mG\x1b[25m\x1b[44mH\x1b[0;1;5;7;33;41mI\x1b[0;1;5;7;33;41mJ\x1b[38;5;9m\x1b[31mK"
+           "\x1b[1;9;9;9t\x1b[31mL\x1b[0m\x1b[31mM\x1b[48;5;3m\x1b[31mN" + std::string(40, '.'), 80},
       {"a tune and the text after it", "ab\x1b[MFT120L4CDE\x0e" "cd\x1b[NO3A\x1b[1mx", 80},
       {"a tune cut by byte 26", std::string("\x1b[MBCDE\x1a" "x", 9), 80},
       {"the row limit", std::string("\x1b[99998;1H") + long_row + "\n\n\nq", 80},
