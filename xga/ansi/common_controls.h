@@ -159,4 +159,37 @@ inline int take_common_control(const uint8_t* text, int count, HeldView& v) {
   }
 }
 
+namespace detail {
+
+// The final bytes the interpreter carries out something for; after
+// parameters, every other one ends the sequence, which is then dropped.
+inline constexpr std::array<bool, 256> kActingFinal = [] {
+  std::array<bool, 256> acting{};
+  for (uint8_t final_byte : {'A', 'B', 'C', 'D', 'F', 'H', 'f', 'h', 'J', 'm'}) acting[final_byte] = true;
+  return acting;
+}();
+
+// Sequences longer than this are left to the interpreter, which holds a
+// sequence up to its buffer's size.
+inline constexpr int kLongestDroppedSequence = 32;
+static_assert(kLongestDroppedSequence < kBufferBytes);
+
+}  // namespace detail
+
+// With the interpreter in plain text, the bytes of a whole sequence at
+// `text` within `count` that the interpreter would read and drop: ESC [,
+// parameters the first of which starts with a digit, and a final byte that
+// carries out nothing, as the "t" of a 24-bit colour (ESC [ 1 ; 200 ; 160 ;
+// 126 t), which a picture of the palette's colours has no use for. 0 for
+// anything else, which the interpreter takes.
+inline int take_dropped_sequence(const uint8_t* text, int count) {
+  using namespace detail;
+  if (count < 3 || text[0] != kEscape || text[1] != '[' || static_cast<unsigned>(text[2] - '0') > 9) return 0;
+  const int limit = count < kLongestDroppedSequence ? count : kLongestDroppedSequence;
+  int at = 3;
+  while (at < limit && (kByteClass[text[at]] & kParameterByte)) ++at;
+  if (at == limit || kActingFinal[text[at]]) return 0;
+  return at + 1;
+}
+
 }  // namespace ansi

@@ -120,7 +120,8 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
   const uint8_t* at = text;
   while (at != end) {
     if (!ansi::is_glyph(*at)) {
-      const int taken = ansi::take_common_control(at, static_cast<int>(end - at), v);
+      int taken = ansi::take_common_control(at, static_cast<int>(end - at), v);
+      if (taken == 0) taken = ansi::take_dropped_sequence(at, static_cast<int>(end - at));
       if (taken == 0) break;
       at += taken;
       cell_colours = &colours_of_pair(v.colours & ansi::kPairBits);
