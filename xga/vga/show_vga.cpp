@@ -1,6 +1,11 @@
 #include "xga/vga/show_vga.h"
 
+#include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "xga/ansi/ansi.h"
 #include "xga/ansi/common_controls.h"
@@ -30,33 +35,44 @@ constexpr int kWindowBytes = platform::kVgaWindowBytes;
 // test still see it one byte at a time.
 constexpr int kChunkBytes = 64 * 1024;
 
+// What a sequence does in the drawing loop, remembered by its bytes: a
+// file sends the same few hundred sequences over and over, and reading one
+// anew costs several times as much as looking it up. One the loop carries
+// out changes the colours by one rule, as each of its renditions does (the
+// rules of several renditions make one again), and may move the cursor
+// forward; any other is the interpreter's.
+constexpr int kLongestRememberedSequence = 16;
+constexpr int kRememberedSequences = 1 << 10;
+struct alignas(32) SequenceEffect {  // two to a cache line
+  uint8_t bytes[kLongestRememberedSequence];  // the sequence, then zeros; all zeros: none yet
+  bool taken_here;                            // false: the interpreter's
+  uint8_t keep, set, with_high;  // colours = (colours & keep) | set | ((colours >> 4) & with_high)
+  int16_t forward;               // cells the cursor moves forward
+};
+
 struct {
   uint8_t chunk[kChunkBytes];
-  // What each pair of colours has drawn with so far in this view, so that a
-  // run of cells starts without looking its mixes up again. Within a view
-  // only the shade step changes the colour partition, and it does so only
-  // for a mix still unsettled here. A pair is found by its foreground in
-  // bits 0-3 and its background in bits 4-6, as the drawing loop holds
-  // the colours.
+  // A sequence's effect is the same wherever it stands, so what is
+  // remembered holds in every view.
+  SequenceEffect effects[kRememberedSequences];
+  // What each pair of colours draws with in this view, so that a run of
+  // cells starts without looking its mixes up again. All are made as the
+  // view starts, from the colour partition as it stands: within a view
+  // only the shade step changes the partition, and it does so only for a
+  // mix still unsettled here, through the pair itself. A pair is found by
+  // its foreground in bits 0-3 and its background in bits 4-6, as the
+  // drawing loop holds the colours.
   std::optional<CellColours> pairs[ansi::kPairBits + 1];
 } state;
 static_assert(kForegrounds == 16 && kBackgrounds == 8);
 
-// Out of the drawing loop's way: a pair is made once a view, and the loop
-// keeps its registers across the look-up of one already made.
-[[gnu::noinline]] void make_pair(uint8_t pair_bits) {
-  state.pairs[pair_bits].emplace(static_cast<int16_t>(pair_bits & 0x0F), static_cast<int16_t>(pair_bits >> 4));
-}
-
-CellColours& colours_of_pair(uint8_t pair_bits) {
-  if (!state.pairs[pair_bits]) make_pair(pair_bits);
-  return *state.pairs[pair_bits];
-}
+CellColours& colours_of_pair(uint8_t pair_bits) { return *state.pairs[pair_bits]; }
 
 CellColours& colours_of(int16_t fg, int16_t bg) { return colours_of_pair(static_cast<uint8_t>(fg | bg << 4)); }
 
-void forget_colour_pairs() {
-  for (auto& pair : state.pairs) pair.reset();
+void make_colour_pairs() {
+  for (int pair_bits = 0; pair_bits <= ansi::kPairBits; ++pair_bits)
+    state.pairs[pair_bits].emplace(static_cast<int16_t>(pair_bits & 0x0F), static_cast<int16_t>(pair_bits >> 4));
 }
 
 int16_t wrap16(int value) { return static_cast<int16_t>(value); }
@@ -102,6 +118,93 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
   return text;
 }
 
+// The cursor advance past the row's last cell, as advance_cursor makes it.
+void to_next_row(ansi::HeldView& v) {
+  v.pixely = wrap16(v.pixely + 1);
+  if (v.pixely > kLastRow) {
+    v.pixely = 0;
+    v.xmin = wrap16(v.xmin + kColumnStride);
+  }
+  v.pixelx = v.xmin;
+}
+
+// Carries out the control at `text[0]` (not a glyph) when it is one the
+// drawing loop takes, on `v`, and returns the bytes it took; 0 for the
+// interpreter's.
+int take_control(const uint8_t* text, int count, ansi::HeldView& v) {
+  int taken = ansi::take_common_control(text, count, v);
+  if (taken == 0) taken = ansi::take_dropped_sequence(text, count);
+  return taken;
+}
+
+// The effect of the sequence of `length` bytes at `text` (within `count`)
+// in the drawing loop, worked out from what it does to three views: bits
+// set in every colour whatever they were, bits kept, and bit 7 moved down
+// to 3 each show in one of them.
+SequenceEffect effect_of(const uint8_t* text, int length, int count) {
+  SequenceEffect effect = {};
+  std::memcpy(effect.bytes, text, static_cast<std::size_t>(length));
+  constexpr uint8_t kProbes[] = {0x00, 0x7F, 0x80};
+  ansi::HeldView after[3];
+  for (int k = 0; k < 3; ++k) {
+    after[k] = {0, 0, 0, kProbes[k]};
+    if (take_control(text, count, after[k]) != length || after[k].pixely != 0 || after[k].xmin != 0) return effect;
+  }
+  effect.taken_here = true;
+  effect.set = after[0].colours;
+  effect.keep = static_cast<uint8_t>((after[1].colours & 0x7F) | (after[2].colours & 0x80));
+  effect.with_high = static_cast<uint8_t>(after[2].colours & 0x08);
+  effect.forward = after[0].pixelx;
+  return effect;
+}
+
+// The length of the sequence at `text`, ESC [, a digit, parameters and a
+// final byte, when it ends within kLongestRememberedSequence bytes, which
+// must be readable; 0 otherwise. Its bytes are also copied to `key`, zeros
+// after them.
+#if defined(__SSE2__)
+int sequence_length(const uint8_t* text, __m128i& key) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  // Bytes from 128 on are negative here and fail the first test.
+  const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                       _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+  const __m128i parameters = _mm_or_si128(digits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
+  const auto found = static_cast<unsigned>(_mm_movemask_epi8(parameters));
+  if ((static_cast<unsigned>(_mm_movemask_epi8(digits)) & 4) == 0) return 0;  // ESC [ and no digit
+  const int final_at = __builtin_ctz(~(found | 3u));
+  if (final_at >= kLongestRememberedSequence) return 0;
+  const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  key = _mm_and_si128(bytes, _mm_cmplt_epi8(places, _mm_set1_epi8(static_cast<char>(final_at + 1))));
+  return final_at + 1;
+}
+#endif
+
+// Carries out the control at `text[0]` (not a glyph), as take_control
+// does, looking a sequence's effect up where it was met before.
+int take_remembered_control(const uint8_t* text, int count, ansi::HeldView& v) {
+#if defined(__SSE2__)
+  if (text[0] == ansi::detail::kEscape && text[1] == '[' && count >= kLongestRememberedSequence) {
+    __m128i key;
+    const int length = sequence_length(text, key);
+    if (length != 0) {
+      uint64_t halves[2];
+      std::memcpy(halves, &key, sizeof halves);
+      const auto slot = static_cast<std::size_t>(
+          (halves[0] * 0x9E3779B97F4A7C15u ^ halves[1] * 0xC2B2AE3D27D4EB4Fu) >> (64 - 10));
+      static_assert(kRememberedSequences == 1 << 10);
+      SequenceEffect& effect = state.effects[slot];
+      const __m128i known = _mm_loadu_si128(reinterpret_cast<const __m128i*>(effect.bytes));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(key, known)) != 0xFFFF) effect = effect_of(text, length, count);
+      if (!effect.taken_here) return 0;
+      v.colours = static_cast<uint8_t>((v.colours & effect.keep) | effect.set | ((v.colours >> 4) & effect.with_high));
+      v.pixelx = wrap16(v.pixelx + effect.forward);
+      return length;
+    }
+  }
+#endif
+  return take_control(text, count, v);
+}
+
 // Plain text as art files are made of it: runs of glyphs, which the
 // interpreter would only mark for drawing one after another, and between
 // them the common controls (line feeds, colour changes, cursor forward),
@@ -120,8 +223,7 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
   const uint8_t* at = text;
   while (at != end) {
     if (!ansi::is_glyph(*at)) {
-      int taken = ansi::take_common_control(at, static_cast<int>(end - at), v);
-      if (taken == 0) taken = ansi::take_dropped_sequence(at, static_cast<int>(end - at));
+      const int taken = take_remembered_control(at, static_cast<int>(end - at), v);
       if (taken == 0) break;
       at += taken;
       cell_colours = &colours_of_pair(v.colours & ansi::kPairBits);
@@ -129,9 +231,28 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
     }
     // The cells up to the end of the cursor's row go in one stretch: the
     // row and whether it can be drawn stay the same, and x only counts up.
+    const int16_t last = wrap16(v.xmin + kLastCell);
+    // Nearly always the cursor lies within its column, on a row that is
+    // drawn, and the rest of the row within the window: the run goes in
+    // at once, up to a control, a mix met for the first time (taken the
+    // long way below) or the row's end.
+    if (v.pixelx <= last && drawable_row(v.pixely)) {
+      const int room = last - v.pixelx + 1;
+      const auto first_top = static_cast<uint16_t>(ytable[2 * v.pixely] + v.pixelx);
+      if (first_top + room + kRowBytes <= kWindowBytes) {
+        const uint8_t* const stretch_end = end - at < room ? end : at + room;
+        const uint8_t* const start = at;
+        at = draw_cells(at, stretch_end, window + first_top, *cell_colours);
+        v.pixelx = wrap16(v.pixelx + static_cast<int>(at - start));
+        if (at == stretch_end) {
+          if (v.pixelx > last) to_next_row(v);
+          continue;
+        }
+        if (!ansi::is_glyph(*at)) continue;
+      }
+    }
     // (A cursor right of its column's last cell goes on by single cells,
     // through the 16-bit wrap, as advance_cursor takes it.)
-    const int16_t last = wrap16(v.xmin + kLastCell);
     const int room = v.pixelx <= last ? last - v.pixelx + 1 : 1;
     const uint8_t* const stretch_end = end - at < room ? end : at + room;
     const uint8_t* const start = at;
@@ -176,14 +297,7 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
       }
     }
     v.pixelx = wrap16(v.pixelx + static_cast<int>(at - start));
-    if (v.pixelx <= last) continue;  // the run ended inside the row
-    // The cursor advance past the row's last cell, as advance_cursor makes it.
-    v.pixely = wrap16(v.pixely + 1);
-    if (v.pixely > kLastRow) {
-      v.pixely = 0;
-      v.xmin = wrap16(v.xmin + kColumnStride);
-    }
-    v.pixelx = v.xmin;
+    if (v.pixelx > last) to_next_row(v);
   }
   ansi::put_back(v, view);
   return static_cast<int>(at - text);
@@ -238,7 +352,7 @@ int show_vga(const char* fname) {
   view.color = 7;
   view.bcolor = 0;
   view.high = 0;
-  forget_colour_pairs();
+  make_colour_pairs();
   // Keys typed before the view began are not meant to stop it. They are
   // dropped before the screen changes: the PC switched modes in no time,
   // but a terminal shows the switch while the program goes on, and a key
