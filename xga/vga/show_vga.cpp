@@ -1,11 +1,6 @@
 #include "xga/vga/show_vga.h"
 
-#include <cstring>
 #include <optional>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "xga/ansi/ansi.h"
 #include "xga/ansi/common_controls.h"
@@ -35,26 +30,8 @@ constexpr int kWindowBytes = platform::kVgaWindowBytes;
 // test still see it one byte at a time.
 constexpr int kChunkBytes = 64 * 1024;
 
-// What a sequence does in the drawing loop, remembered by its bytes: a
-// file sends the same few hundred sequences over and over, and reading one
-// anew costs several times as much as looking it up. One the loop carries
-// out changes the colours by one rule, as each of its renditions does (the
-// rules of several renditions make one again), and may move the cursor
-// forward; any other is the interpreter's.
-constexpr int kLongestRememberedSequence = 16;
-constexpr int kRememberedSequences = 1 << 10;
-struct alignas(32) SequenceEffect {  // two to a cache line
-  uint8_t bytes[kLongestRememberedSequence];  // the sequence, then zeros; all zeros: none yet
-  bool taken_here;                            // false: the interpreter's
-  uint8_t keep, set, with_high;  // colours = (colours & keep) | set | ((colours >> 4) & with_high)
-  int16_t forward;               // cells the cursor moves forward
-};
-
 struct {
   uint8_t chunk[kChunkBytes];
-  // A sequence's effect is the same wherever it stands, so what is
-  // remembered holds in every view.
-  SequenceEffect effects[kRememberedSequences];
   // What each pair of colours draws with in this view, so that a run of
   // cells starts without looking its mixes up again. All are made as the
   // view starts, from the colour partition as it stands: within a view
@@ -137,74 +114,6 @@ int take_control(const uint8_t* text, int count, ansi::HeldView& v) {
   return taken;
 }
 
-// The effect of the sequence of `length` bytes at `text` (within `count`)
-// in the drawing loop, worked out from what it does to three views: bits
-// set in every colour whatever they were, bits kept, and bit 7 moved down
-// to 3 each show in one of them.
-SequenceEffect effect_of(const uint8_t* text, int length, int count) {
-  SequenceEffect effect = {};
-  std::memcpy(effect.bytes, text, static_cast<std::size_t>(length));
-  constexpr uint8_t kProbes[] = {0x00, 0x7F, 0x80};
-  ansi::HeldView after[3];
-  for (int k = 0; k < 3; ++k) {
-    after[k] = {0, 0, 0, kProbes[k]};
-    if (take_control(text, count, after[k]) != length || after[k].pixely != 0 || after[k].xmin != 0) return effect;
-  }
-  effect.taken_here = true;
-  effect.set = after[0].colours;
-  effect.keep = static_cast<uint8_t>((after[1].colours & 0x7F) | (after[2].colours & 0x80));
-  effect.with_high = static_cast<uint8_t>(after[2].colours & 0x08);
-  effect.forward = after[0].pixelx;
-  return effect;
-}
-
-// The length of the sequence at `text`, ESC [, a digit, parameters and a
-// final byte, when it ends within kLongestRememberedSequence bytes, which
-// must be readable; 0 otherwise. Its bytes are also copied to `key`, zeros
-// after them.
-#if defined(__SSE2__)
-int sequence_length(const uint8_t* text, __m128i& key) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-  // Bytes from 128 on are negative here and fail the first test.
-  const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
-                                       _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
-  const __m128i parameters = _mm_or_si128(digits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
-  const auto found = static_cast<unsigned>(_mm_movemask_epi8(parameters));
-  if ((static_cast<unsigned>(_mm_movemask_epi8(digits)) & 4) == 0) return 0;  // ESC [ and no digit
-  const int final_at = __builtin_ctz(~(found | 3u));
-  if (final_at >= kLongestRememberedSequence) return 0;
-  const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  key = _mm_and_si128(bytes, _mm_cmplt_epi8(places, _mm_set1_epi8(static_cast<char>(final_at + 1))));
-  return final_at + 1;
-}
-#endif
-
-// Carries out the control at `text[0]` (not a glyph), as take_control
-// does, looking a sequence's effect up where it was met before.
-int take_remembered_control(const uint8_t* text, int count, ansi::HeldView& v) {
-#if defined(__SSE2__)
-  if (text[0] == ansi::detail::kEscape && text[1] == '[' && count >= kLongestRememberedSequence) {
-    __m128i key;
-    const int length = sequence_length(text, key);
-    if (length != 0) {
-      uint64_t halves[2];
-      std::memcpy(halves, &key, sizeof halves);
-      const auto slot = static_cast<std::size_t>(
-          (halves[0] * 0x9E3779B97F4A7C15u ^ halves[1] * 0xC2B2AE3D27D4EB4Fu) >> (64 - 10));
-      static_assert(kRememberedSequences == 1 << 10);
-      SequenceEffect& effect = state.effects[slot];
-      const __m128i known = _mm_loadu_si128(reinterpret_cast<const __m128i*>(effect.bytes));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi8(key, known)) != 0xFFFF) effect = effect_of(text, length, count);
-      if (!effect.taken_here) return 0;
-      v.colours = static_cast<uint8_t>((v.colours & effect.keep) | effect.set | ((v.colours >> 4) & effect.with_high));
-      v.pixelx = wrap16(v.pixelx + effect.forward);
-      return length;
-    }
-  }
-#endif
-  return take_control(text, count, v);
-}
-
 // Plain text as art files are made of it: runs of glyphs, which the
 // interpreter would only mark for drawing one after another, and between
 // them the common controls (line feeds, colour changes, cursor forward),
@@ -223,7 +132,7 @@ int take_remembered_control(const uint8_t* text, int count, ansi::HeldView& v) {
   const uint8_t* at = text;
   while (at != end) {
     if (!ansi::is_glyph(*at)) {
-      const int taken = take_remembered_control(at, static_cast<int>(end - at), v);
+      const int taken = take_control(at, static_cast<int>(end - at), v);
       if (taken == 0) break;
       at += taken;
       cell_colours = &colours_of_pair(v.colours & ansi::kPairBits);

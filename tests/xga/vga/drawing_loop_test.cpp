@@ -1,7 +1,7 @@
-// The XGA view's drawing loop takes the sequences of real art in its own
-// ways: inline, and by what a sequence met before did. Whatever the way,
-// its pixels, colour tables and cursor must be those of the interpreter fed
-// one byte at a time and every cell plotted by the rules.
+// The XGA view's drawing loop takes the sequences and glyph runs of real
+// art in its own ways, inline. Whatever the way, its pixels, colour tables
+// and cursor must be those of the interpreter fed one byte at a time and
+// every cell plotted by the rules.
 
 #include <cstring>
 #include <string>
@@ -111,31 +111,18 @@ const std::vector<std::string>& real_art_sequences() {
   return table;
 }
 
-// Each sequence after each of a few colour states, twice, the second time
-// met before; between them glyphs of every kind of cell, and line ends.
-TEST_F(DrawingLoop, RealArtSequencesMetAgainInOtherColours) {
+// Each sequence after each of a few colour states; between them glyphs of
+// every kind of cell, line ends, and runs that go on past the row's end.
+TEST_F(DrawingLoop, RealArtSequencesInEveryColourState) {
   const char* const states[] = {ESC "[0m", ESC "[1;31;44m", ESC "[0;33;41m", ESC "[1;37m" ESC "[40m"};
   std::string text;
-  for (int round = 0; round < 2; ++round)
-    for (const char* state : states)
-      for (const std::string& sequence : real_art_sequences()) {
-        text += state;
-        text += "A" + sequence + "\xdb\xdf\xb0\xb1\xb2\xdd 1;m";
-        text += sequence + sequence + "\r\n";
-      }
-  expect_drawn_by_the_rules(text);
-}
-
-// Far more sequences than the view remembers, each met several times, so
-// that what it remembers is replaced again and again.
-TEST_F(DrawingLoop, MoreSequencesThanAreRemembered) {
-  std::string text;
-  for (int round = 0; round < 3; ++round)
-    for (int k = 0; k < 5000; k += 7) {
-      const std::string n = std::to_string(k % 100), m = std::to_string(k / 100);
-      text += ESC "[" + n + ";" + m + "m" + "x\xb1" ESC "[" + m + ";" + n + ";" + std::to_string(k) + "t";
-      text += ESC "[" + std::to_string(k % 48) + "C" "y";
+  for (const char* state : states)
+    for (const std::string& sequence : real_art_sequences()) {
+      text += state;
+      text += "A" + sequence + "\xdb\xdf\xb0\xb1\xb2\xdd 1;m";
+      text += sequence + sequence + "\r\n";
     }
+  for (const char* state : states) text += state + std::string(200, '\xb1') + ESC "[70C" + std::string(30, 'x');
   expect_drawn_by_the_rules(text);
 }
 
