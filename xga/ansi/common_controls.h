@@ -3,8 +3,10 @@
 // feed, a colour change (ESC [ 0 ; 1 ; 37 ; 44 m) and a cursor forward over
 // blank cells (ESC [ 12 C). The XGA view meets one every few cells, and
 // takes them in its drawing loop, on its own copy of the view held in
-// registers; every other control goes through the interpreter byte by byte.
-// The interpreter carries out these ones by the same rules below.
+// registers, and passes over the sequences that change nothing in it (a
+// PabloDraw 24-bit colour, ESC [ 1 ; 200 ; 160 ; 126 t); every other
+// control goes through the interpreter byte by byte. The interpreter
+// carries out these ones by the same rules below.
 
 #include <array>
 #include <cstdint>

@@ -116,7 +116,8 @@ int take_control(const uint8_t* text, int count, ansi::HeldView& v) {
 
 // Plain text as art files are made of it: runs of glyphs, which the
 // interpreter would only mark for drawing one after another, and between
-// them the common controls (line feeds, colour changes, cursor forward),
+// them the common controls (line feeds, colour changes, cursor forward)
+// and the sequences the interpreter would read and drop (24-bit colours),
 // all taken here without going through the interpreter byte by byte;
 // returns how many bytes were taken. It stops before any other control,
 // which is the interpreter's. The view is held in a local copy meanwhile:
