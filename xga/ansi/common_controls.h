@@ -3,8 +3,10 @@
 // feed, a colour change (ESC [ 0 ; 1 ; 37 ; 44 m) and a cursor forward over
 // blank cells (ESC [ 12 C). The XGA view meets one every few cells, and
 // takes them in its drawing loop, on its own copy of the view held in
-// registers; every other control goes through the interpreter byte by byte.
-// The interpreter carries out these ones by the same rules below.
+// registers, and passes over the sequences that change nothing in it (a
+// PabloDraw 24-bit colour, ESC [ 1 ; 200 ; 160 ; 126 t); every other
+// control goes through the interpreter byte by byte. The interpreter
+// carries out these ones by the same rules below.
 
 #include <array>
 #include <cstdint>
@@ -157,6 +159,39 @@ inline int take_common_control(const uint8_t* text, int count, HeldView& v) {
     if (next != ';' || at > kLastInlineParameterStart) return 0;
     colours = with_rendition(colours, n);
   }
+}
+
+namespace detail {
+
+// The final bytes the interpreter carries out something for; after
+// parameters, every other one ends the sequence, which is then dropped.
+inline constexpr std::array<bool, 256> kActingFinal = [] {
+  std::array<bool, 256> acting{};
+  for (uint8_t final_byte : {'A', 'B', 'C', 'D', 'F', 'H', 'f', 'h', 'J', 'm'}) acting[final_byte] = true;
+  return acting;
+}();
+
+// Sequences longer than this are left to the interpreter, which holds a
+// sequence up to its buffer's size.
+inline constexpr int kLongestDroppedSequence = 32;
+static_assert(kLongestDroppedSequence < kBufferBytes);
+
+}  // namespace detail
+
+// With the interpreter in plain text, the bytes of a whole sequence at
+// `text` within `count` that the interpreter would read and drop: ESC [,
+// parameters the first of which starts with a digit, and a final byte that
+// carries out nothing, as the "t" of a 24-bit colour (ESC [ 1 ; 200 ; 160 ;
+// 126 t), which a picture of the palette's colours has no use for. 0 for
+// anything else, which the interpreter takes.
+inline int take_dropped_sequence(const uint8_t* text, int count) {
+  using namespace detail;
+  if (count < 3 || text[0] != kEscape || text[1] != '[' || static_cast<unsigned>(text[2] - '0') > 9) return 0;
+  const int limit = count < kLongestDroppedSequence ? count : kLongestDroppedSequence;
+  int at = 3;
+  while (at < limit && (kByteClass[text[at]] & kParameterByte)) ++at;
+  if (at == limit || kActingFinal[text[at]]) return 0;
+  return at + 1;
 }
 
 }  // namespace ansi

@@ -32,31 +32,24 @@ constexpr int kChunkBytes = 64 * 1024;
 
 struct {
   uint8_t chunk[kChunkBytes];
-  // What each pair of colours has drawn with so far in this view, so that a
-  // run of cells starts without looking its mixes up again. Within a view
-  // only the shade step changes the colour partition, and it does so only
-  // for a mix still unsettled here. A pair is found by its foreground in
-  // bits 0-3 and its background in bits 4-6, as the drawing loop holds
-  // the colours.
+  // What each pair of colours draws with in this view, so that a run of
+  // cells starts without looking its mixes up again. All are made as the
+  // view starts, from the colour partition as it stands: within a view
+  // only the shade step changes the partition, and it does so only for a
+  // mix still unsettled here, through the pair itself. A pair is found by
+  // its foreground in bits 0-3 and its background in bits 4-6, as the
+  // drawing loop holds the colours.
   std::optional<CellColours> pairs[ansi::kPairBits + 1];
 } state;
 static_assert(kForegrounds == 16 && kBackgrounds == 8);
 
-// Out of the drawing loop's way: a pair is made once a view, and the loop
-// keeps its registers across the look-up of one already made.
-[[gnu::noinline]] void make_pair(uint8_t pair_bits) {
-  state.pairs[pair_bits].emplace(static_cast<int16_t>(pair_bits & 0x0F), static_cast<int16_t>(pair_bits >> 4));
-}
-
-CellColours& colours_of_pair(uint8_t pair_bits) {
-  if (!state.pairs[pair_bits]) make_pair(pair_bits);
-  return *state.pairs[pair_bits];
-}
+CellColours& colours_of_pair(uint8_t pair_bits) { return *state.pairs[pair_bits]; }
 
 CellColours& colours_of(int16_t fg, int16_t bg) { return colours_of_pair(static_cast<uint8_t>(fg | bg << 4)); }
 
-void forget_colour_pairs() {
-  for (auto& pair : state.pairs) pair.reset();
+void make_colour_pairs() {
+  for (int pair_bits = 0; pair_bits <= ansi::kPairBits; ++pair_bits)
+    state.pairs[pair_bits].emplace(static_cast<int16_t>(pair_bits & 0x0F), static_cast<int16_t>(pair_bits >> 4));
 }
 
 int16_t wrap16(int value) { return static_cast<int16_t>(value); }
@@ -102,9 +95,29 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
   return text;
 }
 
+// The cursor advance past the row's last cell, as advance_cursor makes it.
+void to_next_row(ansi::HeldView& v) {
+  v.pixely = wrap16(v.pixely + 1);
+  if (v.pixely > kLastRow) {
+    v.pixely = 0;
+    v.xmin = wrap16(v.xmin + kColumnStride);
+  }
+  v.pixelx = v.xmin;
+}
+
+// Carries out the control at `text[0]` (not a glyph) when it is one the
+// drawing loop takes, on `v`, and returns the bytes it took; 0 for the
+// interpreter's.
+int take_control(const uint8_t* text, int count, ansi::HeldView& v) {
+  int taken = ansi::take_common_control(text, count, v);
+  if (taken == 0) taken = ansi::take_dropped_sequence(text, count);
+  return taken;
+}
+
 // Plain text as art files are made of it: runs of glyphs, which the
 // interpreter would only mark for drawing one after another, and between
-// them the common controls (line feeds, colour changes, cursor forward),
+// them the common controls (line feeds, colour changes, cursor forward)
+// and the sequences the interpreter would read and drop (24-bit colours),
 // all taken here without going through the interpreter byte by byte;
 // returns how many bytes were taken. It stops before any other control,
 // which is the interpreter's. The view is held in a local copy meanwhile:
@@ -120,7 +133,7 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
   const uint8_t* at = text;
   while (at != end) {
     if (!ansi::is_glyph(*at)) {
-      const int taken = ansi::take_common_control(at, static_cast<int>(end - at), v);
+      const int taken = take_control(at, static_cast<int>(end - at), v);
       if (taken == 0) break;
       at += taken;
       cell_colours = &colours_of_pair(v.colours & ansi::kPairBits);
@@ -128,9 +141,28 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
     }
     // The cells up to the end of the cursor's row go in one stretch: the
     // row and whether it can be drawn stay the same, and x only counts up.
+    const int16_t last = wrap16(v.xmin + kLastCell);
+    // Nearly always the cursor lies within its column, on a row that is
+    // drawn, and the rest of the row within the window: the run goes in
+    // at once, up to a control, a mix met for the first time (taken the
+    // long way below) or the row's end.
+    if (v.pixelx <= last && drawable_row(v.pixely)) {
+      const int room = last - v.pixelx + 1;
+      const auto first_top = static_cast<uint16_t>(ytable[2 * v.pixely] + v.pixelx);
+      if (first_top + room + kRowBytes <= kWindowBytes) {
+        const uint8_t* const stretch_end = end - at < room ? end : at + room;
+        const uint8_t* const start = at;
+        at = draw_cells(at, stretch_end, window + first_top, *cell_colours);
+        v.pixelx = wrap16(v.pixelx + static_cast<int>(at - start));
+        if (at == stretch_end) {
+          if (v.pixelx > last) to_next_row(v);
+          continue;
+        }
+        if (!ansi::is_glyph(*at)) continue;
+      }
+    }
     // (A cursor right of its column's last cell goes on by single cells,
     // through the 16-bit wrap, as advance_cursor takes it.)
-    const int16_t last = wrap16(v.xmin + kLastCell);
     const int room = v.pixelx <= last ? last - v.pixelx + 1 : 1;
     const uint8_t* const stretch_end = end - at < room ? end : at + room;
     const uint8_t* const start = at;
@@ -175,14 +207,7 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
       }
     }
     v.pixelx = wrap16(v.pixelx + static_cast<int>(at - start));
-    if (v.pixelx <= last) continue;  // the run ended inside the row
-    // The cursor advance past the row's last cell, as advance_cursor makes it.
-    v.pixely = wrap16(v.pixely + 1);
-    if (v.pixely > kLastRow) {
-      v.pixely = 0;
-      v.xmin = wrap16(v.xmin + kColumnStride);
-    }
-    v.pixelx = v.xmin;
+    if (v.pixelx > last) to_next_row(v);
   }
   ansi::put_back(v, view);
   return static_cast<int>(at - text);
@@ -237,7 +262,7 @@ int show_vga(const char* fname) {
   view.color = 7;
   view.bcolor = 0;
   view.high = 0;
-  forget_colour_pairs();
+  make_colour_pairs();
   // Keys typed before the view began are not meant to stop it. They are
   // dropped before the screen changes: the PC switched modes in no time,
   // but a terminal shows the switch while the program goes on, and a key

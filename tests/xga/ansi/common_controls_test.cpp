@@ -128,4 +128,76 @@ TEST(CommonControls, ASequenceNearTheEndOfTheBytesIsLeftToTheInterpreter) {
       << "a line feed is one byte";
 }
 
+// Sequences the view passes over inline: each must be one the interpreter,
+// fed one byte at a time, reads to its end and drops, the view as it was;
+// any that carries something out, or may not have ended yet, is the
+// interpreter's.
+TEST(DroppedSequences, OnlyWholeSequencesThatChangeNothingArePassedOver) {
+  struct Dropped {
+    std::string sequence;
+    bool passed_over;
+  };
+  const Dropped table[] = {
+      {ESC "[1;200;160;126t", true},  // a 24-bit colour, as PabloDraw writes it
+      {ESC "[0;129;103;73t", true},
+      {ESC "[2K", true},
+      {ESC "[5;3s", true},
+      {ESC "[12u", true},
+      {ESC "[7l", true},
+      {ESC "[1" ESC, true},    // a second ESC ends the sequence and goes with it
+      {ESC "[1\n", true},      // so does a line feed
+      {ESC "[1\xb0", true},    // and a glyph
+      {ESC "[" + std::string(29, '1') + "t", true},   // 32 bytes
+      {ESC "[" + std::string(30, '1') + "t", false},  // longer ones are the interpreter's
+      {ESC "[0m", false},
+      {ESC "[1;100m", false},
+      {ESC "[3A", false},
+      {ESC "[3B", false},
+      {ESC "[100C", false},
+      {ESC "[3D", false},
+      {ESC "[5;10H", false},
+      {ESC "[5;10f", false},
+      {ESC "[5;10F", false},
+      {ESC "[5;10h", false},
+      {ESC "[2J", false},
+      {ESC "[?7h", false},  // the first byte no digit: no parameters at all
+      {ESC "[;1t", false},
+      {ESC "t", false},
+      {"\n", false},
+  };
+  for (const Dropped& d : table) {
+    SCOPED_TRACE(d.sequence);
+    const std::string text = d.sequence + kAfter;
+    const ansi::View start = at(30, 2, 0, 12, 3, 1);
+    const int taken = ansi::take_dropped_sequence(reinterpret_cast<const uint8_t*>(text.data()),
+                                                  static_cast<int>(text.size()));
+    if (!d.passed_over) {
+      EXPECT_EQ(taken, 0);
+      continue;
+    }
+    ASSERT_EQ(taken, static_cast<int>(d.sequence.size()));
+    ansi::reset();
+    ansi::view = start;
+    for (char byte : d.sequence) {
+      ansi::vga_ansiout(static_cast<int8_t>(byte));
+      EXPECT_EQ(ansi::view.show, 0) << "a byte was drawn";
+    }
+    EXPECT_EQ(ansi::open_sequence_length(), 0);
+    EXPECT_TRUE(same(ansi::view, start)) << "the view changed";
+  }
+}
+
+// A sequence that may run on past the bytes at hand is the interpreter's,
+// which holds it open.
+TEST(DroppedSequences, ASequenceCutByTheEndOfTheBytesIsLeftToTheInterpreter) {
+  const std::string sequence = ESC "[1;200;160;126t";
+  for (std::size_t cut = 0; cut < sequence.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(ansi::take_dropped_sequence(reinterpret_cast<const uint8_t*>(sequence.data()), static_cast<int>(cut)), 0);
+  }
+  EXPECT_EQ(ansi::take_dropped_sequence(reinterpret_cast<const uint8_t*>(sequence.data()),
+                                        static_cast<int>(sequence.size())),
+            static_cast<int>(sequence.size()));
+}
+
 }  // namespace
