@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "reset/start_fresh.h"
+#include "bench/real_art.h"
 #include "bench/typical_art.h"
+#include "reset/start_fresh.h"
 #include "platform/dos.h"
 #include "presenters/headless/unattended_presenter.h"
 #include "platform/keyboard.h"
@@ -25,17 +26,6 @@
 namespace {
 
 constexpr std::size_t kFileBytes = 10u << 20;
-
-// Art files carry DOS line ends; the view's text reading drops the 13s.
-std::string with_dos_line_ends(const std::string& art) {
-  std::string out;
-  out.reserve(art.size() + art.size() / 40);
-  for (char c : art) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
 
 void view_file(benchmark::State& bench, const std::string& art) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("dask-bench-" + std::to_string(::getpid()));
@@ -59,27 +49,12 @@ void view_file(benchmark::State& bench, const std::string& art) {
   std::filesystem::remove_all(folder);
 }
 
+// Art files carry DOS line ends; the view's text reading drops the 13s.
 void BM_XgaViewTypicalArt(benchmark::State& bench) {
-  static const std::string art = with_dos_line_ends(dask_bench::typical_art(kFileBytes));
+  static const std::string art = dask_bench::with_dos_line_ends(dask_bench::typical_art(kFileBytes));
   view_file(bench, art);
 }
 BENCHMARK(BM_XgaViewTypicalArt)->Unit(benchmark::kMillisecond);
-
-// Each file's text up to its end mark, one after another and over again
-// until there are 10 MB; empty when there are no files.
-std::string joined_to_file_size(const std::vector<std::filesystem::path>& files) {
-  std::string one_round;
-  for (const auto& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    text.resize(std::min(text.size(), text.find('\x1a')));
-    one_round += text;
-  }
-  std::string art;
-  if (one_round.empty()) return art;
-  while (art.size() < kFileBytes) art += one_round;
-  return art;
-}
 
 // The project's own sample art: pictures, shading and text as they come
 // in an art folder.
@@ -87,7 +62,7 @@ std::string sample_art() {
   std::vector<std::filesystem::path> files;
   for (const char* name : {"NIGHT.ANS", "SHADES.ANS", "LONG.ANS", "FACE.ASC", "SPLIT.ANS"})
     files.push_back(std::filesystem::path(DASK_SOURCE_DIR) / "examples" / name);
-  return joined_to_file_size(files);
+  return dask_bench::joined_to_size(files, kFileBytes);
 }
 
 void BM_XgaViewSampleArt(benchmark::State& bench) {
@@ -105,12 +80,7 @@ BENCHMARK(BM_XgaViewSampleArt)->Unit(benchmark::kMillisecond);
 // mark, joined until there are 10 MB: clears, cursor moves, colour changes
 // and CR LF as BBS screens use them.
 std::string corpus_art() {
-  std::vector<std::filesystem::path> files;
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(DASK_ART_CORPUS, ignored))
-    if (entry.path().extension() == ".ans") files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return joined_to_file_size(files);
+  return dask_bench::joined_to_size(dask_bench::corpus_files(DASK_ART_CORPUS), kFileBytes);
 }
 
 void BM_XgaViewRealArt(benchmark::State& bench) {

@@ -28,6 +28,7 @@
 #include "xga/ansi/ansi.h"
 #include "reset/start_fresh.h"
 #include "fuzz/fuzz_folder.h"
+#include "fuzz/xga_plotting_rules.h"
 #include "platform/bios_video.h"
 #include "platform/dos.h"
 #include "presenters/headless/unattended_presenter.h"
@@ -86,41 +87,8 @@ void start_view() {
   ansi::view.color = 7;
 }
 
-// The cell at the cursor, by the plotting rules one case at a time: its
-// colours first, a shade's through the shade step on any row, then its
-// pixels where the row has them.
-void plot_by_the_rules(uint8_t c) {
-  const int16_t fg = ansi::view.color;
-  const int16_t bg = ansi::view.bcolor;
-  int16_t top = bg, bottom = fg;
-  switch (c) {
-    case 32: top = bottom = bg; break;
-    case 219: top = bottom = fg; break;
-    case 223: top = fg, bottom = bg; break;
-    case 220: break;
-    case 178: top = bottom = vga::shade(0); break;
-    case 177:
-    case 221:
-    case 222: top = bottom = vga::shade(1); break;
-    case 176: top = bottom = vga::shade(2); break;
-    default: break;
-  }
-  if (ansi::view.pixely >= 0 && ansi::view.pixely <= 99) vga::half(top, bottom);
-}
-
-void advance_after_drawn_cell() {
-  ansi::View& v = ansi::view;
-  v.pixelx = static_cast<int16_t>(v.pixelx + 1);
-  if (v.pixelx > static_cast<int16_t>(v.xmin + 79)) {
-    v.pixely = static_cast<int16_t>(v.pixely + 1);
-    if (v.pixely > 98) {
-      v.pixely = 0;
-      v.xmin = static_cast<int16_t>(v.xmin + 88);
-    }
-    v.pixelx = v.xmin;
-  }
-  v.show = 0;
-}
+using dask_fuzz::advance_after_drawn_cell;
+using dask_fuzz::plot_by_the_rules;
 
 void feed_code(int16_t code) {
   if (ansi::view.show != 0) fail("show raised on entry", code);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/xga_plotting_rules.h"
 #include "platform/bios_video.h"
 #include "platform/machine.h"
 #include "tests/xga/vga/xga_view.h"
@@ -18,35 +19,6 @@
 namespace {
 
 #define ESC "\033"
-
-// The cell at the cursor by the plotting rules, one case at a time: a
-// shade's colour through the shade step on any row, its pixels where the
-// row has them; then the cursor one cell on.
-void plot_by_the_rules(uint8_t c) {
-  ansi::View& v = ansi::view;
-  int16_t top = v.bcolor, bottom = v.color;
-  switch (c) {
-    case 32: top = bottom = v.bcolor; break;
-    case 219: top = bottom = v.color; break;
-    case 223: top = v.color, bottom = v.bcolor; break;
-    case 178: top = bottom = vga::shade(0); break;
-    case 177:
-    case 221:
-    case 222: top = bottom = vga::shade(1); break;
-    case 176: top = bottom = vga::shade(2); break;
-    default: break;
-  }
-  if (v.pixely >= 0 && v.pixely <= 99) vga::half(top, bottom);
-  v.pixelx = static_cast<int16_t>(v.pixelx + 1);
-  if (v.pixelx > static_cast<int16_t>(v.xmin + 79)) {
-    v.pixely = static_cast<int16_t>(v.pixely + 1);
-    if (v.pixely > 98) {
-      v.pixely = 0;
-      v.xmin = static_cast<int16_t>(v.xmin + 88);
-    }
-    v.pixelx = v.xmin;
-  }
-}
 
 struct Picture {
   std::vector<uint8_t> window;
@@ -80,8 +52,8 @@ class DrawingLoop : public dask_test::XgaView {
       if (byte == '\r') continue;  // the view's text reading drops them
       ansi::vga_ansiout(static_cast<int8_t>(byte));
       if (ansi::view.show == 0) continue;
-      plot_by_the_rules(static_cast<uint8_t>(byte));
-      ansi::view.show = 0;
+      dask_fuzz::plot_by_the_rules(static_cast<uint8_t>(byte));
+      dask_fuzz::advance_after_drawn_cell();
     }
     const Picture expected = picture();
 
