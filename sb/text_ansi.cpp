@@ -26,6 +26,14 @@ constexpr uint8_t kBright = 0x08;
 // like the rest, so a file that never ends its tune costs no memory.
 constexpr size_t kMostTuneBytes = 4096;
 
+// The rendition in the PC's text colour numbers: the foreground 0-15 (the
+// 256-colour codes 8-15 are the bright ones), the background 0-7, and the
+// switches; five bytes side by side, which renditions_met takes whole.
+struct Rendition {
+  uint8_t foreground = 7, background = 0;
+  bool bold = false, blink = false, reverse = false;
+};
+
 // Done: the text has ended or been cut, and every byte is ignored. Tune:
 // inside a piece of music, up to its Ctrl-N.
 enum class Phase : uint8_t { Text, Escape, Sequence, Tune, Done };
@@ -47,17 +55,15 @@ struct {
   // DOS's console did (see put_glyph).
   formats::PageCursor cursor{.cols = kPageCols, .row_limit = kRowLimit};
   int saved_row0 = 0, saved_col0 = 0;
-  // The rendition: colours in the PC's text colour numbers, the foreground
-  // 0-15 (the 256-colour codes 8-15 are the bright ones), the background
-  // 0-7; and the colours of 24 bits or of the 256 that stand in for them.
-  uint8_t foreground = 7, background = 0;
+  // The rendition in text colours, and the colours of 24 bits or of the
+  // 256 that stand in for them.
+  Rendition rendition;
   std::optional<formats::Colour> true_foreground, true_background;
   // The 24-bit colours came from PabloDraw's ESC [ 0|1 ; r ; g ; b t.
   bool foreground_by_t = false, background_by_t = false;
   // Whether the record asks for iCE colours, which decides how many
   // backgrounds a colour of its own may come nearest to on the page.
   bool record_ice = false;
-  bool bold = false, blink = false, reverse = false;
   uint8_t attribute = kLightGreyOnBlack;  // all of the above, as a cell gets them
   TrueColours cell_colours{};             // and its exact colours
   Phase phase = Phase::Text;
@@ -98,25 +104,25 @@ formats::Colour colour_of_256(int n) {
 void compose_attribute() {
   state.cell_colours = {};
   if (!state.true_foreground && !state.true_background) {  // nearly every file, nearly always
-    const uint8_t front = state.reverse ? state.background : state.foreground;
-    const uint8_t back = state.reverse ? state.foreground : state.background;
+    const uint8_t front = state.rendition.reverse ? state.rendition.background : state.rendition.foreground;
+    const uint8_t back = state.rendition.reverse ? state.rendition.foreground : state.rendition.background;
     state.attribute =
-        static_cast<uint8_t>((front | (state.bold ? kBright : 0)) | (back | (state.blink ? kBright : 0)) << 4);
+        static_cast<uint8_t>((front | (state.rendition.bold ? kBright : 0)) | (back | (state.rendition.blink ? kBright : 0)) << 4);
     return;
   }
-  auto front = std::pair(state.foreground, state.true_foreground);
-  auto back = std::pair(state.background, state.true_background);
-  if (state.reverse) std::swap(front, back);
+  auto front = std::pair(state.rendition.foreground, state.true_foreground);
+  auto back = std::pair(state.rendition.background, state.true_background);
+  if (state.rendition.reverse) std::swap(front, back);
   const bool ice = state.ice_asked.value_or(state.record_ice);
   const uint8_t front_number =
-      front.second ? nearest_text_colour(*front.second) : static_cast<uint8_t>(front.first | (state.bold ? kBright : 0));
+      front.second ? nearest_text_colour(*front.second) : static_cast<uint8_t>(front.first | (state.rendition.bold ? kBright : 0));
   // Bit 3 of the background's number is the attribute's blink bit.
-  const uint8_t back_number = !back.second ? static_cast<uint8_t>(back.first | (state.blink ? kBright : 0))
+  const uint8_t back_number = !back.second ? static_cast<uint8_t>(back.first | (state.rendition.blink ? kBright : 0))
                               : ice         ? nearest_text_colour(*back.second)
                                             : nearest_text_background(*back.second);
   state.attribute = static_cast<uint8_t>(front_number | back_number << 4);
-  state.cell_colours = {front.second.value_or(text_colour(front_number)),
-                        back.second.value_or(text_colour(ice ? back_number : back_number & 0x07)), true};
+  state.cell_colours = {front.second ? *front.second : text_colour(front_number),
+                        back.second ? *back.second : text_colour(ice ? back_number : back_number & 0x07), true};
 }
 
 // --- The page ----------------------------------------------------------------
@@ -285,12 +291,12 @@ void select_256_colour(bool foreground, int n) {
   const uint8_t text = static_cast<uint8_t>(kAnsiToTextColor[n & 7] | (n & 8));
   if (foreground) {
     state.true_foreground.reset();
-    if (n < 16) state.foreground = text;
+    if (n < 16) state.rendition.foreground = text;
     else state.true_foreground = colour_of_256(n);
     return;
   }
   state.true_background.reset();
-  if (n < 8) state.background = text;
+  if (n < 8) state.rendition.background = text;
   else state.true_background = n < 16 ? text_colour(text) : colour_of_256(n);
 }
 
@@ -308,46 +314,46 @@ int apply_rendition(int i, int count) {
   // a range ahead of the jump through the switch, which a processor seldom
   // guesses right.
   if (static_cast<unsigned>(n - 30) < 8) {
-    state.foreground = kAnsiToTextColor[n - 30];
+    state.rendition.foreground = kAnsiToTextColor[n - 30];
     state.true_foreground.reset();
     return 1;
   }
   if (static_cast<unsigned>(n - 40) < 8) {
-    state.background = kAnsiToTextColor[n - 40];
+    state.rendition.background = kAnsiToTextColor[n - 40];
     state.true_background.reset();
     return 1;
   }
   switch (n) {
     case 0:  // also an empty parameter: the console's colours
-      state.foreground = 7;
-      state.background = 0;
+      state.rendition.foreground = 7;
+      state.rendition.background = 0;
       state.true_foreground.reset();
       state.true_background.reset();
-      state.bold = state.blink = state.reverse = false;
+      state.rendition.bold = state.rendition.blink = state.rendition.reverse = false;
       break;
     case 1:
-      state.bold = true;
+      state.rendition.bold = true;
       // PabloDraw writes a bright text colour over one of its 24-bit
       // foregrounds as bold alone: the text colour takes its place.
       if (state.foreground_by_t) state.true_foreground.reset();
       break;
-    case 22: state.bold = false; break;
+    case 22: state.rendition.bold = false; break;
     case 5:  // slow and
     case 6:  // fast blink: the VGA had one speed
-      state.blink = true;
+      state.rendition.blink = true;
       // And PabloDraw writes a blinking (or bright) background over one of
       // its 24-bit backgrounds so: the text colour takes its place.
       if (state.background_by_t) state.true_background.reset();
       break;
-    case 25: state.blink = false; break;
-    case 7: state.reverse = true; break;
-    case 27: state.reverse = false; break;
+    case 25: state.rendition.blink = false; break;
+    case 7: state.rendition.reverse = true; break;
+    case 27: state.rendition.reverse = false; break;
     case 39:
-      state.foreground = 7;
+      state.rendition.foreground = 7;
       state.true_foreground.reset();
       break;
     case 49:
-      state.background = 0;
+      state.rendition.background = 0;
       state.true_background.reset();
       break;
     case 38:  // 38 ; 5 ; n or 38 ; 2 ; r ; g ; b, and 48 alike: xterm's
@@ -575,8 +581,8 @@ void reading_sequence(uint8_t c) {
 // table outlives a file.
 struct RenditionMet {
   uint64_t first = 0, second = 0;  // the bytes after ESC [ up to and with the "m", zeros after
-  uint16_t before = 0;             // the rendition met, packed; 0 for an empty entry
-  uint16_t after = 0;              // the rendition it left
+  uint64_t before = 0;             // the rendition met, packed; 0 for an empty entry
+  Rendition after;                 // the rendition it left
   uint8_t attribute = 0;           // and the attribute of that
 };
 constexpr int kRenditionsKept = 1024;
@@ -584,18 +590,13 @@ struct {
   std::array<RenditionMet, kRenditionsKept> entries;
 } renditions_met = {};
 
-// The rendition of text colours packed, with a bit above that is never 0.
-uint16_t packed_rendition() {
-  return static_cast<uint16_t>(state.foreground | state.background << 4 | state.bold << 8 | state.blink << 9 |
-                               state.reverse << 10 | 1 << 11);
-}
-
-void unpack_rendition(uint16_t packed) {
-  state.foreground = packed & 0x0F;
-  state.background = packed >> 4 & 0x0F;
-  state.bold = (packed >> 8 & 1) != 0;
-  state.blink = (packed >> 9 & 1) != 0;
-  state.reverse = (packed >> 10 & 1) != 0;
+// The rendition's five bytes as a number, with a bit above them that is
+// never 0.
+uint64_t packed_rendition() {
+  static_assert(sizeof(Rendition) == 5);
+  uint64_t packed = 0;
+  std::memcpy(&packed, &state.rendition, sizeof(Rendition));
+  return packed | uint64_t{1} << 40;
 }
 
 // The first byte of `word` that is not a digit, ":" or ";" (0x30 to 0x3B),
@@ -605,7 +606,7 @@ int parameter_bytes_in(uint64_t word) {
   constexpr uint64_t kTopBits = 0x8080808080808080u;
   const uint64_t values = word - kZeros;
   const uint64_t outside = (values | (values + kPastSemicolon)) & kTopBits;
-  return outside == 0 ? 8 : std::countr_zero(outside) / 8;
+  return std::countr_zero(outside) / 8;  // 64 / 8 when there is none
 }
 
 // The bytes of ESC [ ... m at `at` (with 18 bytes to read) as a key;
@@ -628,8 +629,8 @@ size_t rendition_key(const uint8_t* at, uint64_t& first, uint64_t& second) {
   return static_cast<size_t>(11 + n);
 }
 
-RenditionMet& rendition_entry(uint64_t first, uint64_t second, uint16_t before) {
-  const uint64_t hash = (first ^ (second * 0xC2B2AE3D27D4EB4Fu) ^ before) * 0x9E3779B97F4A7C15u;
+RenditionMet& rendition_entry(uint64_t first, uint64_t second, uint64_t before) {
+  const uint64_t hash = (first ^ second ^ before) * 0x9E3779B97F4A7C15u;
   return renditions_met.entries[hash >> 54];  // the top 10 bits
 }
 
@@ -643,13 +644,13 @@ size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
   if (end - at < 3 || at[1] != '[') return 0;
   // A rendition of text colours met before, done again.
   uint64_t first = 0, second = 0;
-  uint16_t before = 0;  // stays 0 when the sequence is not one to keep
+  uint64_t before = 0;  // stays 0 when the sequence is not one to keep
   if (end - at >= 18 && !state.true_foreground && !state.true_background) {
     if (const size_t length = rendition_key(at, first, second); length > 0) {
       before = packed_rendition();
       if (const RenditionMet& met = rendition_entry(first, second, before);
           met.before == before && met.first == first && met.second == second) {
-        unpack_rendition(met.after);
+        state.rendition = met.after;
         state.attribute = met.attribute;
         state.cell_colours = {};
         return length;
@@ -683,7 +684,7 @@ size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
       select_graphic_rendition();
       // Kept unless it gave a colour of its own, which is read anew each time.
       if (before != 0 && !state.true_foreground && !state.true_background)
-        rendition_entry(first, second, before) = {first, second, before, packed_rendition(), state.attribute};
+        rendition_entry(first, second, before) = {first, second, before, state.rendition, state.attribute};
     } else {
       carry_out(c);
     }
