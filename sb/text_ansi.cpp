@@ -236,14 +236,22 @@ void put_glyph(uint8_t c) {
 // below the space sets its top bit in `below` (borrows from a lower byte
 // may set more of them, but the lowest is always exact), and the runs of
 // glyphs between a drawing's sequences are a few bytes to a row long.
-size_t glyph_run_length(const uint8_t* at, size_t most) {
+// The tests of eight bytes at a time here and in renditions_met take a
+// word's first byte as its lowest, and a 16-bit cell's glyph as its low
+// byte.
+static_assert(std::endian::native == std::endian::little);
+
+size_t glyph_run_length(const uint8_t* at, const uint8_t* end, size_t most) {
   constexpr uint64_t kSpaces = 0x2020202020202020u, kTopBits = 0x8080808080808080u;
   size_t glyphs = 0;
-  for (; glyphs + 8 <= most; glyphs += 8) {
+  // Eight bytes are read wherever the buffer has them, past `most` too (the
+  // end of the cursor's row): fewer than eight are tested one by one.
+  for (; end - (at + glyphs) >= 8; glyphs += 8) {
     uint64_t word;
     std::memcpy(&word, at + glyphs, sizeof word);
-    if (const uint64_t below = (word - kSpaces) & ~word & kTopBits; below != 0)
-      return glyphs + static_cast<size_t>(std::countr_zero(below)) / 8;
+    const uint64_t below = (word - kSpaces) & ~word & kTopBits;
+    if (below != 0 || glyphs + 8 >= most)
+      return std::min(most, glyphs + static_cast<size_t>(std::countr_zero(below)) / 8);
   }
   while (glyphs < most && at[glyphs] >= kBlank) ++glyphs;
   return glyphs;
@@ -261,12 +269,14 @@ const uint8_t* put_glyph_run(const uint8_t* at, const uint8_t* end) {
   const size_t index = cell_index(row0, col0);
   const auto room = static_cast<size_t>(cols - col0);
   const size_t most = std::min(room, static_cast<size_t>(end - at));
-  const size_t glyphs = glyph_run_length(at, most);
-  // Locals only inside the loop: a byte store may alias the state.
+  const size_t glyphs = glyph_run_length(at, end, most);
+  // Locals only inside the loop: a byte store may alias the state. A cell
+  // is its glyph and then its attribute, one 16-bit store.
   uint8_t* cell = state.cells.data() + index * 2;
+  const auto attribute_above = static_cast<uint16_t>(attribute << 8);
   for (size_t i = 0; i < glyphs; ++i) {
-    cell[i * 2] = at[i];
-    cell[i * 2 + 1] = attribute;
+    const auto glyph_cell = static_cast<uint16_t>(at[i] | attribute_above);
+    std::memcpy(cell + i * 2, &glyph_cell, sizeof glyph_cell);
   }
   if (TrueColours* colours = true_colours_to_write(row0, col0)) {
     const TrueColours colours_now = state.cell_colours;  // a local, which the stores cannot change
@@ -599,34 +609,39 @@ uint64_t packed_rendition() {
   return packed | uint64_t{1} << 40;
 }
 
-// The first byte of `word` that is not a digit, ":" or ";" (0x30 to 0x3B),
-// or 8 when all are: the lowest byte flagged is exact (see glyph_run_length).
-int parameter_bytes_in(uint64_t word) {
+// The top bit of the first byte of `word` that is not a digit, ":" or ";"
+// (0x30 to 0x3B), alone; 0 when all are. The lowest byte flagged is exact
+// (see glyph_run_length).
+uint64_t end_of_parameters_in(uint64_t word) {
   constexpr uint64_t kZeros = 0x3030303030303030u, kPastSemicolon = 0x7474747474747474u;
   constexpr uint64_t kTopBits = 0x8080808080808080u;
   const uint64_t values = word - kZeros;
   const uint64_t outside = (values | (values + kPastSemicolon)) & kTopBits;
-  return std::countr_zero(outside) / 8;  // 64 / 8 when there is none
+  return outside & (0 - outside);
 }
 
 // The bytes of ESC [ ... m at `at` (with 18 bytes to read) as a key;
 // returns the sequence's length, or 0 for another sequence or one longer
 // than the key holds.
 size_t rendition_key(const uint8_t* at, uint64_t& first, uint64_t& second) {
-  // `word`'s first `bytes` (1 to 8) bytes, the rest zeros.
-  const auto first_bytes = [](uint64_t word, int bytes) { return word & (~uint64_t{0} >> (64 - 8 * bytes)); };
+  // A word's bytes up to the final byte whose top bit is `end`, the rest
+  // zeros (a final byte in the word's last byte shifts the bit out: all).
+  const auto through = [](uint64_t word, uint64_t end) { return word & ((end << 1) - 1); };
   std::memcpy(&first, at + 2, sizeof first);
-  if (const int n = parameter_bytes_in(first); n < 8) {
-    if (at[2 + n] != 'm') return 0;
-    first = first_bytes(first, n + 1);
+  if (const uint64_t end = end_of_parameters_in(first); end != 0) {
+    const int numbers = std::countr_zero(end) / 8;
+    if (at[2 + numbers] != 'm') return 0;
+    first = through(first, end);
     second = 0;
-    return static_cast<size_t>(3 + n);
+    return static_cast<size_t>(3 + numbers);
   }
   std::memcpy(&second, at + 10, sizeof second);
-  const int n = parameter_bytes_in(second);
-  if (n == 8 || at[10 + n] != 'm') return 0;
-  second = first_bytes(second, n + 1);
-  return static_cast<size_t>(11 + n);
+  const uint64_t end = end_of_parameters_in(second);
+  if (end == 0) return 0;
+  const int numbers = std::countr_zero(end) / 8;
+  if (at[10 + numbers] != 'm') return 0;
+  second = through(second, end);
+  return static_cast<size_t>(11 + numbers);
 }
 
 RenditionMet& rendition_entry(uint64_t first, uint64_t second, uint64_t before) {
@@ -641,18 +656,20 @@ RenditionMet& rendition_entry(uint64_t first, uint64_t second, uint64_t before) 
 // sequence took; 0 for any other sequence, or one that goes on past `end`,
 // which is then read a byte at a time from its ESC as it came.
 size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
-  if (end - at < 3 || at[1] != '[') return 0;
-  // A rendition of text colours met before, done again.
+  const ptrdiff_t left = end - at;
+  if (left < 3 || at[1] != '[') return 0;
+  // A rendition of text colours met before, done again. The cells' exact
+  // colours are none already, as they are whenever the rendition has no
+  // colour of its own.
   uint64_t first = 0, second = 0;
   uint64_t before = 0;  // stays 0 when the sequence is not one to keep
-  if (end - at >= 18 && !state.true_foreground && !state.true_background) {
+  if (left >= 18 && !state.true_foreground && !state.true_background) {
     if (const size_t length = rendition_key(at, first, second); length > 0) {
       before = packed_rendition();
       if (const RenditionMet& met = rendition_entry(first, second, before);
           met.before == before && met.first == first && met.second == second) {
         state.rendition = met.after;
         state.attribute = met.attribute;
-        state.cell_colours = {};
         return length;
       }
     }
@@ -728,21 +745,21 @@ void text_ansiout(const uint8_t* bytes, size_t count) {
   const uint8_t* at = bytes;
   const uint8_t* const end = bytes + count;
   while (at < end) {
-    switch (state.phase) {
-      case Phase::Text:
-        if (*at >= kBlank) {
-          at = put_glyph_run(at, end);
-          continue;
-        }
-        if (*at == kEsc) {
-          if (const size_t taken = carry_out_whole_sequence(at, end)) {
-            at += taken;
-            continue;
-          }
-        }
-        break;
-      case Phase::Done: return;
-      default: break;
+    if (state.phase == Phase::Text) {
+      if (*at >= kBlank) {
+        at = put_glyph_run(at, end);
+        continue;
+      }
+      if (*at != kEsc) {  // a control: what plain text does with it
+        plain_text(*at++);
+        continue;
+      }
+      if (const size_t taken = carry_out_whole_sequence(at, end)) {
+        at += taken;
+        continue;
+      }
+    } else if (state.phase == Phase::Done) {
+      return;
     }
     text_ansiout(*at++);
   }
