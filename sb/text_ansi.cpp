@@ -104,18 +104,18 @@ formats::Colour colour_of_256(int n) {
 void compose_attribute() {
   state.cell_colours = {};
   if (!state.true_foreground && !state.true_background) {  // nearly every file, nearly always
-    const uint8_t front = state.rendition.reverse ? state.rendition.background : state.rendition.foreground;
-    const uint8_t back = state.rendition.reverse ? state.rendition.foreground : state.rendition.background;
-    state.attribute =
-        static_cast<uint8_t>((front | (state.rendition.bold ? kBright : 0)) | (back | (state.rendition.blink ? kBright : 0)) << 4);
+    const Rendition& r = state.rendition;
+    const uint8_t front = r.reverse ? r.background : r.foreground;
+    const uint8_t back = r.reverse ? r.foreground : r.background;
+    state.attribute = static_cast<uint8_t>((front | (r.bold ? kBright : 0)) | (back | (r.blink ? kBright : 0)) << 4);
     return;
   }
   auto front = std::pair(state.rendition.foreground, state.true_foreground);
   auto back = std::pair(state.rendition.background, state.true_background);
   if (state.rendition.reverse) std::swap(front, back);
   const bool ice = state.ice_asked.value_or(state.record_ice);
-  const uint8_t front_number =
-      front.second ? nearest_text_colour(*front.second) : static_cast<uint8_t>(front.first | (state.rendition.bold ? kBright : 0));
+  const uint8_t front_number = front.second ? nearest_text_colour(*front.second)
+                                             : static_cast<uint8_t>(front.first | (state.rendition.bold ? kBright : 0));
   // Bit 3 of the background's number is the attribute's blink bit.
   const uint8_t back_number = !back.second ? static_cast<uint8_t>(back.first | (state.rendition.blink ? kBright : 0))
                               : ice         ? nearest_text_colour(*back.second)
@@ -154,7 +154,8 @@ void make_rows_to(int row0) {
   if (row0 < state.rows) return;
   const std::vector<uint8_t>& blank = blank_row();
   const auto row_bytes = static_cast<std::ptrdiff_t>(cell_index(1, 0) * 2);
-  for (; state.rows <= row0; ++state.rows) state.cells.insert(state.cells.end(), blank.begin(), blank.begin() + row_bytes);
+  for (; state.rows <= row0; ++state.rows)
+    state.cells.insert(state.cells.end(), blank.begin(), blank.begin() + row_bytes);
   if (!state.true_colours.empty()) {
     state.true_colours.resize(cell_index(state.rows, 0));
     state.rows_with_true_colours.resize(static_cast<size_t>(state.rows));
