@@ -192,13 +192,6 @@ TrueColours* true_colours_of_row_to_write(int row0, int col0) {
   return state.true_colours.data() + cell_index(row0, col0);
 }
 
-void set_cell(int row0, int col0, uint8_t c) {
-  const size_t index = cell_index(row0, col0);
-  state.cells[index * 2] = c;
-  state.cells[index * 2 + 1] = state.attribute;
-  if (TrueColours* colours = true_colours_to_write(row0, col0)) *colours = state.cell_colours;
-}
-
 void erase_cells(int row0, int from_col0, int to_col0) {
   if (to_col0 < from_col0) return;
   make_rows_to(row0);
@@ -222,14 +215,13 @@ void put_glyph(uint8_t c) {
   // read first, and the common cell of text colours takes no more.
   const int row0 = state.cursor.row0, col0 = state.cursor.col0, cols = state.cursor.cols;
   const uint8_t attribute = state.attribute;
-  const bool exact = state.cell_colours.set || !state.true_colours.empty();
   if (row0 >= state.rows) make_rows_to(row0);
   const size_t index = cell_index(row0, col0);
   uint8_t* cell = state.cells.data() + index * 2;
   if (!formats::cursor_past_glyph<formats::Wrap::AtOnce>(state.cursor, row0, col0, cols)) state.phase = Phase::Done;
   cell[0] = c;
   cell[1] = attribute;
-  if (exact) set_cell(row0, col0, c);
+  if (TrueColours* colours = true_colours_to_write(row0, col0)) *colours = state.cell_colours;
 }
 
 // How many of the `most` bytes from `at` are glyphs (the space and above)
