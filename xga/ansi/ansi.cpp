@@ -8,6 +8,7 @@
 #endif
 
 #include "xga/ansi/common_controls.h"
+#include "xga/ansi/remembered_sequences.h"
 #include "platform/console.h"
 
 namespace ansi {
@@ -16,6 +17,7 @@ View view = {};
 
 namespace detail {
 Interpreter state = {};
+SequenceMemo memo = {};
 }
 
 namespace {
@@ -413,6 +415,7 @@ int16_t open_sequence_length() { return state.vgacnt; }
 void reset() {
   view = {};
   state = {};
+  detail::memo = {};
 }
 
 }  // namespace ansi

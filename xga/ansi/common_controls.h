@@ -17,12 +17,16 @@
 namespace ansi {
 
 // The view as a drawing loop holds it: the cursor, and the three colour
-// variables packed in one byte, color in bits 0-3, bcolor in bits 4-6 and
-// high in bit 7, the way renditions are carried out. Bits 0-6 are the pair
-// of colours a cell is drawn in.
+// variables packed in one byte's worth, color in bits 0-3, bcolor in bits
+// 4-6 and high in bit 7, the way renditions are carried out. Bits 0-6 are
+// the pair of colours a cell is drawn in. The fields are as wide as the
+// registers that hold them: each cursor value is still a 16-bit one, as
+// every change goes through wrap16. (Held in 16 and 8 bits, GCC kept them
+// in wider spill slots written in part, and every control waited for the
+// store to be read back whole.)
 struct HeldView {
-  int16_t pixelx, pixely, xmin;
-  uint8_t colours;
+  int pixelx, pixely, xmin;
+  unsigned colours;
 };
 
 namespace detail {
@@ -108,10 +112,10 @@ inline HeldView held(const View& v) { return {v.pixelx, v.pixely, v.xmin, detail
 
 // `show` is left as it is.
 inline void put_back(const HeldView& h, View& v) {
-  v.pixelx = h.pixelx;
-  v.pixely = h.pixely;
-  v.xmin = h.xmin;
-  detail::unpack_colours(v, h.colours);
+  v.pixelx = detail::wrap16(h.pixelx);
+  v.pixely = detail::wrap16(h.pixely);
+  v.xmin = detail::wrap16(h.xmin);
+  detail::unpack_colours(v, static_cast<uint8_t>(h.colours));
 }
 
 // With the interpreter in plain text, carries out the control at `text[0]`
@@ -130,7 +134,7 @@ inline int take_common_control(const uint8_t* text, int count, HeldView& v) {
   // ESC [ and a byte that is not a digit end at once, by other rules.
   if (static_cast<unsigned>(text[2] - '0') > 9) return 0;
   // Carried out on a copy: the sequence may turn out to be one of the others.
-  uint8_t colours = v.colours;
+  auto colours = static_cast<uint8_t>(v.colours);
   int at = 2;
   for (bool first = true;; first = false) {
     // A parameter of no, one or two digits; after three or more the byte

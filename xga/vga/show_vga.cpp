@@ -4,6 +4,7 @@
 
 #include "xga/ansi/ansi.h"
 #include "xga/ansi/common_controls.h"
+#include "xga/ansi/remembered_sequences.h"
 #include "platform/bios_video.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -56,7 +57,7 @@ int16_t wrap16(int value) { return static_cast<int16_t>(value); }
 
 // A cursor sent above the first row or below the last has no pixel row to
 // draw on: such cells write no pixel, and the cursor still moves.
-bool drawable_row(int16_t pixely) { return pixely >= 0 && pixely <= kLastDrawableRow; }
+bool drawable_row(int pixely) { return pixely >= 0 && pixely <= kLastDrawableRow; }
 
 // The shade step comes before the pixels are written, whatever the row: a
 // mix met first on a cell off the screen takes its palette entry there, and
@@ -105,15 +106,6 @@ void to_next_row(ansi::HeldView& v) {
   v.pixelx = v.xmin;
 }
 
-// Carries out the control at `text[0]` (not a glyph) when it is one the
-// drawing loop takes, on `v`, and returns the bytes it took; 0 for the
-// interpreter's.
-int take_control(const uint8_t* text, int count, ansi::HeldView& v) {
-  int taken = ansi::take_common_control(text, count, v);
-  if (taken == 0) taken = ansi::take_dropped_sequence(text, count);
-  return taken;
-}
-
 // Plain text as art files are made of it: runs of glyphs, which the
 // interpreter would only mark for drawing one after another, and between
 // them the common controls (line feeds, colour changes, cursor forward)
@@ -133,7 +125,7 @@ int take_control(const uint8_t* text, int count, ansi::HeldView& v) {
   const uint8_t* at = text;
   while (at != end) {
     if (!ansi::is_glyph(*at)) {
-      const int taken = take_control(at, static_cast<int>(end - at), v);
+      const int taken = ansi::take_control(at, static_cast<int>(end - at), v);
       if (taken == 0) break;
       at += taken;
       cell_colours = &colours_of_pair(v.colours & ansi::kPairBits);

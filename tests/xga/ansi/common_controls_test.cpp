@@ -11,6 +11,7 @@
 
 #include "xga/ansi/ansi.h"
 #include "xga/ansi/common_controls.h"
+#include "xga/ansi/remembered_sequences.h"
 
 namespace {
 
@@ -198,6 +199,68 @@ TEST(DroppedSequences, ASequenceCutByTheEndOfTheBytesIsLeftToTheInterpreter) {
   EXPECT_EQ(ansi::take_dropped_sequence(reinterpret_cast<const uint8_t*>(sequence.data()),
                                         static_cast<int>(sequence.size())),
             static_cast<int>(sequence.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// A sequence met again is done from what the drawing loop remembers of it:
+// from every one of the 256 sets of colours (bold before or after a colour,
+// a reset, a rendition without a face), what it does must still be what the
+// interpreter fed one byte at a time does.
+TEST(RememberedSequences, DoWhatTheInterpreterDoesFromEveryColour) {
+  const std::string table[] = {
+      ESC "[0m", ESC "[1m", ESC "[1;30m", ESC "[37m", ESC "[40m", ESC "[0;1;30m", ESC "[0;37;40m",
+      ESC "[31;1m", ESC "[1;31;0;32m", ESC "[0;5m", ESC "[1;m", ESC "[1;;31m", ESC "[2;5;7;29;38m",
+      ESC "[99m", ESC "[5C", ESC "[0C", ESC "[79C", ESC "[1;200;160;126t", ESC "[2K", ESC "[1\n",
+      ESC "[1;30;1;30m",
+  };
+  ansi::reset();
+  for (const std::string& sequence : table) {
+    SCOPED_TRACE(sequence);
+    const std::string text = sequence + kAfter + std::string(ansi::detail::kLongestRemembered, 'X');
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (int colours = 0; colours < 256; ++colours) {
+      SCOPED_TRACE(colours);
+      const ansi::View start = at(32760, 5, 88, static_cast<int16_t>(colours & 0x0F),
+                                  static_cast<int16_t>((colours >> 4) & 0x07), static_cast<int16_t>(colours >> 7));
+      ansi::HeldView held = ansi::held(start);
+      ASSERT_EQ(ansi::take_control(bytes, static_cast<int>(text.size()), held), static_cast<int>(sequence.size()));
+      ansi::View remembered = start;
+      ansi::put_back(held, remembered);
+
+      const ansi::detail::SequenceMemo memo = ansi::detail::memo;
+      ansi::reset();
+      ansi::view = start;
+      for (char byte : sequence) ansi::vga_ansiout(static_cast<int8_t>(byte));
+      EXPECT_EQ(ansi::open_sequence_length(), 0);
+      EXPECT_TRUE(same(remembered, ansi::view)) << "colours " << remembered.color << " " << remembered.bcolor << " "
+                                                << remembered.high << ", x " << remembered.pixelx;
+      ansi::detail::memo = memo;
+    }
+  }
+}
+
+// A sequence whose end lies past the sixteen bytes looked at, or too near
+// the end of the bytes at hand, is read as before and not remembered.
+TEST(RememberedSequences, LongOnesAndOnesNearTheEndAreReadEveryTime) {
+  ansi::reset();
+  const std::string longer = ESC "[0;1;2;5;7;8;31;40m";  // 19 bytes
+  const std::string text = longer + kAfter + kAfter;
+  for (int round = 0; round < 2; ++round) {
+    ansi::HeldView held = ansi::held(at(0, 0, 0));
+    EXPECT_EQ(ansi::take_control(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), held),
+              0);
+  }
+  // Read inline, with one byte too few at hand to look at sixteen.
+  const std::string colour = ESC "[1;31m";
+  const std::string near_end = colour + std::string(ansi::detail::kLongestRemembered - 1 - colour.size(), 'X');
+  ansi::HeldView held = ansi::held(at(0, 0, 0));
+  EXPECT_EQ(ansi::take_control(reinterpret_cast<const uint8_t*>(near_end.data()), static_cast<int>(near_end.size()),
+                               held),
+            static_cast<int>(colour.size()));
+  for (const ansi::detail::RememberedSequence& entry : ansi::detail::memo.entries) EXPECT_EQ(entry.length, 0);
 }
 
 }  // namespace
