@@ -88,8 +88,14 @@ void advance_cursor() {
 const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_pixel,
                           const CellColours& cell_colours) {
   for (; text != end; ++text, ++top_pixel) {
-    const uint32_t cell = cell_colours.word(*text);
-    if (cell & CellColours::kLookCloser) break;
+    // A run ends at a control code, on a branch the processor mostly
+    // cannot foresee, as real art's runs are short. It is told from the
+    // byte's class, so that a wrong guess is found out one look-up sooner
+    // than from the cell's word, which needs the cell's kind first.
+    const uint8_t code = *text;
+    if (!ansi::is_glyph(code)) break;
+    const uint32_t cell = cell_colours.word(code);
+    if (cell & CellColours::kUnmixed) break;
     top_pixel[0] = static_cast<uint8_t>(cell);
     top_pixel[kRowBytes] = static_cast<uint8_t>(cell >> 8);
   }
@@ -222,23 +228,35 @@ void draw_text(const uint8_t* text, int count) {
   }
 }
 
+// How many of the chunk's `count` bytes come before the first whose key
+// test finds a key waiting: the tests of all of them, made before any is
+// drawn. The tests that only count down are made a stretch at a time.
+int bytes_before_a_key(int count) {
+  int untested = 0;
+  while (untested < count) {
+    int quiet = keyboard::quiet_key_tests(count - untested);
+    if (quiet == 0) {  // this byte's test looks at the terminal
+      if (keyboard::key_waiting()) break;
+      quiet = 1;
+    }
+    untested += quiet;
+  }
+  return untested;
+}
+
 // Feeds the text to the interpreter and draws what it marks, until the text
 // ends or a key is waiting. The key stays queued. The keyboard is tested
-// before every byte; the tests that only count down are made a stretch at
-// a time.
+// before every byte, a chunk's bytes before the chunk is drawn: a chunk
+// takes a fraction of a millisecond, and its bytes go to the drawing in one
+// piece, never cut where a test looked at the terminal (a sequence cut so
+// would be read a byte at a time).
 void draw(dos::Stream* fp) {
   for (;;) {
     const int got = dos::read_bytes(fp, state.chunk, kChunkBytes);
     if (got == 0) return;  // the end of the text, or a read error
-    for (int i = 0; i < got;) {
-      int quiet = keyboard::quiet_key_tests(got - i);
-      if (quiet == 0) {  // this byte's test looks at the terminal
-        if (keyboard::key_waiting()) return;
-        quiet = 1;
-      }
-      draw_text(state.chunk + i, quiet);
-      i += quiet;
-    }
+    const int drawn = bytes_before_a_key(got);
+    draw_text(state.chunk, drawn);
+    if (drawn < got) return;
     // Once a chunk, far more often than the screen is refreshed.
     platform::vga::pixels_changed();
   }
