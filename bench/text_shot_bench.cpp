@@ -311,6 +311,10 @@ void print_corpus_figures() {
   std::printf("  the miniature %.1f ms, --text %.1f ms, ansilove -S %.1f ms: %.1f%% and %.1f%% of its time\n",
               medians->ms[kMiniature], medians->ms[kText], medians->ms[kAnsiloveSauce],
               100 * medians->ratio(kMiniature), 100 * medians->ratio(kText));
+  // The miniature is the XGA view's drawing, so this is the view's rate as
+  // a whole process, start-up and picture included (the goal: 300 MB/s).
+  std::printf("  the miniature, the XGA view as a whole process: %.0f MB/s of the file\n",
+              static_cast<double>(joined.size()) / (1 << 20) / (medians->ms[kMiniature] / 1000));
 }
 
 }  // namespace
