@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -28,11 +29,46 @@ constexpr size_t kMostTuneBytes = 4096;
 
 // The rendition in the PC's text colour numbers: the foreground 0-15 (the
 // 256-colour codes 8-15 are the bright ones), the background 0-7, and the
-// switches; five bytes side by side, which renditions_met takes whole.
+// switches.
 struct Rendition {
   uint8_t foreground = 7, background = 0;
   bool bold = false, blink = false, reverse = false;
 };
+
+// A colour of 24 bits or of the 256, or none; none is all zeros, so that
+// the pen's bytes alone tell what it holds (see sequences_met).
+struct OwnColour {
+  formats::Colour colour{};
+  bool set = false;
+  explicit operator bool() const { return set; }
+  const formats::Colour& operator*() const { return colour; }
+  void reset() { *this = OwnColour{}; }
+  OwnColour& operator=(formats::Colour c) {
+    colour = c;
+    set = true;
+    return *this;
+  }
+};
+
+// What the colour sequences read and write, side by side: the first 16
+// bytes are all that ESC [ ... m and ESC [ ... t read, the rest what they
+// leave for the cells. A sequence met before over the same 16 bytes leaves
+// the same pen (sequences_met).
+struct Pen {
+  // The rendition in text colours, and the colours of 24 bits or of the
+  // 256 that stand in for them.
+  Rendition rendition;
+  // The 24-bit colours came from PabloDraw's ESC [ 0|1 ; r ; g ; b t.
+  bool foreground_by_t = false, background_by_t = false;
+  // iCE colours, as the record asks or the file's ESC [ ? 33 h or l after
+  // it: how many backgrounds a colour of its own may come nearest to.
+  bool ice = false;
+  OwnColour true_foreground, true_background;
+  uint8_t attribute = kLightGreyOnBlack;  // all of the above, as a cell gets them
+  TrueColours cell_colours{};             // and its exact colours
+};
+constexpr size_t kPenKeyBytes = 16;
+static_assert(offsetof(Pen, attribute) == kPenKeyBytes && sizeof(Pen) == 24 && alignof(Pen) == 1);
 
 // Done: the text has ended or been cut, and every byte is ignored. Tune:
 // inside a piece of music, up to its Ctrl-N.
@@ -55,17 +91,8 @@ struct {
   // DOS's console did (see put_glyph).
   formats::PageCursor cursor{.cols = kPageCols, .row_limit = kRowLimit};
   int saved_row0 = 0, saved_col0 = 0;
-  // The rendition in text colours, and the colours of 24 bits or of the
-  // 256 that stand in for them.
-  Rendition rendition;
-  std::optional<formats::Colour> true_foreground, true_background;
-  // The 24-bit colours came from PabloDraw's ESC [ 0|1 ; r ; g ; b t.
-  bool foreground_by_t = false, background_by_t = false;
-  // Whether the record asks for iCE colours, which decides how many
-  // backgrounds a colour of its own may come nearest to on the page.
-  bool record_ice = false;
-  uint8_t attribute = kLightGreyOnBlack;  // all of the above, as a cell gets them
-  TrueColours cell_colours{};             // and its exact colours
+  Pen pen;
+  bool record_ice = false;  // whether the record asks for iCE colours
   Phase phase = Phase::Text;
   std::array<int, kMaxParameters + 1> parameters = {};  // the last one is the spare
   int parameter_count = 0;  // parameters begun so far; 0 before the first byte
@@ -102,26 +129,26 @@ formats::Colour colour_of_256(int n) {
 // own shows on the page as the nearest text colour, a background as the
 // nearest of the 8 unless iCE colours give all 16.
 void compose_attribute() {
-  state.cell_colours = {};
-  if (!state.true_foreground && !state.true_background) {  // nearly every file, nearly always
-    const Rendition& r = state.rendition;
+  state.pen.cell_colours = {};
+  if (!state.pen.true_foreground && !state.pen.true_background) {  // nearly every file, nearly always
+    const Rendition& r = state.pen.rendition;
     const uint8_t front = r.reverse ? r.background : r.foreground;
     const uint8_t back = r.reverse ? r.foreground : r.background;
-    state.attribute = static_cast<uint8_t>((front | (r.bold ? kBright : 0)) | (back | (r.blink ? kBright : 0)) << 4);
+    state.pen.attribute = static_cast<uint8_t>((front | (r.bold ? kBright : 0)) | (back | (r.blink ? kBright : 0)) << 4);
     return;
   }
-  auto front = std::pair(state.rendition.foreground, state.true_foreground);
-  auto back = std::pair(state.rendition.background, state.true_background);
-  if (state.rendition.reverse) std::swap(front, back);
-  const bool ice = state.ice_asked.value_or(state.record_ice);
+  auto front = std::pair(state.pen.rendition.foreground, state.pen.true_foreground);
+  auto back = std::pair(state.pen.rendition.background, state.pen.true_background);
+  if (state.pen.rendition.reverse) std::swap(front, back);
+  const bool ice = state.pen.ice;
   const uint8_t front_number = front.second ? nearest_text_colour(*front.second)
-                                             : static_cast<uint8_t>(front.first | (state.rendition.bold ? kBright : 0));
+                                             : static_cast<uint8_t>(front.first | (state.pen.rendition.bold ? kBright : 0));
   // Bit 3 of the background's number is the attribute's blink bit.
-  const uint8_t back_number = !back.second ? static_cast<uint8_t>(back.first | (state.rendition.blink ? kBright : 0))
+  const uint8_t back_number = !back.second ? static_cast<uint8_t>(back.first | (state.pen.rendition.blink ? kBright : 0))
                               : ice         ? nearest_text_colour(*back.second)
                                             : nearest_text_background(*back.second);
-  state.attribute = static_cast<uint8_t>(front_number | back_number << 4);
-  state.cell_colours = {front.second ? *front.second : text_colour(front_number),
+  state.pen.attribute = static_cast<uint8_t>(front_number | back_number << 4);
+  state.pen.cell_colours = {front.second ? *front.second : text_colour(front_number),
                         back.second ? *back.second : text_colour(ice ? back_number : back_number & 0x07), true};
 }
 
@@ -150,12 +177,18 @@ const std::vector<uint8_t>& blank_row() {
   return row;
 }
 
+// The page's cells go on this far past its last row, so that eight cells
+// can be read and written back whole from any cell (see put_cells).
+constexpr size_t kCellSlackBytes = 16;
+
 void make_rows_to(int row0) {
   if (row0 < state.rows) return;
   const std::vector<uint8_t>& blank = blank_row();
   const auto row_bytes = static_cast<std::ptrdiff_t>(cell_index(1, 0) * 2);
+  state.cells.resize(cell_index(state.rows, 0) * 2);  // the slack off, and on again after the new rows
   for (; state.rows <= row0; ++state.rows)
     state.cells.insert(state.cells.end(), blank.begin(), blank.begin() + row_bytes);
+  state.cells.resize(state.cells.size() + kCellSlackBytes);
   if (!state.true_colours.empty()) {
     state.true_colours.resize(cell_index(state.rows, 0));
     state.rows_with_true_colours.resize(static_cast<size_t>(state.rows));
@@ -169,14 +202,14 @@ void make_rows_to(int row0) {
 TrueColours* true_colours_of_row_to_write(int row0, int col0);
 
 inline TrueColours* true_colours_to_write(int row0, int col0) {
-  if (!state.cell_colours.set &&
+  if (!state.pen.cell_colours.set &&
       (state.true_colours.empty() || !state.rows_with_true_colours[static_cast<size_t>(row0)]))
     return nullptr;  // most pages, and most rows of the rest
   return true_colours_of_row_to_write(row0, col0);
 }
 
 TrueColours* true_colours_of_row_to_write(int row0, int col0) {
-  const bool set = state.cell_colours.set;
+  const bool set = state.pen.cell_colours.set;
   if (state.true_colours.empty()) {
     if (!set) return nullptr;
     state.true_colours.resize(std::max<size_t>(cell_index(state.rows, 0), 1));
@@ -197,13 +230,13 @@ void erase_cells(int row0, int from_col0, int to_col0) {
   make_rows_to(row0);
   const size_t from = cell_index(row0, from_col0);
   const auto count = static_cast<size_t>(to_col0 - from_col0 + 1);
-  const uint8_t attribute = state.attribute;
+  const uint8_t attribute = state.pen.attribute;
   uint8_t* cell = state.cells.data() + from * 2;
   for (size_t i = 0; i < count; ++i) {
     cell[i * 2] = kBlank;
     cell[i * 2 + 1] = attribute;
   }
-  if (TrueColours* colours = true_colours_to_write(row0, from_col0)) std::fill_n(colours, count, state.cell_colours);
+  if (TrueColours* colours = true_colours_to_write(row0, from_col0)) std::fill_n(colours, count, state.pen.cell_colours);
 }
 
 // A glyph written in the last column takes the cursor on to the start of
@@ -214,39 +247,72 @@ void put_glyph(uint8_t c) {
   // A byte store may alias any of the state: everything the cell needs is
   // read first, and the common cell of text colours takes no more.
   const int row0 = state.cursor.row0, col0 = state.cursor.col0, cols = state.cursor.cols;
-  const uint8_t attribute = state.attribute;
+  const uint8_t attribute = state.pen.attribute;
   if (row0 >= state.rows) make_rows_to(row0);
   const size_t index = cell_index(row0, col0);
   uint8_t* cell = state.cells.data() + index * 2;
   if (!formats::cursor_past_glyph<formats::Wrap::AtOnce>(state.cursor, row0, col0, cols)) state.phase = Phase::Done;
   cell[0] = c;
   cell[1] = attribute;
-  if (TrueColours* colours = true_colours_to_write(row0, col0)) *colours = state.cell_colours;
+  if (TrueColours* colours = true_colours_to_write(row0, col0)) *colours = state.pen.cell_colours;
 }
 
-// How many of the `most` bytes from `at` are glyphs (the space and above)
-// before the first that is not. Eight bytes are tested at a time: a byte
-// below the space sets its top bit in `below` (borrows from a lower byte
-// may set more of them, but the lowest is always exact), and the runs of
-// glyphs between a drawing's sequences are a few bytes to a row long.
-// The tests of eight bytes at a time here and in renditions_met take a
+// The tests of eight bytes at a time here and in sequences_met take a
 // word's first byte as its lowest, and a 16-bit cell's glyph as its low
 // byte.
 static_assert(std::endian::native == std::endian::little);
 
-size_t glyph_run_length(const uint8_t* at, const uint8_t* end, size_t most) {
+// Eight cells from `cell`, the first `count` of them (1 to 8) the glyphs
+// of `glyphs`' bytes in `attribute`, the rest as they were: one read and one
+// write of 16 bytes whatever the count, as a run of glyphs between a
+// drawing's sequences is two or three long and its length would be guessed
+// wrong as often as right. The page has kCellSlackBytes behind its last
+// row for the cells past the page.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+constexpr auto kFirstCells = [] {
+  std::array<std::array<uint8_t, 16>, 9> masks{};
+  for (size_t count = 0; count < masks.size(); ++count)
+    for (size_t at = 0; at < 2 * count; ++at) masks[count][at] = 0xFF;
+  return masks;
+}();
+
+void put_cells(uint8_t* cell, uint64_t glyphs, uint8_t attribute, size_t count) {
+  Bytes16 bytes{};
+  std::memcpy(&bytes, &glyphs, sizeof glyphs);
+  const Bytes16 attributes = Bytes16{} + attribute;
+  const Bytes16 cells = __builtin_shufflevector(bytes, attributes, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22,
+                                                7, 23);  // a glyph, its attribute, ...
+  Bytes16 before, mask;
+  std::memcpy(&before, cell, sizeof before);
+  std::memcpy(&mask, kFirstCells[count].data(), sizeof mask);
+  const Bytes16 after = (cells & mask) | (before & ~mask);
+  std::memcpy(cell, &after, sizeof after);
+}
+
+// The glyphs (the space and above) of the `left` bytes from `at`, up to
+// `room` of them, written from `cell` on in `attribute`; returns how many.
+// Eight bytes are tested at a time: a byte below the space sets its top bit
+// in `below` (borrows from a lower byte may set more of them, but the
+// lowest is always exact). Fewer than eight at the buffer's end are taken
+// one by one.
+size_t put_glyphs(const uint8_t* at, size_t left, size_t room, uint8_t attribute, uint8_t* cell) {
   constexpr uint64_t kSpaces = 0x2020202020202020u, kTopBits = 0x8080808080808080u;
   size_t glyphs = 0;
-  // Eight bytes are read wherever the buffer has them, past `most` too (the
-  // end of the cursor's row): fewer than eight are tested one by one.
-  for (; end - (at + glyphs) >= 8; glyphs += 8) {
+  while (left - glyphs >= 8) {
     uint64_t word;
     std::memcpy(&word, at + glyphs, sizeof word);
     const uint64_t below = (word - kSpaces) & ~word & kTopBits;
-    if (below != 0 || glyphs + 8 >= most)
-      return std::min(most, glyphs + static_cast<size_t>(std::countr_zero(below)) / 8);
+    const size_t count = std::min(static_cast<size_t>(std::countr_zero(below)) / 8, room - glyphs);  // 8 for none
+    put_cells(cell + glyphs * 2, word, attribute, count);
+    glyphs += count;
+    if (count < 8 || glyphs == room) return glyphs;
   }
-  while (glyphs < most && at[glyphs] >= kBlank) ++glyphs;
+  const auto attribute_above = static_cast<uint16_t>(attribute << 8);
+  for (; glyphs < std::min(room, left) && at[glyphs] >= kBlank; ++glyphs) {
+    const auto glyph_cell = static_cast<uint16_t>(at[glyphs] | attribute_above);
+    std::memcpy(cell + glyphs * 2, &glyph_cell, sizeof glyph_cell);
+  }
   return glyphs;
 }
 
@@ -257,22 +323,14 @@ size_t glyph_run_length(const uint8_t* at, const uint8_t* end, size_t most) {
 // byte 26), or past the row's last column.
 const uint8_t* put_glyph_run(const uint8_t* at, const uint8_t* end) {
   const int row0 = state.cursor.row0, col0 = state.cursor.col0, cols = state.cursor.cols;
-  const uint8_t attribute = state.attribute;
+  const uint8_t attribute = state.pen.attribute;
   if (row0 >= state.rows) make_rows_to(row0);
-  const size_t index = cell_index(row0, col0);
   const auto room = static_cast<size_t>(cols - col0);
-  const size_t most = std::min(room, static_cast<size_t>(end - at));
-  const size_t glyphs = glyph_run_length(at, end, most);
-  // Locals only inside the loop: a byte store may alias the state. A cell
-  // is its glyph and then its attribute, one 16-bit store.
-  uint8_t* cell = state.cells.data() + index * 2;
-  const auto attribute_above = static_cast<uint16_t>(attribute << 8);
-  for (size_t i = 0; i < glyphs; ++i) {
-    const auto glyph_cell = static_cast<uint16_t>(at[i] | attribute_above);
-    std::memcpy(cell + i * 2, &glyph_cell, sizeof glyph_cell);
-  }
+  // Locals only from here: a byte store may alias the state.
+  uint8_t* cell = state.cells.data() + cell_index(row0, col0) * 2;
+  const size_t glyphs = put_glyphs(at, static_cast<size_t>(end - at), room, attribute, cell);
   if (TrueColours* colours = true_colours_to_write(row0, col0)) {
-    const TrueColours colours_now = state.cell_colours;  // a local, which the stores cannot change
+    const TrueColours colours_now = state.pen.cell_colours;  // a local, which the stores cannot change
     std::fill_n(colours, glyphs, colours_now);
   }
   if (glyphs < room) {
@@ -293,21 +351,21 @@ void select_256_colour(bool foreground, int n) {
   if (n < 0 || n > 255) return;
   const uint8_t text = static_cast<uint8_t>(kAnsiToTextColor[n & 7] | (n & 8));
   if (foreground) {
-    state.true_foreground.reset();
-    if (n < 16) state.rendition.foreground = text;
-    else state.true_foreground = colour_of_256(n);
+    state.pen.true_foreground.reset();
+    if (n < 16) state.pen.rendition.foreground = text;
+    else state.pen.true_foreground = colour_of_256(n);
     return;
   }
-  state.true_background.reset();
-  if (n < 8) state.rendition.background = text;
-  else state.true_background = n < 16 ? text_colour(text) : colour_of_256(n);
+  state.pen.true_background.reset();
+  if (n < 8) state.pen.rendition.background = text;
+  else state.pen.true_background = n < 16 ? text_colour(text) : colour_of_256(n);
 }
 
 void select_24_bit_colour(bool foreground, int red, int green, int blue, bool by_t = false) {
   const auto channel = [](int v) { return static_cast<uint8_t>(std::min(v, 255)); };
   const formats::Colour colour{channel(red), channel(green), channel(blue)};
-  (foreground ? state.true_foreground : state.true_background) = colour;
-  (foreground ? state.foreground_by_t : state.background_by_t) = by_t;
+  (foreground ? state.pen.true_foreground : state.pen.true_background) = colour;
+  (foreground ? state.pen.foreground_by_t : state.pen.background_by_t) = by_t;
 }
 
 // One rendition from parameter `i` on; returns how many parameters it took.
@@ -317,47 +375,47 @@ int apply_rendition(int i, int count) {
   // a range ahead of the jump through the switch, which a processor seldom
   // guesses right.
   if (static_cast<unsigned>(n - 30) < 8) {
-    state.rendition.foreground = kAnsiToTextColor[n - 30];
-    state.true_foreground.reset();
+    state.pen.rendition.foreground = kAnsiToTextColor[n - 30];
+    state.pen.true_foreground.reset();
     return 1;
   }
   if (static_cast<unsigned>(n - 40) < 8) {
-    state.rendition.background = kAnsiToTextColor[n - 40];
-    state.true_background.reset();
+    state.pen.rendition.background = kAnsiToTextColor[n - 40];
+    state.pen.true_background.reset();
     return 1;
   }
   switch (n) {
     case 0:  // also an empty parameter: the console's colours
-      state.rendition.foreground = 7;
-      state.rendition.background = 0;
-      state.true_foreground.reset();
-      state.true_background.reset();
-      state.rendition.bold = state.rendition.blink = state.rendition.reverse = false;
+      state.pen.rendition.foreground = 7;
+      state.pen.rendition.background = 0;
+      state.pen.true_foreground.reset();
+      state.pen.true_background.reset();
+      state.pen.rendition.bold = state.pen.rendition.blink = state.pen.rendition.reverse = false;
       break;
     case 1:
-      state.rendition.bold = true;
+      state.pen.rendition.bold = true;
       // PabloDraw writes a bright text colour over one of its 24-bit
       // foregrounds as bold alone: the text colour takes its place.
-      if (state.foreground_by_t) state.true_foreground.reset();
+      if (state.pen.foreground_by_t) state.pen.true_foreground.reset();
       break;
-    case 22: state.rendition.bold = false; break;
+    case 22: state.pen.rendition.bold = false; break;
     case 5:  // slow and
     case 6:  // fast blink: the VGA had one speed
-      state.rendition.blink = true;
+      state.pen.rendition.blink = true;
       // And PabloDraw writes a blinking (or bright) background over one of
       // its 24-bit backgrounds so: the text colour takes its place.
-      if (state.background_by_t) state.true_background.reset();
+      if (state.pen.background_by_t) state.pen.true_background.reset();
       break;
-    case 25: state.rendition.blink = false; break;
-    case 7: state.rendition.reverse = true; break;
-    case 27: state.rendition.reverse = false; break;
+    case 25: state.pen.rendition.blink = false; break;
+    case 7: state.pen.rendition.reverse = true; break;
+    case 27: state.pen.rendition.reverse = false; break;
     case 39:
-      state.rendition.foreground = 7;
-      state.true_foreground.reset();
+      state.pen.rendition.foreground = 7;
+      state.pen.true_foreground.reset();
       break;
     case 49:
-      state.rendition.background = 0;
-      state.true_background.reset();
+      state.pen.rendition.background = 0;
+      state.pen.true_background.reset();
       break;
     case 38:  // 38 ; 5 ; n or 38 ; 2 ; r ; g ; b, and 48 alike: xterm's
     case 48:  // colours; a sequence cut short selects nothing
@@ -536,6 +594,7 @@ void carry_out_private_mode(uint8_t final_byte) {
       state.parameters[0] != kIceColoursMode)
     return;
   state.ice_asked = final_byte == 'h';
+  state.pen.ice = *state.ice_asked;
 }
 
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -574,37 +633,26 @@ void reading_sequence(uint8_t c) {
   }
 }
 
-// --- Renditions met before ---------------------------------------------------
+// --- Colour sequences met before ---------------------------------------------
 
 // A drawing sets its colours with the same few dozen sequences over and
-// over: what ESC [ ... m did to the rendition is kept by its bytes and the
-// rendition it met, and done again without reading its numbers or going
-// through them one by one. Only text colours are kept (a 24-bit or 256
-// colour, before or after, is read anew); an answer never changes, so the
-// table outlives a file.
-struct RenditionMet {
-  uint64_t first = 0, second = 0;  // the bytes after ESC [ up to and with the "m", zeros after
-  uint64_t before = 0;             // the rendition met, packed; 0 for an empty entry
-  Rendition after;                 // the rendition it left
-  uint8_t attribute = 0;           // and the attribute of that
+// over, PabloDraw's 24-bit ones among them: what an ESC [ ... m or ESC [
+// ... t did to the pen is kept by its bytes and the pen it met, and done
+// again without reading its numbers or going through them one by one. An
+// answer never changes, so the table outlives a file.
+struct SequenceMet {
+  uint64_t bytes[2] = {};   // the bytes after ESC [ up to and with the final byte, zeros after; none empty
+  uint64_t before[2] = {};  // the first kPenKeyBytes of the pen met
+  Pen after;                // the pen it left
 };
-constexpr int kRenditionsKept = 1024;
+constexpr int kSequencesKept = 1024;
 struct {
-  std::array<RenditionMet, kRenditionsKept> entries;
-} renditions_met = {};
-
-// The rendition's five bytes as a number, with a bit above them that is
-// never 0.
-uint64_t packed_rendition() {
-  static_assert(sizeof(Rendition) == 5);
-  uint64_t packed = 0;
-  std::memcpy(&packed, &state.rendition, sizeof(Rendition));
-  return packed | uint64_t{1} << 40;
-}
+  std::array<SequenceMet, kSequencesKept> entries;
+} sequences_met = {};
 
 // The top bit of the first byte of `word` that is not a digit, ":" or ";"
 // (0x30 to 0x3B), alone; 0 when all are. The lowest byte flagged is exact
-// (see glyph_run_length).
+// (see put_glyphs).
 uint64_t end_of_parameters_in(uint64_t word) {
   constexpr uint64_t kZeros = 0x3030303030303030u, kPastSemicolon = 0x7474747474747474u;
   constexpr uint64_t kTopBits = 0x8080808080808080u;
@@ -613,34 +661,44 @@ uint64_t end_of_parameters_in(uint64_t word) {
   return outside & (0 - outside);
 }
 
-// The bytes of ESC [ ... m at `at` (with 18 bytes to read) as a key;
-// returns the sequence's length, or 0 for another sequence or one longer
-// than the key holds.
-size_t rendition_key(const uint8_t* at, uint64_t& first, uint64_t& second) {
+// An ESC [ sequence of numbers up to 16 bytes long after its bracket, as
+// the key it is kept by.
+struct SequenceKey {
+  uint64_t bytes[2];
+  size_t length;  // from the ESC to the final byte, both counted; 0 when longer
+  uint8_t final_byte;
+};
+
+// The key of the sequence at `at`, which has 18 bytes to read. Both words
+// are read and the end taken from either without a branch: a colour of
+// PabloDraw's runs into the second, a text colour seldom.
+SequenceKey sequence_key(const uint8_t* at) {
   // A word's bytes up to the final byte whose top bit is `end`, the rest
   // zeros (a final byte in the word's last byte shifts the bit out: all).
   const auto through = [](uint64_t word, uint64_t end) { return word & ((end << 1) - 1); };
+  SequenceKey key{};
+  uint64_t first = 0, second = 0;
   std::memcpy(&first, at + 2, sizeof first);
-  if (const uint64_t end = end_of_parameters_in(first); end != 0) {
-    const int numbers = std::countr_zero(end) / 8;
-    if (at[2 + numbers] != 'm') return 0;
-    first = through(first, end);
-    second = 0;
-    return static_cast<size_t>(3 + numbers);
-  }
   std::memcpy(&second, at + 10, sizeof second);
-  const uint64_t end = end_of_parameters_in(second);
-  if (end == 0) return 0;
-  const int numbers = std::countr_zero(end) / 8;
-  if (at[10 + numbers] != 'm') return 0;
-  second = through(second, end);
-  return static_cast<size_t>(11 + numbers);
+  const uint64_t end_in_first = end_of_parameters_in(first), end_in_second = end_of_parameters_in(second);
+  const bool in_first = end_in_first != 0;
+  const size_t numbers = in_first ? static_cast<size_t>(std::countr_zero(end_in_first)) / 8
+                                  : 8 + static_cast<size_t>(std::countr_zero(end_in_second)) / 8;
+  if (!in_first && end_in_second == 0) return key;  // longer than a key holds
+  key.bytes[0] = in_first ? through(first, end_in_first) : first;
+  key.bytes[1] = in_first ? 0 : through(second, end_in_second);
+  key.length = 3 + numbers;
+  key.final_byte = at[2 + numbers];
+  return key;
 }
 
-RenditionMet& rendition_entry(uint64_t first, uint64_t second, uint64_t before) {
-  const uint64_t hash = (first ^ second ^ before) * 0x9E3779B97F4A7C15u;
-  return renditions_met.entries[hash >> 54];  // the top 10 bits
+SequenceMet& sequence_entry(const SequenceKey& key, const uint64_t (&before)[2]) {
+  const uint64_t mixed = key.bytes[0] ^ key.bytes[1] * 0xC2B2AE3D27D4EB4Fu ^ before[0] * 0x165667B19E3779F9u ^
+                         before[1] * 0x27D4EB2F165667C5u;
+  return sequences_met.entries[(mixed * 0x9E3779B97F4A7C15u) >> 54];  // the top 10 bits
 }
+
+bool is_colour_sequence(uint8_t final_byte) { return final_byte == 'm' || final_byte == 't'; }
 
 // ESC [, numbers and ";", and a final byte, all of them before `end`,
 // carried out at once: two thirds of a drawing's bytes are such sequences
@@ -651,20 +709,21 @@ RenditionMet& rendition_entry(uint64_t first, uint64_t second, uint64_t before) 
 size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
   const ptrdiff_t left = end - at;
   if (left < 3 || at[1] != '[') return 0;
-  // A rendition of text colours met before, done again. The cells' exact
-  // colours are none already, as they are whenever the rendition has no
-  // colour of its own.
-  uint64_t first = 0, second = 0;
-  uint64_t before = 0;  // stays 0 when the sequence is not one to keep
-  if (left >= 18 && !state.true_foreground && !state.true_background) {
-    if (const size_t length = rendition_key(at, first, second); length > 0) {
-      before = packed_rendition();
-      if (const RenditionMet& met = rendition_entry(first, second, before);
-          met.before == before && met.first == first && met.second == second) {
-        state.rendition = met.after;
-        state.attribute = met.attribute;
-        return length;
+  // A colour sequence met before over the same pen, done again.
+  SequenceKey key{};
+  uint64_t before[2] = {};
+  if (left >= 18) {
+    key = sequence_key(at);
+    if (key.length > 0 && is_colour_sequence(key.final_byte)) {
+      std::memcpy(before, &state.pen, kPenKeyBytes);
+      if (const SequenceMet& met = sequence_entry(key, before);
+          met.bytes[0] == key.bytes[0] && met.bytes[1] == key.bytes[1] && met.before[0] == before[0] &&
+          met.before[1] == before[1]) {
+        state.pen = met.after;
+        return key.length;
       }
+    } else {
+      key.length = 0;  // not one to keep
     }
   }
   state.parameters = {};
@@ -690,13 +749,15 @@ size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
     }
     if (!is_final_byte(c)) return 0;
     state.parameter_count = count;
-    if (c == 'm') {  // most sequences of all
-      select_graphic_rendition();
-      // Kept unless it gave a colour of its own, which is read anew each time.
-      if (before != 0 && !state.true_foreground && !state.true_background)
-        rendition_entry(first, second, before) = {first, second, before, state.rendition, state.attribute};
-    } else {
-      carry_out(c);
+    if (c == 'm') select_graphic_rendition();  // most sequences of all
+    else carry_out(c);
+    if (key.length > 0) {  // read whole here, so the key holds all of it
+      SequenceMet& met = sequence_entry(key, before);
+      met.bytes[0] = key.bytes[0];
+      met.bytes[1] = key.bytes[1];
+      met.before[0] = before[0];
+      met.before[1] = before[1];
+      met.after = state.pen;
     }
     return static_cast<size_t>(byte + 1 - at);
   }
@@ -712,7 +773,10 @@ void set_layout_cols(int cols) {
 
 int layout_cols() { return state.cursor.cols; }
 
-void set_record_ice_colours(bool on) { state.record_ice = on; }
+void set_record_ice_colours(bool on) {
+  state.record_ice = on;
+  state.pen.ice = state.ice_asked.value_or(on);
+}
 
 void text_ansiout(uint8_t c) {
   // Most bytes of a file are glyphs in plain text: straight to the page.
@@ -784,7 +848,7 @@ const TrueColours* page_true_colours_row(int row0) {
 
 int cursor_row0() { return state.cursor.row0; }
 int cursor_col0() { return state.cursor.col0; }
-uint8_t current_attribute() { return state.attribute; }
+uint8_t current_attribute() { return state.pen.attribute; }
 bool text_ended() { return state.cursor.stop == formats::PageCursor::Stop::TextEnded; }
 bool rows_cut() { return state.cursor.stop == formats::PageCursor::Stop::RowsCut; }
 std::optional<bool> ice_colours_asked() { return state.ice_asked; }
