@@ -277,9 +277,12 @@ constexpr auto kFirstCells = [] {
   return masks;
 }();
 
+using Words2 = uint64_t __attribute__((vector_size(16)));
+
 void put_cells(uint8_t* cell, uint64_t glyphs, uint8_t attribute, size_t count) {
-  Bytes16 bytes{};
-  std::memcpy(&bytes, &glyphs, sizeof glyphs);
+  // Into the vector straight from the word: through memory, the word's
+  // store and the vector's wider read would stall.
+  const auto bytes = reinterpret_cast<Bytes16>(Words2{glyphs, 0});
   const Bytes16 attributes = Bytes16{} + attribute;
   const Bytes16 cells = __builtin_shufflevector(bytes, attributes, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22,
                                                 7, 23);  // a glyph, its attribute, ...
