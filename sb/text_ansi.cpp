@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -68,7 +69,8 @@ struct Pen {
   TrueColours cell_colours{};             // and its exact colours
 };
 constexpr size_t kPenKeyBytes = 16;
-static_assert(offsetof(Pen, attribute) == kPenKeyBytes && sizeof(Pen) == 24 && alignof(Pen) == 1);
+static_assert(offsetof(Pen, attribute) == kPenKeyBytes && sizeof(Pen) == 24 && alignof(Pen) == 1 &&
+              std::is_trivially_copyable_v<Pen>);
 
 // Done: the text has ended or been cut, and every byte is ignored. Tune:
 // inside a piece of music, up to its Ctrl-N.
@@ -128,13 +130,16 @@ formats::Colour colour_of_256(int n) {
 // the attribute's intensity bit belongs to the foreground. A colour of its
 // own shows on the page as the nearest text colour, a background as the
 // nearest of the 8 unless iCE colours give all 16.
+uint8_t text_attribute(const Rendition& r) {
+  const uint8_t front = r.reverse ? r.background : r.foreground;
+  const uint8_t back = r.reverse ? r.foreground : r.background;
+  return static_cast<uint8_t>((front | (r.bold ? kBright : 0)) | (back | (r.blink ? kBright : 0)) << 4);
+}
+
 void compose_attribute() {
   state.pen.cell_colours = {};
   if (!state.pen.true_foreground && !state.pen.true_background) {  // nearly every file, nearly always
-    const Rendition& r = state.pen.rendition;
-    const uint8_t front = r.reverse ? r.background : r.foreground;
-    const uint8_t back = r.reverse ? r.foreground : r.background;
-    state.pen.attribute = static_cast<uint8_t>((front | (r.bold ? kBright : 0)) | (back | (r.blink ? kBright : 0)) << 4);
+    state.pen.attribute = text_attribute(state.pen.rendition);
     return;
   }
   auto front = std::pair(state.pen.rendition.foreground, state.pen.true_foreground);
@@ -642,16 +647,33 @@ void reading_sequence(uint8_t c) {
 // over, PabloDraw's 24-bit ones among them: what an ESC [ ... m or ESC [
 // ... t did to the pen is kept by its bytes and the pen it met, and done
 // again without reading its numbers or going through them one by one. An
-// answer never changes, so the table outlives a file.
+// answer never changes, so the tables outlive a file.
+//
+// An ESC [ ... m of text colours alone (no 38 or 48) over a pen of no
+// colour of its own sets some parts of the rendition and leaves the
+// others, whatever they were: it is kept by its bytes alone, as the parts
+// it sets, and a drawing's few hundred of them are all remembered however
+// its colours fall before them. The rest are kept with the pen they met.
+struct TextColoursMet {
+  uint64_t bytes[2] = {};  // the bytes after ESC [ up to and with the "m", zeros after; none empty
+  uint64_t set = 0;        // the pen's first eight bytes where the sequence sets them, zeros elsewhere
+  uint64_t kept = 0;       // 0xFF for each of those bytes it leaves
+};
 struct SequenceMet {
   uint64_t bytes[2] = {};   // the bytes after ESC [ up to and with the final byte, zeros after; none empty
   uint64_t before[2] = {};  // the first kPenKeyBytes of the pen met
   Pen after;                // the pen it left
 };
-constexpr int kSequencesKept = 1024;
+// Entries in pairs: a drawing's few hundred sequences would otherwise fall
+// on the same entry now and then, and two used in turn would each push the
+// other out every time. Small enough to stay in the processor's nearest
+// cache with the page's rows: 32 and 64 KB.
+constexpr int kTextColourPairBits = 9;
+constexpr int kSequencePairBits = 9;
 struct {
-  std::array<SequenceMet, kSequencesKept> entries;
-} sequences_met = {};
+  alignas(64) std::array<TextColoursMet, 2 << kTextColourPairBits> text_colours;
+  alignas(64) std::array<SequenceMet, 2 << kSequencePairBits> sequences;
+} met_before = {};
 
 // The top bit of the first byte of `word` that is not a digit, ":" or ";"
 // (0x30 to 0x3B), alone; 0 when all are. The lowest byte flagged is exact
@@ -695,13 +717,104 @@ SequenceKey sequence_key(const uint8_t* at) {
   return key;
 }
 
-SequenceMet& sequence_entry(const SequenceKey& key, const uint64_t (&before)[2]) {
-  const uint64_t mixed = key.bytes[0] ^ key.bytes[1] * 0xC2B2AE3D27D4EB4Fu ^ before[0] * 0x165667B19E3779F9u ^
-                         before[1] * 0x27D4EB2F165667C5u;
-  return sequences_met.entries[(mixed * 0x9E3779B97F4A7C15u) >> 54];  // the top 10 bits
+uint64_t hash_of(const SequenceKey& key, uint64_t before0, uint64_t before1) {
+  const uint64_t mixed = key.bytes[0] ^ key.bytes[1] * 0xC2B2AE3D27D4EB4Fu ^ before0 * 0x165667B19E3779F9u ^
+                         before1 * 0x27D4EB2F165667C5u;
+  return mixed * 0x9E3779B97F4A7C15u;
+}
+
+// The pair of entries an ESC [ ... m of text colours may be kept in.
+TextColoursMet* text_colours_pair(const SequenceKey& key) {
+  return &met_before.text_colours[(hash_of(key, 0, 0) >> (64 - kTextColourPairBits)) * 2];
+}
+
+// The pair of entries a sequence met over the pen `before` may be kept in.
+SequenceMet* sequence_pair(const SequenceKey& key, const uint64_t (&before)[2]) {
+  return &met_before.sequences[(hash_of(key, before[0], before[1]) >> (64 - kSequencePairBits)) * 2];
+}
+
+bool same_bytes(const uint64_t (&kept)[2], const SequenceKey& key) {
+  return ((kept[0] ^ key.bytes[0]) | (kept[1] ^ key.bytes[1])) == 0;
+}
+
+bool entry_is(const SequenceMet& met, const SequenceKey& key, const uint64_t (&before)[2]) {
+  return ((met.bytes[0] ^ key.bytes[0]) | (met.bytes[1] ^ key.bytes[1]) | (met.before[0] ^ before[0]) |
+          (met.before[1] ^ before[1])) == 0;
 }
 
 bool is_colour_sequence(uint8_t final_byte) { return final_byte == 'm' || final_byte == 't'; }
+
+bool pen_has_own_colour() { return state.pen.true_foreground.set || state.pen.true_background.set; }
+
+// The pen's first eight bytes, the rendition and the switches beside it.
+uint64_t pen_front() {
+  uint64_t front;
+  std::memcpy(&front, &state.pen, sizeof front);
+  return front;
+}
+
+// Does the colour sequence of `key` again as it was kept; false when it
+// was not.
+bool carry_out_sequence_met(const SequenceKey& key) {
+  if (key.final_byte == 'm' && !pen_has_own_colour()) {
+    const TextColoursMet* pair = text_colours_pair(key);
+    const TextColoursMet* met = same_bytes(pair[0].bytes, key)   ? &pair[0]
+                                : same_bytes(pair[1].bytes, key) ? &pair[1]
+                                                                 : nullptr;
+    if (met != nullptr) {
+      const uint64_t front = met->set | (pen_front() & met->kept);
+      std::memcpy(static_cast<void*>(&state.pen), &front, sizeof front);
+      state.pen.attribute = text_attribute(state.pen.rendition);
+      return true;  // no colour of its own before or after: the cells' exact colours stay none
+    }
+  }
+  uint64_t before[2];
+  std::memcpy(before, &state.pen, kPenKeyBytes);
+  const SequenceMet* pair = sequence_pair(key, before);
+  const SequenceMet* met = entry_is(pair[0], key, before)   ? &pair[0]
+                           : entry_is(pair[1], key, before) ? &pair[1]
+                                                            : nullptr;
+  if (met == nullptr) return false;
+  state.pen = met->after;
+  return true;
+}
+
+// The ESC [ ... m just read (its parameters in state) over the pen `met`,
+// which has no colour of its own, kept by its bytes alone: which parts of
+// the rendition it sets is seen by carrying it out over two renditions
+// apart in every part (a part that stays differs after, a part set does
+// not). False for one that gives a colour of its own.
+bool keep_text_colours(const SequenceKey& key, const Pen& met) {
+  for (int i = 0; i < std::clamp(state.parameter_count, 1, kMaxParameters); ++i)
+    if (state.parameters[i] == 38 || state.parameters[i] == 48) return false;
+  const Pen after = state.pen;
+  uint64_t fronts[2];
+  for (int i = 0; i < 2; ++i) {
+    state.pen = met;
+    state.pen.rendition = i == 0 ? Rendition{0, 0, false, false, false} : Rendition{1, 1, true, true, true};
+    select_graphic_rendition();
+    fronts[i] = pen_front();
+  }
+  state.pen = after;
+  constexpr uint64_t kSwitchesBeside = 0xFFFFFF0000000000u;  // the "by t" and iCE bytes are never set
+  uint64_t kept = kSwitchesBeside;
+  for (int at = 0; at < 5; ++at)
+    if (((fronts[0] ^ fronts[1]) >> (8 * at) & 0xFF) != 0) kept |= uint64_t{0xFF} << (8 * at);
+  // A new entry goes first in its pair, the one there before it second.
+  TextColoursMet* pair = text_colours_pair(key);
+  pair[1] = pair[0];
+  pair[0] = {{key.bytes[0], key.bytes[1]}, fronts[0] & ~kept, kept};
+  return true;
+}
+
+// Keeps the sequence of `key` just carried out over the pen `met`.
+void keep_sequence(const SequenceKey& key, const Pen& met) {
+  uint64_t before[2];
+  std::memcpy(before, &met, kPenKeyBytes);
+  SequenceMet* pair = sequence_pair(key, before);
+  pair[1] = pair[0];
+  pair[0] = {{key.bytes[0], key.bytes[1]}, {before[0], before[1]}, state.pen};
+}
 
 // ESC [, numbers and ";", and a final byte, all of them before `end`,
 // carried out at once: two thirds of a drawing's bytes are such sequences
@@ -712,23 +825,17 @@ bool is_colour_sequence(uint8_t final_byte) { return final_byte == 'm' || final_
 size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
   const ptrdiff_t left = end - at;
   if (left < 3 || at[1] != '[') return 0;
-  // A colour sequence met before over the same pen, done again.
+  // A colour sequence met before, done again.
   SequenceKey key{};
-  uint64_t before[2] = {};
   if (left >= 18) {
     key = sequence_key(at);
     if (key.length > 0 && is_colour_sequence(key.final_byte)) {
-      std::memcpy(before, &state.pen, kPenKeyBytes);
-      if (const SequenceMet& met = sequence_entry(key, before);
-          met.bytes[0] == key.bytes[0] && met.bytes[1] == key.bytes[1] && met.before[0] == before[0] &&
-          met.before[1] == before[1]) {
-        state.pen = met.after;
-        return key.length;
-      }
+      if (carry_out_sequence_met(key)) return key.length;
     } else {
       key.length = 0;  // not one to keep
     }
   }
+  const Pen met = state.pen;  // as the sequence meets it
   state.parameters = {};
   int count = 0;  // parameters begun, as reading_sequence counts them
   for (const uint8_t* byte = at + 2;;) {
@@ -754,14 +861,9 @@ size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
     state.parameter_count = count;
     if (c == 'm') select_graphic_rendition();  // most sequences of all
     else carry_out(c);
-    if (key.length > 0) {  // read whole here, so the key holds all of it
-      SequenceMet& met = sequence_entry(key, before);
-      met.bytes[0] = key.bytes[0];
-      met.bytes[1] = key.bytes[1];
-      met.before[0] = before[0];
-      met.before[1] = before[1];
-      met.after = state.pen;
-    }
+    // Read whole here, so the key holds all of it.
+    if (key.length > 0 && !(c == 'm' && !met.true_foreground && !met.true_background && keep_text_colours(key, met)))
+      keep_sequence(key, met);
     return static_cast<size_t>(byte + 1 - at);
   }
 }
