@@ -710,7 +710,7 @@ SequenceKey sequence_key(const uint8_t* at) {
   const size_t numbers = in_first ? static_cast<size_t>(std::countr_zero(end_in_first)) / 8
                                   : 8 + static_cast<size_t>(std::countr_zero(end_in_second)) / 8;
   if (!in_first && end_in_second == 0) return key;  // longer than a key holds
-  key.bytes[0] = in_first ? through(first, end_in_first) : first;
+  key.bytes[0] = through(first, end_in_first);
   key.bytes[1] = in_first ? 0 : through(second, end_in_second);
   key.length = 3 + numbers;
   key.final_byte = at[2 + numbers];
@@ -757,11 +757,12 @@ uint64_t pen_front() {
 // was not.
 bool carry_out_sequence_met(const SequenceKey& key) {
   if (key.final_byte == 'm' && !pen_has_own_colour()) {
+    // The pair shares a cache line: both are tested, and the one that
+    // matches taken without a branch.
     const TextColoursMet* pair = text_colours_pair(key);
-    const TextColoursMet* met = same_bytes(pair[0].bytes, key)   ? &pair[0]
-                                : same_bytes(pair[1].bytes, key) ? &pair[1]
-                                                                 : nullptr;
-    if (met != nullptr) {
+    const bool first = same_bytes(pair[0].bytes, key), second = same_bytes(pair[1].bytes, key);
+    if (first || second) {
+      const TextColoursMet* met = pair + (first ? 0 : 1);
       const uint64_t front = met->set | (pen_front() & met->kept);
       std::memcpy(static_cast<void*>(&state.pen), &front, sizeof front);
       state.pen.attribute = text_attribute(state.pen.rendition);
@@ -816,6 +817,39 @@ void keep_sequence(const SequenceKey& key, const Pen& met) {
   pair[0] = {{key.bytes[0], key.bytes[1]}, {before[0], before[1]}, state.pen};
 }
 
+// The number of the first `digits` bytes of `word` (0 to 7 of them, the
+// first the highest, all digits), without a loop: the digits are moved up
+// to the word's top and the bytes below them read as leading zeros, then
+// pairs, fours and eights of digits are summed in place.
+uint64_t number_of_digits(uint64_t word, size_t digits) {
+  uint64_t v = (word << (8 * (7 - digits)) << 8) & 0x0F0F0F0F0F0F0F0Fu;
+  v = v * 10 + (v >> 8);
+  return ((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +
+          ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
+         32;
+}
+
+// ESC [ n A, B, C or D whose key holds it whole, one number or none:
+// carried out as carry_out does it. A drawing moves on over blank cells so
+// as often as it changes colours. False for any other sequence.
+bool move_by_key(const SequenceKey& key) {
+  constexpr uint64_t kPastDigits = 0x4646464646464646u, kTopBits = 0x8080808080808080u;
+  const uint8_t final_byte = key.final_byte;
+  if (final_byte < 'A' || final_byte > 'D' || key.length > 10) return false;
+  const size_t digits = key.length - 3;
+  const uint64_t numbers = key.bytes[0] & ((uint64_t{1} << (8 * digits)) - 1);
+  if (((numbers + kPastDigits) & kTopBits) != 0) return false;  // a ";" or ":" (0x3A and up) among them
+  const int count = std::max(1, static_cast<int>(std::min<uint64_t>(kParameterCeiling, number_of_digits(numbers, digits))));
+  formats::PageCursor& cursor = state.cursor;
+  switch (final_byte) {
+    case 'A': cursor.row0 = std::max(0, cursor.row0 - count); break;
+    case 'B': move_to_row(cursor.row0 + count); break;
+    case 'C': cursor.col0 = std::min(last_col0(), cursor.col0 + count); break;
+    default: cursor.col0 = std::max(0, cursor.col0 - count); break;
+  }
+  return true;
+}
+
 // ESC [, numbers and ";", and a final byte, all of them before `end`,
 // carried out at once: two thirds of a drawing's bytes are such sequences
 // (colours and moves, seven bytes on average), and one loop over them costs
@@ -825,13 +859,15 @@ void keep_sequence(const SequenceKey& key, const Pen& met) {
 size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
   const ptrdiff_t left = end - at;
   if (left < 3 || at[1] != '[') return 0;
-  // A colour sequence met before, done again.
+  // A colour sequence met before, done again; a move of the cursor by a
+  // number, read from the key.
   SequenceKey key{};
   if (left >= 18) {
     key = sequence_key(at);
     if (key.length > 0 && is_colour_sequence(key.final_byte)) {
       if (carry_out_sequence_met(key)) return key.length;
     } else {
+      if (key.length > 0 && move_by_key(key)) return key.length;
       key.length = 0;  // not one to keep
     }
   }
@@ -912,7 +948,21 @@ void text_ansiout(const uint8_t* bytes, size_t count) {
         at = put_glyph_run(at, end);
         continue;
       }
-      if (*at != kEsc) {  // a control: what plain text does with it
+      // CR and LF, which end every row of a drawing, ahead of the other
+      // controls' switch: its jump, CR's and LF's in turn, was guessed
+      // wrong nearly every time.
+      if (*at == '\r') {
+        state.cursor.wrap_due = false;
+        state.cursor.col0 = 0;
+        ++at;
+        continue;
+      }
+      if (*at == '\n') {
+        if (!formats::cursor_to_next_row(state.cursor)) state.phase = Phase::Done;
+        ++at;
+        continue;
+      }
+      if (*at != kEsc) {  // another control: what plain text does with it
         plain_text(*at++);
         continue;
       }

@@ -108,6 +108,10 @@ TEST(LayoutInRuns, StopsWhereTheBytesMustTakeOver) {
       {"ESC then no bracket", "a\x1bxb\x1b", 80},
       {"empty parameters", "\x1b[;5H*\x1b[;;1m*\x1b[m*\x1b[5;m*", 80},
       {"numbers past the ceiling", "\x1b[123456789C*\x1b[99999;3H*", 80},
+      // Moves with the bytes after them to read at once, of every count of
+      // digits, of none, past the ceiling and of two numbers.
+      {"moves of one number or none", "\x1b[40C*\x1b[C*\x1b[0C*\x1b[007D*\x1b[3B*\x1b[1234567D*\x1b[2;9C*"
+           "\x1b[A*\x1b[12345B*\x1b[3:4C*\x1b[1A\x1b[76C*\x1b[1;2A*" + std::string(40, '.'), 80},
       {"seventeen parameters and more", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;31m*\x1b[0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;41m*", 80},
       {"private and intermediate bytes", "\x1b[?33h*\x1b[?7l*\x1b[ q*\x1b[=5h*\x1b[?33l*", 80},
       {"a control breaks a sequence off", "\x1b[3\n1m*\x1b[\xdb*", 80},
