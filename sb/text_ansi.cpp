@@ -37,7 +37,7 @@ struct Rendition {
 };
 
 // A colour of 24 bits or of the 256, or none; none is all zeros, so that
-// the pen's bytes alone tell what it holds (see sequences_met).
+// the pen's bytes alone tell what it holds (see met_before).
 struct OwnColour {
   formats::Colour colour{};
   bool set = false;
@@ -54,7 +54,7 @@ struct OwnColour {
 // What the colour sequences read and write, side by side: the first 16
 // bytes are all that ESC [ ... m and ESC [ ... t read, the rest what they
 // leave for the cells. A sequence met before over the same 16 bytes leaves
-// the same pen (sequences_met).
+// the same pen (met_before).
 struct Pen {
   // The rendition in text colours, and the colours of 24 bits or of the
   // 256 that stand in for them.
@@ -127,15 +127,16 @@ formats::Colour colour_of_256(int n) {
 }
 
 // Reverse swaps the two colours; bold stays with whatever is in front, as
-// the attribute's intensity bit belongs to the foreground. A colour of its
-// own shows on the page as the nearest text colour, a background as the
-// nearest of the 8 unless iCE colours give all 16.
+// the attribute's intensity bit belongs to the foreground.
 uint8_t text_attribute(const Rendition& r) {
   const uint8_t front = r.reverse ? r.background : r.foreground;
   const uint8_t back = r.reverse ? r.foreground : r.background;
   return static_cast<uint8_t>((front | (r.bold ? kBright : 0)) | (back | (r.blink ? kBright : 0)) << 4);
 }
 
+// The same with the colours of their own: one shows on the page as the
+// nearest text colour, a background as the nearest of the 8 unless iCE
+// colours give all 16.
 void compose_attribute() {
   state.pen.cell_colours = {};
   if (!state.pen.true_foreground && !state.pen.true_background) {  // nearly every file, nearly always
@@ -146,15 +147,16 @@ void compose_attribute() {
   auto back = std::pair(state.pen.rendition.background, state.pen.true_background);
   if (state.pen.rendition.reverse) std::swap(front, back);
   const bool ice = state.pen.ice;
+  const Rendition& r = state.pen.rendition;
   const uint8_t front_number = front.second ? nearest_text_colour(*front.second)
-                                             : static_cast<uint8_t>(front.first | (state.pen.rendition.bold ? kBright : 0));
+                                             : static_cast<uint8_t>(front.first | (r.bold ? kBright : 0));
   // Bit 3 of the background's number is the attribute's blink bit.
-  const uint8_t back_number = !back.second ? static_cast<uint8_t>(back.first | (state.pen.rendition.blink ? kBright : 0))
+  const uint8_t back_number = !back.second ? static_cast<uint8_t>(back.first | (r.blink ? kBright : 0))
                               : ice         ? nearest_text_colour(*back.second)
                                             : nearest_text_background(*back.second);
   state.pen.attribute = static_cast<uint8_t>(front_number | back_number << 4);
   state.pen.cell_colours = {front.second ? *front.second : text_colour(front_number),
-                        back.second ? *back.second : text_colour(ice ? back_number : back_number & 0x07), true};
+                            back.second ? *back.second : text_colour(ice ? back_number : back_number & 0x07), true};
 }
 
 // --- The page ----------------------------------------------------------------
@@ -241,7 +243,8 @@ void erase_cells(int row0, int from_col0, int to_col0) {
     cell[i * 2] = kBlank;
     cell[i * 2 + 1] = attribute;
   }
-  if (TrueColours* colours = true_colours_to_write(row0, from_col0)) std::fill_n(colours, count, state.pen.cell_colours);
+  if (TrueColours* colours = true_colours_to_write(row0, from_col0))
+    std::fill_n(colours, count, state.pen.cell_colours);
 }
 
 // A glyph written in the last column takes the cursor on to the start of
@@ -262,19 +265,17 @@ void put_glyph(uint8_t c) {
   if (TrueColours* colours = true_colours_to_write(row0, col0)) *colours = state.pen.cell_colours;
 }
 
-// The tests of eight bytes at a time here and in sequences_met take a
+// The tests of eight bytes at a time here and in met_before take a
 // word's first byte as its lowest, and a 16-bit cell's glyph as its low
 // byte.
 static_assert(std::endian::native == std::endian::little);
 
-// Eight cells from `cell`, the first `count` of them (1 to 8) the glyphs
-// of `glyphs`' bytes in `attribute`, the rest as they were: one read and one
-// write of 16 bytes whatever the count, as a run of glyphs between a
-// drawing's sequences is two or three long and its length would be guessed
-// wrong as often as right. The page has kCellSlackBytes behind its last
-// row for the cells past the page.
+// Sixteen bytes as one value, GCC's and Clang's vectors: SSE2 registers on
+// the PC, plain words elsewhere.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Words2 = uint64_t __attribute__((vector_size(16)));
 
+// The first 2 * count bytes of 16 set, for count 0 to 8.
 constexpr auto kFirstCells = [] {
   std::array<std::array<uint8_t, 16>, 9> masks{};
   for (size_t count = 0; count < masks.size(); ++count)
@@ -282,8 +283,12 @@ constexpr auto kFirstCells = [] {
   return masks;
 }();
 
-using Words2 = uint64_t __attribute__((vector_size(16)));
-
+// Eight cells from `cell`, the first `count` of them (0 to 8) the glyphs
+// of `glyphs`' bytes in `attribute`, the rest as they were: one read and one
+// write of 16 bytes whatever the count, as a run of glyphs between a
+// drawing's sequences is two or three long and its length would be guessed
+// wrong as often as right. The page has kCellSlackBytes behind its last
+// row for the cells past the page.
 void put_cells(uint8_t* cell, uint64_t glyphs, uint8_t attribute, size_t count) {
   // Into the vector straight from the word: through memory, the word's
   // store and the vector's wider read would stall.
@@ -666,8 +671,8 @@ struct SequenceMet {
 };
 // Entries in pairs: a drawing's few hundred sequences would otherwise fall
 // on the same entry now and then, and two used in turn would each push the
-// other out every time. Small enough to stay in the processor's nearest
-// cache with the page's rows: 32 and 64 KB.
+// other out every time. 32 and 64 KB: one table of 128 KB for both kinds
+// ran slower, its lookups waiting on memory.
 constexpr int kTextColourPairBits = 9;
 constexpr int kSequencePairBits = 9;
 struct {
@@ -830,8 +835,9 @@ uint64_t number_of_digits(uint64_t word, size_t digits) {
 }
 
 // ESC [ n A, B, C or D whose key holds it whole, one number or none:
-// carried out as carry_out does it. A drawing moves on over blank cells so
-// as often as it changes colours. False for any other sequence.
+// carried out as carry_out does it, without the loop over its digits. A
+// drawing skips its blank cells with ESC [ n C, a tenth of its sequences
+// and more. False for any other sequence.
 bool move_by_key(const SequenceKey& key) {
   constexpr uint64_t kPastDigits = 0x4646464646464646u, kTopBits = 0x8080808080808080u;
   const uint8_t final_byte = key.final_byte;
@@ -839,7 +845,8 @@ bool move_by_key(const SequenceKey& key) {
   const size_t digits = key.length - 3;
   const uint64_t numbers = key.bytes[0] & ((uint64_t{1} << (8 * digits)) - 1);
   if (((numbers + kPastDigits) & kTopBits) != 0) return false;  // a ";" or ":" (0x3A and up) among them
-  const int count = std::max(1, static_cast<int>(std::min<uint64_t>(kParameterCeiling, number_of_digits(numbers, digits))));
+  const auto number = std::min<uint64_t>(kParameterCeiling, number_of_digits(numbers, digits));
+  const int count = std::max(1, static_cast<int>(number));  // 0 or none moves one
   formats::PageCursor& cursor = state.cursor;
   switch (final_byte) {
     case 'A': cursor.row0 = std::max(0, cursor.row0 - count); break;
@@ -897,9 +904,10 @@ size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
     state.parameter_count = count;
     if (c == 'm') select_graphic_rendition();  // most sequences of all
     else carry_out(c);
-    // Read whole here, so the key holds all of it.
-    if (key.length > 0 && !(c == 'm' && !met.true_foreground && !met.true_background && keep_text_colours(key, met)))
-      keep_sequence(key, met);
+    if (key.length > 0) {  // read whole here, so the key holds all of it
+      const bool text_colours_alone = c == 'm' && !met.true_foreground && !met.true_background;
+      if (!text_colours_alone || !keep_text_colours(key, met)) keep_sequence(key, met);
+    }
     return static_cast<size_t>(byte + 1 - at);
   }
 }
