@@ -171,18 +171,19 @@ void move_to_row(int row0) {
   if (!formats::cursor_to_row(state.cursor, row0)) state.phase = Phase::Done;
 }
 
-// A row of blanks, light grey on black, as wide as a page may be.
-const std::vector<uint8_t>& blank_row() {
-  static const std::vector<uint8_t> row = [] {
-    std::vector<uint8_t> cells(static_cast<size_t>(formats::kMaxWidth) * 2);
-    for (size_t at = 0; at < cells.size(); at += 2) {
-      cells[at] = kBlank;
-      cells[at + 1] = kLightGreyOnBlack;
-    }
-    return cells;
-  }();
-  return row;
-}
+// A row of blanks, light grey on black, as wide as a page may be: made as
+// the program is built, where making it at the first row took a small
+// file's layout a sixth of its time.
+constexpr auto kBlankRow = [] {
+  std::array<uint8_t, static_cast<size_t>(formats::kMaxWidth) * 2> cells{};
+  for (size_t at = 0; at < cells.size(); at += 2) {
+    cells[at] = kBlank;
+    cells[at + 1] = kLightGreyOnBlack;
+  }
+  return cells;
+}();
+
+const std::array<uint8_t, kBlankRow.size()>& blank_row() { return kBlankRow; }
 
 // The page's cells go on this far past its last row, so that eight cells
 // can be read and written back whole from any cell (see put_cells).
@@ -190,7 +191,7 @@ constexpr size_t kCellSlackBytes = 16;
 
 void make_rows_to(int row0) {
   if (row0 < state.rows) return;
-  const std::vector<uint8_t>& blank = blank_row();
+  const auto& blank = blank_row();
   const auto row_bytes = static_cast<std::ptrdiff_t>(cell_index(1, 0) * 2);
   state.cells.resize(cell_index(state.rows, 0) * 2);  // the slack off, and on again after the new rows
   for (; state.rows <= row0; ++state.rows)
