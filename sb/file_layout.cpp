@@ -20,8 +20,9 @@ namespace dos = platform::dos;
 
 struct {
   std::string file;
-  dos::Stream* text = nullptr;  // the file, laid out byte by byte
+  dos::Stream* text = nullptr;  // the file, its record read and then its text
   int chunk_at = 0, chunk_end = 0;  // the bytes of buffers.chunk still to be laid out
+  long file_bytes = 0;          // the file's length
   long text_left = 0;           // bytes of text still to be read, up to the SAUCE trailer
   // The file's end, its byte 26 or the row limit reached. The next chunk is
   // read as soon as one is laid out, so the last byte is known as the last.
@@ -59,26 +60,29 @@ void open_or_end(dos::Stream*& stream) {
   platform::exit_program(1);
 }
 
-// The bytes of the file before its SAUCE trailer (the comment block and the
-// record). Most editors put a byte 26 in front of the trailer, which ends
-// the text anyway; some do not, and their record would otherwise be laid
-// out as a line of noise at the foot of the picture.
-long text_length(dos::Stream* file) {
-  const long length = dos::file_length(file);
+// The bytes of the file (`length` in all) before its SAUCE trailer (the
+// comment block and the record). Most editors put a byte 26 in front of
+// the trailer, which ends the text anyway; some do not, and their record
+// would otherwise be laid out as a line of noise at the foot of the
+// picture.
+long text_length(long length) {
   if (!state.record.present) return length;
   const long comment_block =
       buffers.comments.lines > 0 ? 5 + static_cast<long>(sauce::kCommentLineBytes) * state.record.comment_count : 0;
   return std::max(0L, length - sauce::kRecordBytes - comment_block);
 }
 
+// The file is opened once: an ANSI file's text is read from the same
+// stream afterwards (see start_file), as an open costs more than laying out
+// a small file's first kilobytes.
 void read_sauce() {
-  dos::Stream* file = nullptr;
-  open_or_end(file);
+  open_or_end(state.text);
+  dos::Stream* file = state.text;
   state.head_bytes = dos::read_bytes(file, state.head, static_cast<int>(sizeof state.head));
   state.record = sauce::read_record(file);
   sauce::read_comments(file, state.record, buffers.comments);
-  state.text_left = text_length(file);
-  dos::close(file);
+  state.file_bytes = dos::file_length(file);
+  state.text_left = text_length(state.file_bytes);
 }
 
 // The next chunk of the file, once the one before is laid out; false at the
@@ -138,11 +142,12 @@ void start_file(const char* file) {
   state.ice_colours = sauce::ice_colours(state.record);
   set_record_ice_colours(state.ice_colours);
   if (decode_onto_page()) {
+    close_file();
     state.decoded = true;
     state.all_laid_out = true;
     return;
   }
-  open_or_end(state.text);
+  dos::seek_from_end(state.text, -state.file_bytes);  // back to the text's first byte
   state.all_laid_out = !read_chunk();
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,11 +30,47 @@ constexpr size_t kMostTuneBytes = 4096;
 
 // The rendition in the PC's text colour numbers: the foreground 0-15 (the
 // 256-colour codes 8-15 are the bright ones), the background 0-7, and the
-// switches; five bytes side by side, which renditions_met takes whole.
+// switches.
 struct Rendition {
   uint8_t foreground = 7, background = 0;
   bool bold = false, blink = false, reverse = false;
 };
+
+// A colour of 24 bits or of the 256, or none; none is all zeros, so that
+// the pen's bytes alone tell what it holds (see met_before).
+struct OwnColour {
+  formats::Colour colour{};
+  bool set = false;
+  explicit operator bool() const { return set; }
+  const formats::Colour& operator*() const { return colour; }
+  void reset() { *this = OwnColour{}; }
+  OwnColour& operator=(formats::Colour c) {
+    colour = c;
+    set = true;
+    return *this;
+  }
+};
+
+// What the colour sequences read and write, side by side: the first 16
+// bytes are all that ESC [ ... m and ESC [ ... t read, the rest what they
+// leave for the cells. A sequence met before over the same 16 bytes leaves
+// the same pen (met_before).
+struct Pen {
+  // The rendition in text colours, and the colours of 24 bits or of the
+  // 256 that stand in for them.
+  Rendition rendition;
+  // The 24-bit colours came from PabloDraw's ESC [ 0|1 ; r ; g ; b t.
+  bool foreground_by_t = false, background_by_t = false;
+  // iCE colours, as the record asks or the file's ESC [ ? 33 h or l after
+  // it: how many backgrounds a colour of its own may come nearest to.
+  bool ice = false;
+  OwnColour true_foreground, true_background;
+  uint8_t attribute = kLightGreyOnBlack;  // all of the above, as a cell gets them
+  TrueColours cell_colours{};             // and its exact colours
+};
+constexpr size_t kPenKeyBytes = 16;
+static_assert(offsetof(Pen, attribute) == kPenKeyBytes && sizeof(Pen) == 24 && alignof(Pen) == 1 &&
+              std::is_trivially_copyable_v<Pen>);
 
 // Done: the text has ended or been cut, and every byte is ignored. Tune:
 // inside a piece of music, up to its Ctrl-N.
@@ -55,17 +93,8 @@ struct {
   // DOS's console did (see put_glyph).
   formats::PageCursor cursor{.cols = kPageCols, .row_limit = kRowLimit};
   int saved_row0 = 0, saved_col0 = 0;
-  // The rendition in text colours, and the colours of 24 bits or of the
-  // 256 that stand in for them.
-  Rendition rendition;
-  std::optional<formats::Colour> true_foreground, true_background;
-  // The 24-bit colours came from PabloDraw's ESC [ 0|1 ; r ; g ; b t.
-  bool foreground_by_t = false, background_by_t = false;
-  // Whether the record asks for iCE colours, which decides how many
-  // backgrounds a colour of its own may come nearest to on the page.
-  bool record_ice = false;
-  uint8_t attribute = kLightGreyOnBlack;  // all of the above, as a cell gets them
-  TrueColours cell_colours{};             // and its exact colours
+  Pen pen;
+  bool record_ice = false;  // whether the record asks for iCE colours
   Phase phase = Phase::Text;
   std::array<int, kMaxParameters + 1> parameters = {};  // the last one is the spare
   int parameter_count = 0;  // parameters begun so far; 0 before the first byte
@@ -98,31 +127,36 @@ formats::Colour colour_of_256(int n) {
 }
 
 // Reverse swaps the two colours; bold stays with whatever is in front, as
-// the attribute's intensity bit belongs to the foreground. A colour of its
-// own shows on the page as the nearest text colour, a background as the
-// nearest of the 8 unless iCE colours give all 16.
+// the attribute's intensity bit belongs to the foreground.
+uint8_t text_attribute(const Rendition& r) {
+  const uint8_t front = r.reverse ? r.background : r.foreground;
+  const uint8_t back = r.reverse ? r.foreground : r.background;
+  return static_cast<uint8_t>((front | (r.bold ? kBright : 0)) | (back | (r.blink ? kBright : 0)) << 4);
+}
+
+// The same with the colours of their own: one shows on the page as the
+// nearest text colour, a background as the nearest of the 8 unless iCE
+// colours give all 16.
 void compose_attribute() {
-  state.cell_colours = {};
-  if (!state.true_foreground && !state.true_background) {  // nearly every file, nearly always
-    const Rendition& r = state.rendition;
-    const uint8_t front = r.reverse ? r.background : r.foreground;
-    const uint8_t back = r.reverse ? r.foreground : r.background;
-    state.attribute = static_cast<uint8_t>((front | (r.bold ? kBright : 0)) | (back | (r.blink ? kBright : 0)) << 4);
+  state.pen.cell_colours = {};
+  if (!state.pen.true_foreground && !state.pen.true_background) {  // nearly every file, nearly always
+    state.pen.attribute = text_attribute(state.pen.rendition);
     return;
   }
-  auto front = std::pair(state.rendition.foreground, state.true_foreground);
-  auto back = std::pair(state.rendition.background, state.true_background);
-  if (state.rendition.reverse) std::swap(front, back);
-  const bool ice = state.ice_asked.value_or(state.record_ice);
+  auto front = std::pair(state.pen.rendition.foreground, state.pen.true_foreground);
+  auto back = std::pair(state.pen.rendition.background, state.pen.true_background);
+  if (state.pen.rendition.reverse) std::swap(front, back);
+  const bool ice = state.pen.ice;
+  const Rendition& r = state.pen.rendition;
   const uint8_t front_number = front.second ? nearest_text_colour(*front.second)
-                                             : static_cast<uint8_t>(front.first | (state.rendition.bold ? kBright : 0));
+                                             : static_cast<uint8_t>(front.first | (r.bold ? kBright : 0));
   // Bit 3 of the background's number is the attribute's blink bit.
-  const uint8_t back_number = !back.second ? static_cast<uint8_t>(back.first | (state.rendition.blink ? kBright : 0))
+  const uint8_t back_number = !back.second ? static_cast<uint8_t>(back.first | (r.blink ? kBright : 0))
                               : ice         ? nearest_text_colour(*back.second)
                                             : nearest_text_background(*back.second);
-  state.attribute = static_cast<uint8_t>(front_number | back_number << 4);
-  state.cell_colours = {front.second ? *front.second : text_colour(front_number),
-                        back.second ? *back.second : text_colour(ice ? back_number : back_number & 0x07), true};
+  state.pen.attribute = static_cast<uint8_t>(front_number | back_number << 4);
+  state.pen.cell_colours = {front.second ? *front.second : text_colour(front_number),
+                            back.second ? *back.second : text_colour(ice ? back_number : back_number & 0x07), true};
 }
 
 // --- The page ----------------------------------------------------------------
@@ -137,25 +171,32 @@ void move_to_row(int row0) {
   if (!formats::cursor_to_row(state.cursor, row0)) state.phase = Phase::Done;
 }
 
-// A row of blanks, light grey on black, as wide as a page may be.
-const std::vector<uint8_t>& blank_row() {
-  static const std::vector<uint8_t> row = [] {
-    std::vector<uint8_t> cells(static_cast<size_t>(formats::kMaxWidth) * 2);
-    for (size_t at = 0; at < cells.size(); at += 2) {
-      cells[at] = kBlank;
-      cells[at + 1] = kLightGreyOnBlack;
-    }
-    return cells;
-  }();
-  return row;
-}
+// A row of blanks, light grey on black, as wide as a page may be: made as
+// the program is built, where making it at the first row took a small
+// file's layout a sixth of its time.
+constexpr auto kBlankRow = [] {
+  std::array<uint8_t, static_cast<size_t>(formats::kMaxWidth) * 2> cells{};
+  for (size_t at = 0; at < cells.size(); at += 2) {
+    cells[at] = kBlank;
+    cells[at + 1] = kLightGreyOnBlack;
+  }
+  return cells;
+}();
+
+const std::array<uint8_t, kBlankRow.size()>& blank_row() { return kBlankRow; }
+
+// The page's cells go on this far past its last row, so that eight cells
+// can be read and written back whole from any cell (see put_cells).
+constexpr size_t kCellSlackBytes = 16;
 
 void make_rows_to(int row0) {
   if (row0 < state.rows) return;
-  const std::vector<uint8_t>& blank = blank_row();
+  const auto& blank = blank_row();
   const auto row_bytes = static_cast<std::ptrdiff_t>(cell_index(1, 0) * 2);
+  state.cells.resize(cell_index(state.rows, 0) * 2);  // the slack off, and on again after the new rows
   for (; state.rows <= row0; ++state.rows)
     state.cells.insert(state.cells.end(), blank.begin(), blank.begin() + row_bytes);
+  state.cells.resize(state.cells.size() + kCellSlackBytes);
   if (!state.true_colours.empty()) {
     state.true_colours.resize(cell_index(state.rows, 0));
     state.rows_with_true_colours.resize(static_cast<size_t>(state.rows));
@@ -169,14 +210,14 @@ void make_rows_to(int row0) {
 TrueColours* true_colours_of_row_to_write(int row0, int col0);
 
 inline TrueColours* true_colours_to_write(int row0, int col0) {
-  if (!state.cell_colours.set &&
+  if (!state.pen.cell_colours.set &&
       (state.true_colours.empty() || !state.rows_with_true_colours[static_cast<size_t>(row0)]))
     return nullptr;  // most pages, and most rows of the rest
   return true_colours_of_row_to_write(row0, col0);
 }
 
 TrueColours* true_colours_of_row_to_write(int row0, int col0) {
-  const bool set = state.cell_colours.set;
+  const bool set = state.pen.cell_colours.set;
   if (state.true_colours.empty()) {
     if (!set) return nullptr;
     state.true_colours.resize(std::max<size_t>(cell_index(state.rows, 0), 1));
@@ -197,13 +238,14 @@ void erase_cells(int row0, int from_col0, int to_col0) {
   make_rows_to(row0);
   const size_t from = cell_index(row0, from_col0);
   const auto count = static_cast<size_t>(to_col0 - from_col0 + 1);
-  const uint8_t attribute = state.attribute;
+  const uint8_t attribute = state.pen.attribute;
   uint8_t* cell = state.cells.data() + from * 2;
   for (size_t i = 0; i < count; ++i) {
     cell[i * 2] = kBlank;
     cell[i * 2 + 1] = attribute;
   }
-  if (TrueColours* colours = true_colours_to_write(row0, from_col0)) std::fill_n(colours, count, state.cell_colours);
+  if (TrueColours* colours = true_colours_to_write(row0, from_col0))
+    std::fill_n(colours, count, state.pen.cell_colours);
 }
 
 // A glyph written in the last column takes the cursor on to the start of
@@ -214,39 +256,77 @@ void put_glyph(uint8_t c) {
   // A byte store may alias any of the state: everything the cell needs is
   // read first, and the common cell of text colours takes no more.
   const int row0 = state.cursor.row0, col0 = state.cursor.col0, cols = state.cursor.cols;
-  const uint8_t attribute = state.attribute;
+  const uint8_t attribute = state.pen.attribute;
   if (row0 >= state.rows) make_rows_to(row0);
   const size_t index = cell_index(row0, col0);
   uint8_t* cell = state.cells.data() + index * 2;
   if (!formats::cursor_past_glyph<formats::Wrap::AtOnce>(state.cursor, row0, col0, cols)) state.phase = Phase::Done;
   cell[0] = c;
   cell[1] = attribute;
-  if (TrueColours* colours = true_colours_to_write(row0, col0)) *colours = state.cell_colours;
+  if (TrueColours* colours = true_colours_to_write(row0, col0)) *colours = state.pen.cell_colours;
 }
 
-// How many of the `most` bytes from `at` are glyphs (the space and above)
-// before the first that is not. Eight bytes are tested at a time: a byte
-// below the space sets its top bit in `below` (borrows from a lower byte
-// may set more of them, but the lowest is always exact), and the runs of
-// glyphs between a drawing's sequences are a few bytes to a row long.
-// The tests of eight bytes at a time here and in renditions_met take a
+// The tests of eight bytes at a time here and in met_before take a
 // word's first byte as its lowest, and a 16-bit cell's glyph as its low
 // byte.
 static_assert(std::endian::native == std::endian::little);
 
-size_t glyph_run_length(const uint8_t* at, const uint8_t* end, size_t most) {
+// Sixteen bytes as one value, GCC's and Clang's vectors: SSE2 registers on
+// the PC, plain words elsewhere.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Words2 = uint64_t __attribute__((vector_size(16)));
+
+// The first 2 * count bytes of 16 set, for count 0 to 8.
+constexpr auto kFirstCells = [] {
+  std::array<std::array<uint8_t, 16>, 9> masks{};
+  for (size_t count = 0; count < masks.size(); ++count)
+    for (size_t at = 0; at < 2 * count; ++at) masks[count][at] = 0xFF;
+  return masks;
+}();
+
+// Eight cells from `cell`, the first `count` of them (0 to 8) the glyphs
+// of `glyphs`' bytes in `attribute`, the rest as they were: one read and one
+// write of 16 bytes whatever the count, as a run of glyphs between a
+// drawing's sequences is two or three long and its length would be guessed
+// wrong as often as right. The page has kCellSlackBytes behind its last
+// row for the cells past the page.
+void put_cells(uint8_t* cell, uint64_t glyphs, uint8_t attribute, size_t count) {
+  // Into the vector straight from the word: through memory, the word's
+  // store and the vector's wider read would stall.
+  const auto bytes = reinterpret_cast<Bytes16>(Words2{glyphs, 0});
+  const Bytes16 attributes = Bytes16{} + attribute;
+  const Bytes16 cells = __builtin_shufflevector(bytes, attributes, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22,
+                                                7, 23);  // a glyph, its attribute, ...
+  Bytes16 before, mask;
+  std::memcpy(&before, cell, sizeof before);
+  std::memcpy(&mask, kFirstCells[count].data(), sizeof mask);
+  const Bytes16 after = (cells & mask) | (before & ~mask);
+  std::memcpy(cell, &after, sizeof after);
+}
+
+// The glyphs (the space and above) of the `left` bytes from `at`, up to
+// `room` of them, written from `cell` on in `attribute`; returns how many.
+// Eight bytes are tested at a time: a byte below the space sets its top bit
+// in `below` (borrows from a lower byte may set more of them, but the
+// lowest is always exact). Fewer than eight at the buffer's end are taken
+// one by one.
+size_t put_glyphs(const uint8_t* at, size_t left, size_t room, uint8_t attribute, uint8_t* cell) {
   constexpr uint64_t kSpaces = 0x2020202020202020u, kTopBits = 0x8080808080808080u;
   size_t glyphs = 0;
-  // Eight bytes are read wherever the buffer has them, past `most` too (the
-  // end of the cursor's row): fewer than eight are tested one by one.
-  for (; end - (at + glyphs) >= 8; glyphs += 8) {
+  while (left - glyphs >= 8) {
     uint64_t word;
     std::memcpy(&word, at + glyphs, sizeof word);
     const uint64_t below = (word - kSpaces) & ~word & kTopBits;
-    if (below != 0 || glyphs + 8 >= most)
-      return std::min(most, glyphs + static_cast<size_t>(std::countr_zero(below)) / 8);
+    const size_t count = std::min(static_cast<size_t>(std::countr_zero(below)) / 8, room - glyphs);  // 8 for none
+    put_cells(cell + glyphs * 2, word, attribute, count);
+    glyphs += count;
+    if (count < 8 || glyphs == room) return glyphs;
   }
-  while (glyphs < most && at[glyphs] >= kBlank) ++glyphs;
+  const auto attribute_above = static_cast<uint16_t>(attribute << 8);
+  for (; glyphs < std::min(room, left) && at[glyphs] >= kBlank; ++glyphs) {
+    const auto glyph_cell = static_cast<uint16_t>(at[glyphs] | attribute_above);
+    std::memcpy(cell + glyphs * 2, &glyph_cell, sizeof glyph_cell);
+  }
   return glyphs;
 }
 
@@ -257,22 +337,14 @@ size_t glyph_run_length(const uint8_t* at, const uint8_t* end, size_t most) {
 // byte 26), or past the row's last column.
 const uint8_t* put_glyph_run(const uint8_t* at, const uint8_t* end) {
   const int row0 = state.cursor.row0, col0 = state.cursor.col0, cols = state.cursor.cols;
-  const uint8_t attribute = state.attribute;
+  const uint8_t attribute = state.pen.attribute;
   if (row0 >= state.rows) make_rows_to(row0);
-  const size_t index = cell_index(row0, col0);
   const auto room = static_cast<size_t>(cols - col0);
-  const size_t most = std::min(room, static_cast<size_t>(end - at));
-  const size_t glyphs = glyph_run_length(at, end, most);
-  // Locals only inside the loop: a byte store may alias the state. A cell
-  // is its glyph and then its attribute, one 16-bit store.
-  uint8_t* cell = state.cells.data() + index * 2;
-  const auto attribute_above = static_cast<uint16_t>(attribute << 8);
-  for (size_t i = 0; i < glyphs; ++i) {
-    const auto glyph_cell = static_cast<uint16_t>(at[i] | attribute_above);
-    std::memcpy(cell + i * 2, &glyph_cell, sizeof glyph_cell);
-  }
+  // Locals only from here: a byte store may alias the state.
+  uint8_t* cell = state.cells.data() + cell_index(row0, col0) * 2;
+  const size_t glyphs = put_glyphs(at, static_cast<size_t>(end - at), room, attribute, cell);
   if (TrueColours* colours = true_colours_to_write(row0, col0)) {
-    const TrueColours colours_now = state.cell_colours;  // a local, which the stores cannot change
+    const TrueColours colours_now = state.pen.cell_colours;  // a local, which the stores cannot change
     std::fill_n(colours, glyphs, colours_now);
   }
   if (glyphs < room) {
@@ -293,21 +365,21 @@ void select_256_colour(bool foreground, int n) {
   if (n < 0 || n > 255) return;
   const uint8_t text = static_cast<uint8_t>(kAnsiToTextColor[n & 7] | (n & 8));
   if (foreground) {
-    state.true_foreground.reset();
-    if (n < 16) state.rendition.foreground = text;
-    else state.true_foreground = colour_of_256(n);
+    state.pen.true_foreground.reset();
+    if (n < 16) state.pen.rendition.foreground = text;
+    else state.pen.true_foreground = colour_of_256(n);
     return;
   }
-  state.true_background.reset();
-  if (n < 8) state.rendition.background = text;
-  else state.true_background = n < 16 ? text_colour(text) : colour_of_256(n);
+  state.pen.true_background.reset();
+  if (n < 8) state.pen.rendition.background = text;
+  else state.pen.true_background = n < 16 ? text_colour(text) : colour_of_256(n);
 }
 
 void select_24_bit_colour(bool foreground, int red, int green, int blue, bool by_t = false) {
   const auto channel = [](int v) { return static_cast<uint8_t>(std::min(v, 255)); };
   const formats::Colour colour{channel(red), channel(green), channel(blue)};
-  (foreground ? state.true_foreground : state.true_background) = colour;
-  (foreground ? state.foreground_by_t : state.background_by_t) = by_t;
+  (foreground ? state.pen.true_foreground : state.pen.true_background) = colour;
+  (foreground ? state.pen.foreground_by_t : state.pen.background_by_t) = by_t;
 }
 
 // One rendition from parameter `i` on; returns how many parameters it took.
@@ -317,47 +389,47 @@ int apply_rendition(int i, int count) {
   // a range ahead of the jump through the switch, which a processor seldom
   // guesses right.
   if (static_cast<unsigned>(n - 30) < 8) {
-    state.rendition.foreground = kAnsiToTextColor[n - 30];
-    state.true_foreground.reset();
+    state.pen.rendition.foreground = kAnsiToTextColor[n - 30];
+    state.pen.true_foreground.reset();
     return 1;
   }
   if (static_cast<unsigned>(n - 40) < 8) {
-    state.rendition.background = kAnsiToTextColor[n - 40];
-    state.true_background.reset();
+    state.pen.rendition.background = kAnsiToTextColor[n - 40];
+    state.pen.true_background.reset();
     return 1;
   }
   switch (n) {
     case 0:  // also an empty parameter: the console's colours
-      state.rendition.foreground = 7;
-      state.rendition.background = 0;
-      state.true_foreground.reset();
-      state.true_background.reset();
-      state.rendition.bold = state.rendition.blink = state.rendition.reverse = false;
+      state.pen.rendition.foreground = 7;
+      state.pen.rendition.background = 0;
+      state.pen.true_foreground.reset();
+      state.pen.true_background.reset();
+      state.pen.rendition.bold = state.pen.rendition.blink = state.pen.rendition.reverse = false;
       break;
     case 1:
-      state.rendition.bold = true;
+      state.pen.rendition.bold = true;
       // PabloDraw writes a bright text colour over one of its 24-bit
       // foregrounds as bold alone: the text colour takes its place.
-      if (state.foreground_by_t) state.true_foreground.reset();
+      if (state.pen.foreground_by_t) state.pen.true_foreground.reset();
       break;
-    case 22: state.rendition.bold = false; break;
+    case 22: state.pen.rendition.bold = false; break;
     case 5:  // slow and
     case 6:  // fast blink: the VGA had one speed
-      state.rendition.blink = true;
+      state.pen.rendition.blink = true;
       // And PabloDraw writes a blinking (or bright) background over one of
       // its 24-bit backgrounds so: the text colour takes its place.
-      if (state.background_by_t) state.true_background.reset();
+      if (state.pen.background_by_t) state.pen.true_background.reset();
       break;
-    case 25: state.rendition.blink = false; break;
-    case 7: state.rendition.reverse = true; break;
-    case 27: state.rendition.reverse = false; break;
+    case 25: state.pen.rendition.blink = false; break;
+    case 7: state.pen.rendition.reverse = true; break;
+    case 27: state.pen.rendition.reverse = false; break;
     case 39:
-      state.rendition.foreground = 7;
-      state.true_foreground.reset();
+      state.pen.rendition.foreground = 7;
+      state.pen.true_foreground.reset();
       break;
     case 49:
-      state.rendition.background = 0;
-      state.true_background.reset();
+      state.pen.rendition.background = 0;
+      state.pen.true_background.reset();
       break;
     case 38:  // 38 ; 5 ; n or 38 ; 2 ; r ; g ; b, and 48 alike: xterm's
     case 48:  // colours; a sequence cut short selects nothing
@@ -536,6 +608,7 @@ void carry_out_private_mode(uint8_t final_byte) {
       state.parameters[0] != kIceColoursMode)
     return;
   state.ice_asked = final_byte == 'h';
+  state.pen.ice = *state.ice_asked;
 }
 
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -574,37 +647,43 @@ void reading_sequence(uint8_t c) {
   }
 }
 
-// --- Renditions met before ---------------------------------------------------
+// --- Colour sequences met before ---------------------------------------------
 
 // A drawing sets its colours with the same few dozen sequences over and
-// over: what ESC [ ... m did to the rendition is kept by its bytes and the
-// rendition it met, and done again without reading its numbers or going
-// through them one by one. Only text colours are kept (a 24-bit or 256
-// colour, before or after, is read anew); an answer never changes, so the
-// table outlives a file.
-struct RenditionMet {
-  uint64_t first = 0, second = 0;  // the bytes after ESC [ up to and with the "m", zeros after
-  uint64_t before = 0;             // the rendition met, packed; 0 for an empty entry
-  Rendition after;                 // the rendition it left
-  uint8_t attribute = 0;           // and the attribute of that
+// over, PabloDraw's 24-bit ones among them: what an ESC [ ... m or ESC [
+// ... t did to the pen is kept by its bytes and the pen it met, and done
+// again without reading its numbers or going through them one by one. An
+// answer never changes, so the tables outlive a file.
+//
+// An ESC [ ... m of text colours alone (no 38 or 48) over a pen of no
+// colour of its own sets some parts of the rendition and leaves the
+// others, whatever they were: it is kept by its bytes alone, as the parts
+// it sets, and a drawing's few hundred of them are all remembered however
+// its colours fall before them. The rest are kept with the pen they met.
+struct TextColoursMet {
+  uint64_t bytes[2] = {};  // the bytes after ESC [ up to and with the "m", zeros after; none empty
+  uint64_t set = 0;        // the pen's first eight bytes where the sequence sets them, zeros elsewhere
+  uint64_t kept = 0;       // 0xFF for each of those bytes it leaves
 };
-constexpr int kRenditionsKept = 1024;
+struct SequenceMet {
+  uint64_t bytes[2] = {};   // the bytes after ESC [ up to and with the final byte, zeros after; none empty
+  uint64_t before[2] = {};  // the first kPenKeyBytes of the pen met
+  Pen after;                // the pen it left
+};
+// Entries in pairs: a drawing's few hundred sequences would otherwise fall
+// on the same entry now and then, and two used in turn would each push the
+// other out every time. 32 and 64 KB: one table of 128 KB for both kinds
+// ran slower, its lookups waiting on memory.
+constexpr int kTextColourPairBits = 9;
+constexpr int kSequencePairBits = 9;
 struct {
-  std::array<RenditionMet, kRenditionsKept> entries;
-} renditions_met = {};
-
-// The rendition's five bytes as a number, with a bit above them that is
-// never 0.
-uint64_t packed_rendition() {
-  static_assert(sizeof(Rendition) == 5);
-  uint64_t packed = 0;
-  std::memcpy(&packed, &state.rendition, sizeof(Rendition));
-  return packed | uint64_t{1} << 40;
-}
+  alignas(64) std::array<TextColoursMet, 2 << kTextColourPairBits> text_colours;
+  alignas(64) std::array<SequenceMet, 2 << kSequencePairBits> sequences;
+} met_before = {};
 
 // The top bit of the first byte of `word` that is not a digit, ":" or ";"
 // (0x30 to 0x3B), alone; 0 when all are. The lowest byte flagged is exact
-// (see glyph_run_length).
+// (see put_glyphs).
 uint64_t end_of_parameters_in(uint64_t word) {
   constexpr uint64_t kZeros = 0x3030303030303030u, kPastSemicolon = 0x7474747474747474u;
   constexpr uint64_t kTopBits = 0x8080808080808080u;
@@ -613,33 +692,170 @@ uint64_t end_of_parameters_in(uint64_t word) {
   return outside & (0 - outside);
 }
 
-// The bytes of ESC [ ... m at `at` (with 18 bytes to read) as a key;
-// returns the sequence's length, or 0 for another sequence or one longer
-// than the key holds.
-size_t rendition_key(const uint8_t* at, uint64_t& first, uint64_t& second) {
+// An ESC [ sequence of numbers up to 16 bytes long after its bracket, as
+// the key it is kept by.
+struct SequenceKey {
+  uint64_t bytes[2];
+  size_t length;  // from the ESC to the final byte, both counted; 0 when longer
+  uint8_t final_byte;
+};
+
+// The key of the sequence at `at`, which has 18 bytes to read. Both words
+// are read and the end taken from either without a branch: a colour of
+// PabloDraw's runs into the second, a text colour seldom.
+SequenceKey sequence_key(const uint8_t* at) {
   // A word's bytes up to the final byte whose top bit is `end`, the rest
   // zeros (a final byte in the word's last byte shifts the bit out: all).
   const auto through = [](uint64_t word, uint64_t end) { return word & ((end << 1) - 1); };
+  SequenceKey key{};
+  uint64_t first = 0, second = 0;
   std::memcpy(&first, at + 2, sizeof first);
-  if (const uint64_t end = end_of_parameters_in(first); end != 0) {
-    const int numbers = std::countr_zero(end) / 8;
-    if (at[2 + numbers] != 'm') return 0;
-    first = through(first, end);
-    second = 0;
-    return static_cast<size_t>(3 + numbers);
-  }
   std::memcpy(&second, at + 10, sizeof second);
-  const uint64_t end = end_of_parameters_in(second);
-  if (end == 0) return 0;
-  const int numbers = std::countr_zero(end) / 8;
-  if (at[10 + numbers] != 'm') return 0;
-  second = through(second, end);
-  return static_cast<size_t>(11 + numbers);
+  const uint64_t end_in_first = end_of_parameters_in(first), end_in_second = end_of_parameters_in(second);
+  const bool in_first = end_in_first != 0;
+  const size_t numbers = in_first ? static_cast<size_t>(std::countr_zero(end_in_first)) / 8
+                                  : 8 + static_cast<size_t>(std::countr_zero(end_in_second)) / 8;
+  if (!in_first && end_in_second == 0) return key;  // longer than a key holds
+  key.bytes[0] = through(first, end_in_first);
+  key.bytes[1] = in_first ? 0 : through(second, end_in_second);
+  key.length = 3 + numbers;
+  key.final_byte = at[2 + numbers];
+  return key;
 }
 
-RenditionMet& rendition_entry(uint64_t first, uint64_t second, uint64_t before) {
-  const uint64_t hash = (first ^ second ^ before) * 0x9E3779B97F4A7C15u;
-  return renditions_met.entries[hash >> 54];  // the top 10 bits
+uint64_t hash_of(const SequenceKey& key, uint64_t before0, uint64_t before1) {
+  const uint64_t mixed = key.bytes[0] ^ key.bytes[1] * 0xC2B2AE3D27D4EB4Fu ^ before0 * 0x165667B19E3779F9u ^
+                         before1 * 0x27D4EB2F165667C5u;
+  return mixed * 0x9E3779B97F4A7C15u;
+}
+
+// The pair of entries an ESC [ ... m of text colours may be kept in.
+TextColoursMet* text_colours_pair(const SequenceKey& key) {
+  return &met_before.text_colours[(hash_of(key, 0, 0) >> (64 - kTextColourPairBits)) * 2];
+}
+
+// The pair of entries a sequence met over the pen `before` may be kept in.
+SequenceMet* sequence_pair(const SequenceKey& key, const uint64_t (&before)[2]) {
+  return &met_before.sequences[(hash_of(key, before[0], before[1]) >> (64 - kSequencePairBits)) * 2];
+}
+
+bool same_bytes(const uint64_t (&kept)[2], const SequenceKey& key) {
+  return ((kept[0] ^ key.bytes[0]) | (kept[1] ^ key.bytes[1])) == 0;
+}
+
+bool entry_is(const SequenceMet& met, const SequenceKey& key, const uint64_t (&before)[2]) {
+  return ((met.bytes[0] ^ key.bytes[0]) | (met.bytes[1] ^ key.bytes[1]) | (met.before[0] ^ before[0]) |
+          (met.before[1] ^ before[1])) == 0;
+}
+
+bool is_colour_sequence(uint8_t final_byte) { return final_byte == 'm' || final_byte == 't'; }
+
+bool pen_has_own_colour() { return state.pen.true_foreground.set || state.pen.true_background.set; }
+
+// The pen's first eight bytes, the rendition and the switches beside it.
+uint64_t pen_front() {
+  uint64_t front;
+  std::memcpy(&front, &state.pen, sizeof front);
+  return front;
+}
+
+// Does the colour sequence of `key` again as it was kept; false when it
+// was not.
+bool carry_out_sequence_met(const SequenceKey& key) {
+  if (key.final_byte == 'm' && !pen_has_own_colour()) {
+    // The pair shares a cache line: both are tested, and the one that
+    // matches taken without a branch.
+    const TextColoursMet* pair = text_colours_pair(key);
+    const bool first = same_bytes(pair[0].bytes, key), second = same_bytes(pair[1].bytes, key);
+    if (first || second) {
+      const TextColoursMet* met = pair + (first ? 0 : 1);
+      const uint64_t front = met->set | (pen_front() & met->kept);
+      std::memcpy(static_cast<void*>(&state.pen), &front, sizeof front);
+      state.pen.attribute = text_attribute(state.pen.rendition);
+      return true;  // no colour of its own before or after: the cells' exact colours stay none
+    }
+  }
+  uint64_t before[2];
+  std::memcpy(before, &state.pen, kPenKeyBytes);
+  const SequenceMet* pair = sequence_pair(key, before);
+  const SequenceMet* met = entry_is(pair[0], key, before)   ? &pair[0]
+                           : entry_is(pair[1], key, before) ? &pair[1]
+                                                            : nullptr;
+  if (met == nullptr) return false;
+  state.pen = met->after;
+  return true;
+}
+
+// The ESC [ ... m just read (its parameters in state) over the pen `met`,
+// which has no colour of its own, kept by its bytes alone: which parts of
+// the rendition it sets is seen by carrying it out over two renditions
+// apart in every part (a part that stays differs after, a part set does
+// not). False for one that gives a colour of its own.
+bool keep_text_colours(const SequenceKey& key, const Pen& met) {
+  for (int i = 0; i < std::clamp(state.parameter_count, 1, kMaxParameters); ++i)
+    if (state.parameters[i] == 38 || state.parameters[i] == 48) return false;
+  const Pen after = state.pen;
+  uint64_t fronts[2];
+  for (int i = 0; i < 2; ++i) {
+    state.pen = met;
+    state.pen.rendition = i == 0 ? Rendition{0, 0, false, false, false} : Rendition{1, 1, true, true, true};
+    select_graphic_rendition();
+    fronts[i] = pen_front();
+  }
+  state.pen = after;
+  constexpr uint64_t kSwitchesBeside = 0xFFFFFF0000000000u;  // the "by t" and iCE bytes are never set
+  uint64_t kept = kSwitchesBeside;
+  for (int at = 0; at < 5; ++at)
+    if (((fronts[0] ^ fronts[1]) >> (8 * at) & 0xFF) != 0) kept |= uint64_t{0xFF} << (8 * at);
+  // A new entry goes first in its pair, the one there before it second.
+  TextColoursMet* pair = text_colours_pair(key);
+  pair[1] = pair[0];
+  pair[0] = {{key.bytes[0], key.bytes[1]}, fronts[0] & ~kept, kept};
+  return true;
+}
+
+// Keeps the sequence of `key` just carried out over the pen `met`.
+void keep_sequence(const SequenceKey& key, const Pen& met) {
+  uint64_t before[2];
+  std::memcpy(before, &met, kPenKeyBytes);
+  SequenceMet* pair = sequence_pair(key, before);
+  pair[1] = pair[0];
+  pair[0] = {{key.bytes[0], key.bytes[1]}, {before[0], before[1]}, state.pen};
+}
+
+// The number of the first `digits` bytes of `word` (0 to 7 of them, the
+// first the highest, all digits), without a loop: the digits are moved up
+// to the word's top and the bytes below them read as leading zeros, then
+// pairs, fours and eights of digits are summed in place.
+uint64_t number_of_digits(uint64_t word, size_t digits) {
+  uint64_t v = (word << (8 * (7 - digits)) << 8) & 0x0F0F0F0F0F0F0F0Fu;
+  v = v * 10 + (v >> 8);
+  return ((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +
+          ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
+         32;
+}
+
+// ESC [ n A, B, C or D whose key holds it whole, one number or none:
+// carried out as carry_out does it, without the loop over its digits. A
+// drawing skips its blank cells with ESC [ n C, a tenth of its sequences
+// and more. False for any other sequence.
+bool move_by_key(const SequenceKey& key) {
+  constexpr uint64_t kPastDigits = 0x4646464646464646u, kTopBits = 0x8080808080808080u;
+  const uint8_t final_byte = key.final_byte;
+  if (final_byte < 'A' || final_byte > 'D' || key.length > 10) return false;
+  const size_t digits = key.length - 3;
+  const uint64_t numbers = key.bytes[0] & ((uint64_t{1} << (8 * digits)) - 1);
+  if (((numbers + kPastDigits) & kTopBits) != 0) return false;  // a ";" or ":" (0x3A and up) among them
+  const auto number = std::min<uint64_t>(kParameterCeiling, number_of_digits(numbers, digits));
+  const int count = std::max(1, static_cast<int>(number));  // 0 or none moves one
+  formats::PageCursor& cursor = state.cursor;
+  switch (final_byte) {
+    case 'A': cursor.row0 = std::max(0, cursor.row0 - count); break;
+    case 'B': move_to_row(cursor.row0 + count); break;
+    case 'C': cursor.col0 = std::min(last_col0(), cursor.col0 + count); break;
+    default: cursor.col0 = std::max(0, cursor.col0 - count); break;
+  }
+  return true;
 }
 
 // ESC [, numbers and ";", and a final byte, all of them before `end`,
@@ -651,22 +867,19 @@ RenditionMet& rendition_entry(uint64_t first, uint64_t second, uint64_t before) 
 size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
   const ptrdiff_t left = end - at;
   if (left < 3 || at[1] != '[') return 0;
-  // A rendition of text colours met before, done again. The cells' exact
-  // colours are none already, as they are whenever the rendition has no
-  // colour of its own.
-  uint64_t first = 0, second = 0;
-  uint64_t before = 0;  // stays 0 when the sequence is not one to keep
-  if (left >= 18 && !state.true_foreground && !state.true_background) {
-    if (const size_t length = rendition_key(at, first, second); length > 0) {
-      before = packed_rendition();
-      if (const RenditionMet& met = rendition_entry(first, second, before);
-          met.before == before && met.first == first && met.second == second) {
-        state.rendition = met.after;
-        state.attribute = met.attribute;
-        return length;
-      }
+  // A colour sequence met before, done again; a move of the cursor by a
+  // number, read from the key.
+  SequenceKey key{};
+  if (left >= 18) {
+    key = sequence_key(at);
+    if (key.length > 0 && is_colour_sequence(key.final_byte)) {
+      if (carry_out_sequence_met(key)) return key.length;
+    } else {
+      if (key.length > 0 && move_by_key(key)) return key.length;
+      key.length = 0;  // not one to keep
     }
   }
+  const Pen met = state.pen;  // as the sequence meets it
   state.parameters = {};
   int count = 0;  // parameters begun, as reading_sequence counts them
   for (const uint8_t* byte = at + 2;;) {
@@ -690,13 +903,11 @@ size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
     }
     if (!is_final_byte(c)) return 0;
     state.parameter_count = count;
-    if (c == 'm') {  // most sequences of all
-      select_graphic_rendition();
-      // Kept unless it gave a colour of its own, which is read anew each time.
-      if (before != 0 && !state.true_foreground && !state.true_background)
-        rendition_entry(first, second, before) = {first, second, before, state.rendition, state.attribute};
-    } else {
-      carry_out(c);
+    if (c == 'm') select_graphic_rendition();  // most sequences of all
+    else carry_out(c);
+    if (key.length > 0) {  // read whole here, so the key holds all of it
+      const bool text_colours_alone = c == 'm' && !met.true_foreground && !met.true_background;
+      if (!text_colours_alone || !keep_text_colours(key, met)) keep_sequence(key, met);
     }
     return static_cast<size_t>(byte + 1 - at);
   }
@@ -712,7 +923,10 @@ void set_layout_cols(int cols) {
 
 int layout_cols() { return state.cursor.cols; }
 
-void set_record_ice_colours(bool on) { state.record_ice = on; }
+void set_record_ice_colours(bool on) {
+  state.record_ice = on;
+  state.pen.ice = state.ice_asked.value_or(on);
+}
 
 void text_ansiout(uint8_t c) {
   // Most bytes of a file are glyphs in plain text: straight to the page.
@@ -743,7 +957,21 @@ void text_ansiout(const uint8_t* bytes, size_t count) {
         at = put_glyph_run(at, end);
         continue;
       }
-      if (*at != kEsc) {  // a control: what plain text does with it
+      // CR and LF, which end every row of a drawing, ahead of the other
+      // controls' switch: its jump, CR's and LF's in turn, was guessed
+      // wrong nearly every time.
+      if (*at == '\r') {
+        state.cursor.wrap_due = false;
+        state.cursor.col0 = 0;
+        ++at;
+        continue;
+      }
+      if (*at == '\n') {
+        if (!formats::cursor_to_next_row(state.cursor)) state.phase = Phase::Done;
+        ++at;
+        continue;
+      }
+      if (*at != kEsc) {  // another control: what plain text does with it
         plain_text(*at++);
         continue;
       }
@@ -784,7 +1012,7 @@ const TrueColours* page_true_colours_row(int row0) {
 
 int cursor_row0() { return state.cursor.row0; }
 int cursor_col0() { return state.cursor.col0; }
-uint8_t current_attribute() { return state.attribute; }
+uint8_t current_attribute() { return state.pen.attribute; }
 bool text_ended() { return state.cursor.stop == formats::PageCursor::Stop::TextEnded; }
 bool rows_cut() { return state.cursor.stop == formats::PageCursor::Stop::RowsCut; }
 std::optional<bool> ice_colours_asked() { return state.ice_asked; }

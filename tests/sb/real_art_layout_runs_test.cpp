@@ -108,6 +108,10 @@ TEST(LayoutInRuns, StopsWhereTheBytesMustTakeOver) {
       {"ESC then no bracket", "a\x1bxb\x1b", 80},
       {"empty parameters", "\x1b[;5H*\x1b[;;1m*\x1b[m*\x1b[5;m*", 80},
       {"numbers past the ceiling", "\x1b[123456789C*\x1b[99999;3H*", 80},
+      // Moves with the bytes after them to read at once, of every count of
+      // digits, of none, past the ceiling and of two numbers.
+      {"moves of one number or none", "\x1b[40C*\x1b[C*\x1b[0C*\x1b[007D*\x1b[3B*\x1b[1234567D*\x1b[2;9C*"
+           "\x1b[A*\x1b[12345B*\x1b[3:4C*\x1b[1A\x1b[76C*\x1b[1;2A*" + std::string(40, '.'), 80},
       {"seventeen parameters and more", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;31m*\x1b[0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;41m*", 80},
       {"private and intermediate bytes", "\x1b[?33h*\x1b[?7l*\x1b[ q*\x1b[=5h*\x1b[?33l*", 80},
       {"a control breaks a sequence off", "\x1b[3\n1m*\x1b[\xdb*", 80},
@@ -121,6 +125,16 @@ TEST(LayoutInRuns, StopsWhereTheBytesMustTakeOver) {
            "\x1b[7m\x1b[31mA\x1b[31mB\x1b[27m\x1b[31mC\x1b[7m\x1b[31mD\x1b[1m\x1b[32mE\x1b[22m\x1b[32mF"
            "\x1b[5m\x1b[44mG\x1b[25m\x1b[44mH\x1b[0;1;5;7;33;41mI\x1b[0;1;5;7;33;41mJ\x1b[38;5;9m\x1b[31mK"
            "\x1b[1;9;9;9t\x1b[31mL\x1b[0m\x1b[31mM\x1b[48;5;3m\x1b[31mN" + std::string(40, '.'), 80},
+      // A colour of its own met again once iCE colours have turned on
+      // or off: its background comes nearest to another of the 16.
+      {"colours of their own met again over iCE colours", std::string(3, '.') +
+           "\x1b[0;250;250;80tA\x1b[?33h\x1b[0;250;250;80tB\x1b[?33l\x1b[0;250;250;80tC\x1b[?33h"
+           "\x1b[48;2;250;250;80mD\x1b[?33l\x1b[48;2;250;250;80mE" + std::string(40, '.'), 80},
+      // Bold over the same colour of its own, given once by PabloDraw's
+      // sequence (which bold then takes back) and once by xterm's.
+      {"bold over a colour of its own met again", std::string(3, '.') +
+           "\x1b[0m\x1b[1;9;9;9t\x1b[1mA\x1b[0m\x1b[38;2;9;9;9m\x1b[1mB\x1b[0m\x1b[1;9;9;9t\x1b[1mC" +
+           std::string(40, '.'), 80},
       {"a tune and the text after it", "ab\x1b[MFT120L4CDE\x0e" "cd\x1b[NO3A\x1b[1mx", 80},
       {"a tune cut by byte 26", std::string("\x1b[MBCDE\x1a" "x", 9), 80},
       {"the row limit", std::string("\x1b[99998;1H") + long_row + "\n\n\nq", 80},
