@@ -34,8 +34,8 @@ using platform::terminal::MosaicColors;
 using platform::terminal::MosaicPicture;
 
 // The pictures the view presents while it draws: it presents at every look
-// at the keyboard here, and one picture in 64 of those that differ from the
-// one before is kept, some 40 in all.
+// at the keyboard here, which comes once a chunk of its text (64 KB), and
+// every picture that differs from the one before is kept, some 30 in all.
 class FrameRecorder : public platform::UnattendedPresenter {
  public:
   std::chrono::milliseconds frame_interval() const override { return std::chrono::milliseconds(0); }
@@ -43,13 +43,12 @@ class FrameRecorder : public platform::UnattendedPresenter {
     platform::vga_frame(machine, now_);
     if (now_ == last_) return;
     last_ = now_;
-    if (++changes_ % 64 == 0) frames.push_back(now_);
+    frames.push_back(now_);
   }
   std::vector<VgaFrame> frames;
 
  private:
   VgaFrame now_, last_;
-  int changes_ = 0;
 };
 
 // The corpus's .ans files up to their end marks, joined to about 2 MB.
