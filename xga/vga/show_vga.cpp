@@ -232,16 +232,16 @@ void draw_text(const uint8_t* text, int count) {
 // test finds a key waiting: the tests of all of them, made before any is
 // drawn. The tests that only count down are made a stretch at a time.
 int bytes_before_a_key(int count) {
-  int untested = 0;
-  while (untested < count) {
-    int quiet = keyboard::quiet_key_tests(count - untested);
+  int tested = 0;
+  while (tested < count) {
+    int quiet = keyboard::quiet_key_tests(count - tested);
     if (quiet == 0) {  // this byte's test looks at the terminal
       if (keyboard::key_waiting()) break;
       quiet = 1;
     }
-    untested += quiet;
+    tested += quiet;
   }
-  return untested;
+  return tested;
 }
 
 // Feeds the text to the interpreter and draws what it marks, until the text
