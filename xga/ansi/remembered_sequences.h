@@ -4,7 +4,7 @@
 // over (ESC [ 0 m, ESC [ 1 ; 30 m, ESC [ 37 m, PabloDraw's ESC [ 1 ; 200 ;
 // 160 ; 126 t), and reading one a digit at a time takes a branch on every
 // digit and separator that the processor cannot foresee. Here the end of a
-// sequence is found sixteen bytes at a time, and the bytes are looked up
+// sequence is found eight bytes at a time, and the bytes are looked up
 // among those the drawing loop carried out or passed over before. What
 // such a sequence does depends on its bytes alone, so the table keeps what
 // it does to any view: its parameters' rendition rules folded into one
@@ -22,16 +22,14 @@ namespace detail {
 
 // ESC [ 1 ; 200 ; 160 ; 126 t, the longest of the common ones, is 16 bytes.
 inline constexpr int kLongestRemembered = 16;
-inline constexpr int kRememberedSequences = 1024;
 inline constexpr int kRememberedIndexBits = 10;
-static_assert(kRememberedSequences == 1 << kRememberedIndexBits);
+inline constexpr int kRememberedSequences = 1 << kRememberedIndexBits;
 
 struct RememberedSequence {
   // The sequence's bytes from its ESC, eight and eight, zero past its end;
   // an entry of zeros holds none, as every sequence starts with ESC.
   uint64_t head = 0, tail = 0;
   Rendition rendition = kKeepAll;  // the colours' change, for any colours
-  uint8_t length = 0;
   int16_t forward = 0;  // cells the cursor moves on, for ESC [ n C
 };
 
@@ -119,7 +117,6 @@ inline void remember(const SequenceKey& key, const uint8_t* text, int count, Rem
                  from_bold = after(kHighBit).colours;
   entry.head = key.head;
   entry.tail = key.tail;
-  entry.length = static_cast<uint8_t>(key.length);
   entry.forward = wrap16(from_none.pixelx);
   entry.rendition = {static_cast<uint8_t>((from_others & 0x77) | (from_bright & kBright) | (from_bold & kHighBit)),
                      static_cast<uint8_t>(from_none.colours), static_cast<uint8_t>(from_bold & kBright)};
@@ -142,8 +139,8 @@ inline void remember(const SequenceKey& key, const uint8_t* text, int count, Rem
     const Rendition& r = entry.rendition;
     v.colours = (v.colours & r.keep) | r.set | ((v.colours >> 4) & r.with_high);
     v.pixelx = wrap16(v.pixelx + entry.forward);
-    // The same as the entry's length; the key's is known before the entry
-    // is loaded, and the loop goes on with the next bytes meanwhile.
+    // The key's length, known before the entry is loaded: the loop goes on
+    // with the next bytes meanwhile.
     return key.length;
   }
   const int taken = take_control_by_reading(text, count, v);

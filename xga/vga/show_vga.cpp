@@ -19,9 +19,8 @@ namespace dos = platform::dos;
 namespace keyboard = platform::keyboard;
 using ansi::view;
 
-constexpr int16_t kLastCell = 79;      // of a miniature column, from its left edge
-constexpr int16_t kLastRow = 98;       // 99 rows of two pixels fill 198 of the 200
-constexpr int16_t kColumnStride = 88;  // 80 cells and a gap of 8 pixels
+// The miniature's columns, rows and line feeds as the interpreter has them.
+using ansi::detail::kLastCell;
 // PutPixel knows the 200 pixel rows only, which cells of rows 0-99 take.
 constexpr int16_t kLastDrawableRow = 99;
 constexpr uint16_t kRowBytes = 320;
@@ -70,15 +69,11 @@ void plot(uint8_t code) {
 
 // After each drawn cell: one cell on, to the next row after the 80th, to
 // the next miniature column after the 99th row.
+// (Past the last cell the cursor goes on as after a line feed.)
 void advance_cursor() {
   view.pixelx = wrap16(view.pixelx + 1);
   if (view.pixelx <= wrap16(view.xmin + kLastCell)) return;
-  view.pixely = wrap16(view.pixely + 1);
-  if (view.pixely > kLastRow) {
-    view.pixely = 0;
-    view.xmin = wrap16(view.xmin + kColumnStride);
-  }
-  view.pixelx = view.xmin;
+  ansi::detail::line_feed(view);
 }
 
 // The cells of the glyphs from `text` up to `end`, at `top_pixel` on, none
@@ -100,16 +95,6 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
     top_pixel[kRowBytes] = static_cast<uint8_t>(cell >> 8);
   }
   return text;
-}
-
-// The cursor advance past the row's last cell, as advance_cursor makes it.
-void to_next_row(ansi::HeldView& v) {
-  v.pixely = wrap16(v.pixely + 1);
-  if (v.pixely > kLastRow) {
-    v.pixely = 0;
-    v.xmin = wrap16(v.xmin + kColumnStride);
-  }
-  v.pixelx = v.xmin;
 }
 
 // Plain text as art files are made of it: runs of glyphs, which the
@@ -153,7 +138,7 @@ void to_next_row(ansi::HeldView& v) {
         at = draw_cells(at, stretch_end, window + first_top, *cell_colours);
         v.pixelx = wrap16(v.pixelx + static_cast<int>(at - start));
         if (at == stretch_end) {
-          if (v.pixelx > last) to_next_row(v);
+          if (v.pixelx > last) ansi::detail::line_feed(v);  // past the row's last cell
           continue;
         }
         if (!ansi::is_glyph(*at)) continue;
@@ -205,7 +190,7 @@ void to_next_row(ansi::HeldView& v) {
       }
     }
     v.pixelx = wrap16(v.pixelx + static_cast<int>(at - start));
-    if (v.pixelx > last) to_next_row(v);
+    if (v.pixelx > last) ansi::detail::line_feed(v);  // past the row's last cell
   }
   ansi::put_back(v, view);
   return static_cast<int>(at - text);

@@ -260,7 +260,7 @@ TEST(RememberedSequences, LongOnesAndOnesNearTheEndAreReadEveryTime) {
   EXPECT_EQ(ansi::take_control(reinterpret_cast<const uint8_t*>(near_end.data()), static_cast<int>(near_end.size()),
                                held),
             static_cast<int>(colour.size()));
-  for (const ansi::detail::RememberedSequence& entry : ansi::detail::memo.entries) EXPECT_EQ(entry.length, 0);
+  for (const ansi::detail::RememberedSequence& entry : ansi::detail::memo.entries) EXPECT_EQ(entry.head, 0u);
 }
 
 }  // namespace
