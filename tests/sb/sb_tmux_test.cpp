@@ -143,13 +143,12 @@ class SbByHand : public ::testing::Test {
   TempFolder folder;
 };
 
-TEST_F(SbByHand, ShowAtTopSpeedHasAHundredRowsInUnderASecond) {
+// How fast each speed sends is bits_per_second's, tested on its own; here
+// the top speed shows the whole file and stops at its end without a key.
+TEST_F(SbByHand, ShowAtTopSpeedShowsAHundredRowsWithoutAKey) {
   folder.write("ROWS.ANS", art_rows(100));
-  const auto start = std::chrono::steady_clock::now();
   TmuxSession session(sb("ROWS.ANS SHOW 99"), folder.path().string());
   ASSERT_TRUE(session.wait_for("rows 77-100 of 100"));
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::seconds(1));
   EXPECT_EQ(cells_text(session.cells().at(23), 1, 7), "row 100");
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
