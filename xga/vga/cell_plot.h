@@ -101,6 +101,13 @@ class CellColours {
 
   uint32_t word(uint8_t code) const { return words_[kCellKindOf[code]]; }
 
+  // The palette indexes the cells draw with: the two colours, and each
+  // mix's once it is settled.
+  bool all_settled() const { return !(unsettled_[0] || unsettled_[1] || unsettled_[2]); }
+  uint8_t background() const { return static_cast<uint8_t>(bg_); }
+  uint8_t foreground() const { return static_cast<uint8_t>(fg_); }
+  uint8_t mix(int slot) const { return mix_index_[slot]; }
+
   // The pixels of a cell of `code`, settling its mix first if need be.
   CellPixels pixels(uint8_t code) {
     const uint8_t kind = kCellKindOf[code];

@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "xga/vga/cell_plot.h"
+#include "xga/vga/cells_at_once.h"
 #include "xga/vga/vga_output.h"
 
 namespace vga {
@@ -40,16 +41,28 @@ struct {
   // its foreground in bits 0-3 and its background in bits 4-6, as the
   // drawing loop holds the colours.
   std::optional<CellColours> pairs[ansi::kPairBits + 1];
+  // Each pair's pixels for drawing cells sixteen at a time, made anew
+  // whenever one of its mixes is settled.
+  PairPixels pair_pixels[ansi::kPairBits + 1];
 } state;
 static_assert(kForegrounds == 16 && kBackgrounds == 8);
 
 CellColours& colours_of_pair(uint8_t pair_bits) { return *state.pairs[pair_bits]; }
 
-CellColours& colours_of(int16_t fg, int16_t bg) { return colours_of_pair(static_cast<uint8_t>(fg | bg << 4)); }
-
 void make_colour_pairs() {
-  for (int pair_bits = 0; pair_bits <= ansi::kPairBits; ++pair_bits)
+  for (int pair_bits = 0; pair_bits <= ansi::kPairBits; ++pair_bits) {
     state.pairs[pair_bits].emplace(static_cast<int16_t>(pair_bits & 0x0F), static_cast<int16_t>(pair_bits >> 4));
+    state.pair_pixels[pair_bits] = pixels_of_pair(*state.pairs[pair_bits]);
+  }
+}
+
+// The pixels of a cell of `code` in the pair `pair_bits`, its mix settled
+// first if need be.
+CellPixels settled_pixels(int pair_bits, uint8_t code) {
+  CellColours& colours = *state.pairs[pair_bits];
+  const CellPixels pixels = colours.pixels(code);
+  state.pair_pixels[pair_bits] = pixels_of_pair(colours);
+  return pixels;
 }
 
 int16_t wrap16(int value) { return static_cast<int16_t>(value); }
@@ -63,7 +76,7 @@ bool drawable_row(int pixely) { return pixely >= 0 && pixely <= kLastDrawableRow
 // keeps it in the colour files, as the cell's colour was worked out all the
 // same.
 void plot(uint8_t code) {
-  const CellPixels pixels = colours_of(view.color, view.bcolor).pixels(code);
+  const CellPixels pixels = settled_pixels(view.color | view.bcolor << 4, code);
   if (drawable_row(view.pixely)) half(pixels.top, pixels.bottom);
 }
 
@@ -132,6 +145,18 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
     if (v.pixelx <= last && drawable_row(v.pixely)) {
       const int room = last - v.pixelx + 1;
       const auto first_top = static_cast<uint16_t>(ytable[2 * v.pixely] + v.pixelx);
+      // Most often at once, without a guess at the run's end: sixteen bytes
+      // are at hand in the text and in both pixel rows, and the pair's
+      // mixes are settled.
+      if (end - at >= kCellsAtOnce && first_top + kCellsAtOnce + kRowBytes <= kWindowBytes &&
+          cell_colours->all_settled()) {
+        const PairPixels& pixels = state.pair_pixels[v.colours & ansi::kPairBits];
+        const int drawn = draw_cells_at_once(at, room, window + first_top, pixels);
+        at += drawn;
+        v.pixelx = wrap16(v.pixelx + drawn);
+        if (v.pixelx > last) ansi::detail::line_feed(v);  // past the row's last cell
+        continue;
+      }
       if (first_top + room + kRowBytes <= kWindowBytes) {
         const uint8_t* const stretch_end = end - at < room ? end : at + room;
         const uint8_t* const start = at;
@@ -169,7 +194,7 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
         if (cell & CellColours::kNotAGlyph) break;
         if (cell & CellColours::kUnmixed) {
           ansi::put_back(v, view);  // the shade step reads the colours from the view
-          const CellPixels pixels = cell_colours->pixels(*at);
+          const CellPixels pixels = settled_pixels(v.colours & ansi::kPairBits, *at);
           cell = static_cast<uint32_t>(pixels.top) | static_cast<uint32_t>(pixels.bottom) << 8;
         }
         window[top] = static_cast<uint8_t>(cell);
@@ -184,7 +209,7 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
         if (cell & CellColours::kNotAGlyph) break;
         if (cell & CellColours::kUnmixed) {
           ansi::put_back(v, view);  // the shade step reads the colours from the view
-          cell_colours->pixels(*at);
+          settled_pixels(v.colours & ansi::kPairBits, *at);
         }
         ++at;
       }

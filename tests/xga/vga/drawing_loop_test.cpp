@@ -91,7 +91,7 @@ TEST_F(DrawingLoop, RealArtSequencesInEveryColourState) {
   for (const char* state : states)
     for (const std::string& sequence : real_art_sequences()) {
       text += state;
-      text += "A" + sequence + "\xdb\xdf\xb0\xb1\xb2\xdd 1;m";
+      text += "A" + sequence + "\xdb\xdf\xb0\xb1\xb2\xdd\xde\xdc 1;m";
       text += sequence + sequence + "\r\n";
     }
   for (const char* state : states) text += state + std::string(200, '\xb1') + ESC "[70C" + std::string(30, 'x');
