@@ -23,7 +23,8 @@ inline constexpr int kCellsAtOnce = 16;
 inline constexpr int kPixelRowBytes = 320;
 
 // The palette indexes a pair of colours draws its kinds of cells with, each
-// in all sixteen bytes. Only a pair whose mixes are all settled has them.
+// in all sixteen bytes. Only a pair whose mixes are all settled is drawn
+// with them: an unsettled mix holds no palette index yet.
 struct PairPixels {
   Bytes16 background, foreground, dark, medium, light;
 };
