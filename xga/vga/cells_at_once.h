@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/machine.h"
 #include "xga/ansi/ansi.h"
 #include "xga/vga/cell_plot.h"
 
@@ -20,7 +21,6 @@ namespace vga {
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
 inline constexpr int kCellsAtOnce = 16;
-inline constexpr int kPixelRowBytes = 320;
 
 // The palette indexes a pair of colours draws its kinds of cells with, each
 // in all sixteen bytes. Only a pair whose mixes are all settled is drawn
@@ -117,7 +117,7 @@ inline constexpr auto kFirstBytes = [] {
 
   Bytes16 run, top_before, bottom_before;
   std::memcpy(&run, kFirstBytes.bytes + kCellsAtOnce - count, sizeof run);
-  uint8_t* const bottom_pixel = top_pixel + kPixelRowBytes;
+  uint8_t* const bottom_pixel = top_pixel + platform::kVgaWidth;  // one pixel row below
   std::memcpy(&top_before, top_pixel, sizeof top_before);
   std::memcpy(&bottom_before, bottom_pixel, sizeof bottom_before);
   const Bytes16 top_after = select(run, top, top_before), bottom_after = select(run, bottom, bottom_before);
