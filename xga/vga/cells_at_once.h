@@ -6,6 +6,7 @@
 // at once, every one of their cells is worked out, and only the run's are
 // written into the window, the bytes after them written back as they were.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -73,10 +74,8 @@ inline Bytes16 equal(Bytes16 bytes, uint8_t code) { return reinterpret_cast<Byte
 
 // Of the first `count` bytes of sixteen, all set.
 inline constexpr auto kFirstBytes = [] {
-  struct Masks {
-    uint8_t bytes[2 * kCellsAtOnce];
-  } masks{};
-  for (int at = 0; at < kCellsAtOnce; ++at) masks.bytes[at] = 0xFF;  // read from 16 - count on
+  std::array<uint8_t, 2 * kCellsAtOnce> masks{};
+  for (int at = 0; at < kCellsAtOnce; ++at) masks[at] = 0xFF;  // read from 16 - count on
   return masks;
 }();
 
@@ -116,7 +115,7 @@ inline constexpr auto kFirstBytes = [] {
       select(mixed, mixes, select(equal(bytes, kSpace) | upper, pixels.background, pixels.foreground));
 
   Bytes16 run, top_before, bottom_before;
-  std::memcpy(&run, kFirstBytes.bytes + kCellsAtOnce - count, sizeof run);
+  std::memcpy(&run, kFirstBytes.data() + kCellsAtOnce - count, sizeof run);
   uint8_t* const bottom_pixel = top_pixel + platform::kVgaWidth;  // one pixel row below
   std::memcpy(&top_before, top_pixel, sizeof top_before);
   std::memcpy(&bottom_before, bottom_pixel, sizeof bottom_before);

@@ -60,8 +60,9 @@ void make_colour_pairs() {
 // first if need be.
 CellPixels settled_pixels(int pair_bits, uint8_t code) {
   CellColours& colours = *state.pairs[pair_bits];
+  const bool settles = (colours.word(code) & CellColours::kUnmixed) != 0;
   const CellPixels pixels = colours.pixels(code);
-  state.pair_pixels[pair_bits] = pixels_of_pair(colours);
+  if (settles) state.pair_pixels[pair_bits] = pixels_of_pair(colours);
   return pixels;
 }
 
