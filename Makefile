@@ -5,16 +5,30 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 RUN_DIR    ?= $(BUILD)/run
 
-.PHONY: all run test test-sanitize fuzz bench soak setup configure build clean
+.PHONY: all run test test-sanitize fuzz bench soak setup setup-programs configure configure-programs build clean
 
 all: build
 
-# Once the packages are in, a copy of the script that installed them marks
-# it: the query to dpkg (a fifth of a second) runs again only when the
-# script, and so its list, has changed.
+# The packages come in two sets (scripts/setup.sh): what building and
+# running need, which make run asks for, and what the tests, benchmarks and
+# fuzz targets add. Once a set is in, a copy of the script that installed
+# it marks it: the query to dpkg (a fifth of a second) runs again only when
+# the script, and so its lists, has changed.
+setup-programs:
+	@if ! cmp -s scripts/setup.sh $(BUILD)/.setup-tests 2>/dev/null && ! cmp -s scripts/setup.sh $(BUILD)/.setup-programs 2>/dev/null; then \
+	  scripts/setup.sh && mkdir -p $(BUILD) && cp scripts/setup.sh $(BUILD)/.setup-programs; fi
+
 setup:
-	@if ! cmp -s scripts/setup.sh $(BUILD)/.setup-done 2>/dev/null; then \
-	  scripts/setup.sh && mkdir -p $(BUILD) && cp scripts/setup.sh $(BUILD)/.setup-done; fi
+	@if ! cmp -s scripts/setup.sh $(BUILD)/.setup-tests 2>/dev/null; then \
+	  scripts/setup.sh --tests && mkdir -p $(BUILD) && cp scripts/setup.sh $(BUILD)/.setup-tests; fi
+
+CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASK_WERROR=$(WERROR)
+
+# The programs alone: a build folder configured in any way is left to ninja;
+# a new one is configured without the tests, whose packages make run does
+# not install.
+configure-programs: setup-programs
+	@if [ ! -f $(BUILD)/build.ninja ]; then $(CMAKE_CONFIGURE) >/dev/null; fi
 
 # A build folder already configured as asked (the tests and the benchmarks
 # on, which a plain cmake build leaves out) is left to ninja, which runs
@@ -22,8 +36,7 @@ setup:
 configure: setup
 	@if [ ! -f $(BUILD)/build.ninja ] || ! grep -qx 'DASK_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt \
 	    || ! grep -qx 'DASK_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || ! grep -qx 'DASK_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt; then \
-	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDASK_WERROR=$(WERROR) \
-	    -DDASK_TESTS=ON -DDASK_BENCH=ON >/dev/null; fi
+	  $(CMAKE_CONFIGURE) -DDASK_TESTS=ON -DDASK_BENCH=ON >/dev/null; fi
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -32,7 +45,7 @@ build: configure
 # writes land in the build tree and never in the repository. Only the two
 # programs it runs are built, without ninja's progress lines; its "no work to
 # do" would stand above the browser's sign-off once the terminal is back.
-run: configure
+run: configure-programs
 	@out=$$(cmake --build $(BUILD) -j $(JOBS) --target daskview SB -- --quiet 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; }; \
 	  printf '%s\n' "$$out" | grep -v -e '^ninja: no work to do\.$$' -e '^$$' || true
 	@rm -rf $(RUN_DIR) && mkdir -p $(RUN_DIR) && cp -R examples/. $(RUN_DIR)/
