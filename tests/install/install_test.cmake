@@ -1,6 +1,7 @@
-# cmake --install into a fresh prefix puts the programs in PREFIX/bin and
-# their manual pages in PREFIX/share/man/man1, and the installed programs
-# run.
+# cmake --install into a fresh prefix installs what a package of Dask View
+# holds and nothing else: the programs, their modules, manual pages and
+# bash completions, and the documents. The installed programs run, and each
+# completion registers its program.
 set(prefix ${BUILD_DIR}/install-test)
 file(REMOVE_RECURSE ${prefix})
 
@@ -10,14 +11,38 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
+set(expected ${MODULE_DIR}/dask_window.so ${MODULE_DIR}/dask_speaker.so
+    share/doc/daskview/README.md share/doc/daskview/LICENSE)
 foreach(program ${PROGRAMS})
-  if(NOT EXISTS ${prefix}/bin/${program} OR IS_DIRECTORY ${prefix}/bin/${program})
-    message(FATAL_ERROR "${program} is not in ${prefix}/bin")
+  list(APPEND expected bin/${program} share/man/man1/${program}.1 share/bash-completion/completions/${program})
+endforeach()
+file(GLOB_RECURSE docs RELATIVE ${SOURCE_DIR}/docs ${SOURCE_DIR}/docs/*)
+foreach(doc ${docs})
+  list(APPEND expected share/doc/daskview/docs/${doc})
+endforeach()
+file(GLOB_RECURSE installed RELATIVE ${prefix} ${prefix}/*)
+list(SORT expected)
+list(SORT installed)
+if(NOT installed STREQUAL expected)
+  set(missing ${expected})
+  list(REMOVE_ITEM missing ${installed})
+  set(unexpected ${installed})
+  list(REMOVE_ITEM unexpected ${expected})
+  message(FATAL_ERROR "the installed tree differs: missing '${missing}', not expected '${unexpected}'")
+endif()
+foreach(document README.md LICENSE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SOURCE_DIR}/${document} ${prefix}/share/doc/daskview/${document}
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the installed ${document} is not the source's")
   endif()
 endforeach()
 foreach(program ${PROGRAMS})
-  if(NOT EXISTS ${prefix}/share/man/man1/${program}.1)
-    message(FATAL_ERROR "the manual page ${program}.1 is not in ${prefix}/share/man/man1")
+  execute_process(COMMAND bash --norc -c "source \"$1\" && complete -p ${program}" _
+                          ${prefix}/share/bash-completion/completions/${program}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT out MATCHES "^complete -F _daskview[a-z_]* ${program}\n$" OR NOT err STREQUAL "")
+    message(FATAL_ERROR "the completion of ${program} is not registered: status ${status}, '${out}', errors '${err}'")
   endif()
 endforeach()
 
