@@ -46,13 +46,18 @@ tests=(
   xvfb xterm xfonts-base xdotool chromium
   ansilove
   # The manual pages read back, the packs made and read by other programs,
-  # the scripts' Python.
+  # the scripts' Python, and npm, which fetches the real art the pictures
+  # are held against.
   groff-base man-db
   7zip jlha-utils
-  python3
+  python3 npm
   # make bench counts the layout's instructions under callgrind.
   valgrind
 )
+
+# A package that a command already on PATH stands for: Node.js's own
+# packages put npm in their nodejs and conflict with Debian's npm.
+declare -A command_of=([npm]=npm)
 
 list=false
 with_tests=false
@@ -94,7 +99,9 @@ fi
 installed=$(awk '$NF == "installed" { sub(/:.*/, "", $1); print $1 }' <<<"$answer")
 missing=()
 for p in "${packages[@]}"; do
-  grep -qx -- "$p" <<<"$installed" || missing+=("$p")
+  grep -qx -- "$p" <<<"$installed" && continue
+  [ -n "${command_of[$p]:-}" ] && command -v "${command_of[$p]}" >/dev/null && continue
+  missing+=("$p")
 done
 
 [ ${#missing[@]} -eq 0 ] && exit 0

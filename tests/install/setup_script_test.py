@@ -167,6 +167,22 @@ class SetupScript(unittest.TestCase):
                 self.assertEqual((again.returncode, again.stdout, again.stderr), (0, "", ""))
                 self.assertEqual(len(self.machine.lines("apt-calls")), 2)
 
+    def test_a_command_on_path_stands_for_its_package(self):
+        # Node.js's own packaging brings npm in its nodejs, which Debian's npm
+        # conflicts with: the npm on PATH is taken for the package.
+        self.machine.knows(installed([p for p in EVERYTHING if p != "npm"]))
+        for what, npm_on_path, output in [
+            ("no npm", False, "Installing the Debian packages Dask View needs: npm\n"),
+            ("an npm on PATH", True, ""),
+        ]:
+            with self.subTest(what):
+                if npm_on_path:
+                    self.machine.knows(installed([p for p in EVERYTHING if p != "npm"]))
+                    os.symlink(shutil.which("true"), os.path.join(self.machine.bin, "npm"))
+                result = self.setup("--tests")
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (0, output, ""))
+        self.assertEqual(self.machine.lines("apt-calls"), ["update -qq", "install -y -qq npm"])
+
     def test_apt_get_failing_says_why_after_its_output(self):
         for what, flag, apt_line, message in [
             ("install fails", "apt-install-fails", "E: Unable to locate package libchafa-dev",
