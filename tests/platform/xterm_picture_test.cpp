@@ -31,7 +31,10 @@ TEST(XtermPicture, SixelShowsTheQuadrantsInTheVgaColoursAndTheTextComesBack) {
   const dask_test::VirtualScreen xvfb(folder.path(), "800x600");
   ASSERT_TRUE(xvfb.up()) << "no X screen";
   const auto& screen_file = xvfb.screen_file;
-  Background terminal("xterm -ti vt340 -xrm 'XTerm*allowSendEvents: true' -geometry 80x25+0+0 -e " +
+  // A UTF-8 xterm, as the programs need of a terminal, whatever locale
+  // the tests were started in: without one, it kept the sixel picture over
+  // the text drawn after it.
+  Background terminal("env LC_ALL=C.UTF-8 xterm -ti vt340 -xrm 'XTerm*allowSendEvents: true' -geometry 80x25+0+0 -e " +
                       shell_quote(kCheck));
   std::string window;
   ASSERT_TRUE(wait_for([&] {
