@@ -39,14 +39,24 @@ _daskview_position() {
   done
 }
 
+# The options while they may stand, else files for the first argument;
+# fails for a word past it, which the caller completes.
+_daskview_options_or_file() {
+  local cur=$1 options=$2
+  if ((!_daskview_after_dashes)) && [[ $cur == -* ]]; then
+    _daskview_words "$options" "$cur"
+  elif ((_daskview_argument == 0)); then
+    _daskview_paths "$cur"
+  else
+    return 1
+  fi
+}
+
 _daskview() {
   local cur=${COMP_WORDS[COMP_CWORD]} _daskview_argument _daskview_after_dashes
   _daskview_position ""
-  if ((!_daskview_after_dashes)) && [[ $cur == -* ]]; then
-    _daskview_words "--window --aspect --help --version --" "$cur"
-  elif ((_daskview_argument == 0)); then
-    _daskview_paths "$cur"
-  fi
+  _daskview_options_or_file "$cur" "--window --aspect --help --version --"
+  return 0
 }
 
 # SB FILE [MODE [SPEED]]: a file or pack, then READ or SHOW; the speed,
@@ -54,13 +64,10 @@ _daskview() {
 _daskview_sb() {
   local cur=${COMP_WORDS[COMP_CWORD]} _daskview_argument _daskview_after_dashes
   _daskview_position ""
-  if ((!_daskview_after_dashes)) && [[ $cur == -* ]]; then
-    _daskview_words "--window --aspect --help --version --" "$cur"
-  elif ((_daskview_argument == 0)); then
-    _daskview_paths "$cur"
-  elif ((_daskview_argument == 1)); then
+  if ! _daskview_options_or_file "$cur" "--window --aspect --help --version --" && ((_daskview_argument == 1)); then
     _daskview_words "READ SHOW" "${cur^^}"
   fi
+  return 0
 }
 
 # daskview-shot INPUT OUTPUT.png, --text PACK|FOLDER OUTDIR, and
