@@ -96,7 +96,11 @@ for ((run = 0; run < runs; run++)); do
   sleep 0.5
   # The drawing without a terminal, right after, so that both meet the
   # same load of the machine.
-  (cd "$work/art" && /usr/bin/time -f '%U %S' -o "$work/shot_time" "$bin/daskview-shot" ART.ANS "$work/shot.png")
+  (cd "$work/art" && python3 -c '
+import resource, subprocess, sys
+subprocess.run(sys.argv[1:], check=True)
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(usage.ru_utime, usage.ru_stime)' "$bin/daskview-shot" ART.ANS "$work/shot.png" >"$work/shot_time")
   drawing=$(awk -v hz="$hz" '{ printf "%.0f", ($1 + $2) * hz }' "$work/shot_time")
   echo "$cpu0 $last $writes0 $writes1 $bytes0 $bytes1 $start $end $drawing" |
     awk -v hz="$hz" '{
