@@ -12,11 +12,15 @@
 // whatever it does: /bin/true, a main that does nothing on daskview-shot's
 // libraries (empty_main.cpp) and `daskview-shot --help`.
 //
-//   text_shot_bench [--benchmark_filter=...]
+//   text_shot_bench [--benchmark_filter=...] [--no_corpus]
+//
+// --no_corpus leaves the real corpus out, for runs of the generated files
+// alone (bench/text_shot_two_cores.sh).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -93,8 +98,9 @@ std::string art_file(int kind, int amount) {
   return path;
 }
 
-// The program's exit status; its output goes nowhere.
-int run(const std::vector<std::string>& args) {
+// The program's exit status; its output goes nowhere. `pages`, when given,
+// gets the pages of memory it took afresh (its minor page faults).
+int run(const std::vector<std::string>& args, long* pages = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -107,17 +113,26 @@ int run(const std::vector<std::string>& args) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
-  ::waitpid(child, &status, 0);
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  if (pages != nullptr) *pages = usage.ru_minflt;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void time_program(benchmark::State& state, const std::vector<std::string>& args) {
+// The runs, and beside their time the pages each took afresh and the size
+// of the picture it wrote to `png`.
+void time_program(benchmark::State& state, const std::vector<std::string>& args, const std::string& png) {
+  long all_pages = 0;
   for (auto _ : state) {
-    if (run(args) != 0) {
+    long pages = 0;
+    if (run(args, &pages) != 0) {
       state.SkipWithError((args[0] + " failed").c_str());
       return;
     }
+    all_pages += pages;
   }
+  state.counters["pages"] = benchmark::Counter(static_cast<double>(all_pages), benchmark::Counter::kAvgIterations);
+  state.counters["png_bytes"] = static_cast<double>(fs::file_size(png));
 }
 
 // Text rows of the picture, from the height in its header.
@@ -131,13 +146,13 @@ int picture_rows(const std::string& png) {
 
 void BM_DaskviewShotText(benchmark::State& state) {
   const std::string art = art_file(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  time_program(state, {kShot, "--text", art, folder().file("shot.png")});
+  time_program(state, {kShot, "--text", art, folder().file("shot.png")}, folder().file("shot.png"));
   state.counters["rows"] = picture_rows(folder().file("shot.png"));
 }
 
 void BM_Ansilove(benchmark::State& state) {
   const std::string art = art_file(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  time_program(state, {kAnsilove, "-q", "-o", folder().file("ansilove.png"), art});
+  time_program(state, {kAnsilove, "-q", "-o", folder().file("ansilove.png"), art}, folder().file("ansilove.png"));
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -320,12 +335,20 @@ void print_corpus_figures() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --no_corpus is taken out before Google Benchmark reads the rest.
+  bool corpus = true;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--no_corpus") == 0) corpus = false;
+    else argv[kept++] = argv[i];
+  argv[kept] = nullptr;
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios();
   benchmark::Shutdown();
-  print_corpus_figures();
+  if (corpus) print_corpus_figures();
   return 0;
 }
