@@ -5,7 +5,8 @@
 # speed-up. Each picture is a process of its own, so the speed-up is what
 # the machine gives to processes started side by side; the parent's own
 # part, reading the pack once to tell its art, is the part that stays on
-# one core.
+# one core. Then the CPU time of all those runs' processes, shared out over
+# the pictures.
 #
 #   bench/pack_shot_figures.sh BUILD_FOLDER
 set -eu
@@ -38,9 +39,21 @@ median_ms() {
   done | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
+# The CPU time in ms of the shell's children that have ended, every
+# process under them included, from `times` (which a subshell would not
+# see), kept in $work/$1.
+children_cpu_ms() {
+  times >"$work/$1"
+  sed -n 2p "$work/$1" | awk '{ for (i = 1; i <= 2; i++) { split($i, part, "m"); t += part[1] * 60 + part[2] }
+                                printf "%.0f\n", t * 1000 }' >"$work/$1.ms"
+}
+
 cores=$(nproc)
+children_cpu_ms before
 one=$(median_ms --text -j 1)
 all=$(median_ms --text)
+children_cpu_ms after
+cpu=$(($(cat "$work/after.ms") - $(cat "$work/before.ms")))
 pictures=$(find "$work/out" -name '*.png' | wc -l)
 
 echo "daskview-shot --text BIG.ZIP OUTDIR: $pictures pictures, median of $runs runs"
@@ -49,3 +62,5 @@ echo "  $cores cores (default): $all ms"
 awk -v one="$one" -v all="$all" -v cores="$cores" 'BEGIN {
   printf "  speed-up:              %.1f x (%.2f x the cores; goal 0.8 x the cores, %.1f x)\n",
          one / all, one / all / cores, 0.8 * cores }'
+awk -v cpu="$cpu" -v n="$((2 * runs * pictures))" 'BEGIN {
+  printf "  CPU per picture:       %.1f ms, every process of the runs\n", cpu / n }'
