@@ -59,15 +59,20 @@ test-sanitize: setup
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The figures of the README's performance section, measured here: the
-# benchmarks' throughput, SB's first screen and its layout's instructions
-# a byte, the real programs on a pseudo terminal, the XGA view's mosaic in
-# tmux, then daskview-shot --text against ansilove, and of a whole pack on
-# one core and on all, and the programs' start-up.
+# The figures of docs/PERFORMANCE.md, measured here: the benchmarks'
+# throughput, what their art is made of, the XGA view's and SB's layout's
+# instructions, SB's first screen, the real programs on a pseudo terminal,
+# the XGA view's mosaic in tmux, then daskview-shot --text against ansilove
+# (also on two processors), what a process costs before any work, the
+# miniature beside a big folder, a whole pack on one core and on all,
+# make run, and the programs' start-up.
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench pack_bench mosaic_bench bench_art daskview-shot SB daskview
+	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench ansi_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench pack_bench mosaic_bench bench_art daskview-shot SB daskview
 	@scripts/fetch_art_corpus.sh $(BUILD)/art-corpus && scripts/make_test_packs.py $(BUILD)/test-packs $(BUILD)/art-corpus
 	@$(BUILD)/bin/xga_view_bench
+	@bench/art_shape.py $(BUILD)/bin $(BUILD)/art-corpus
+	@bench/view_instructions.sh $(BUILD)/bin
+	@$(BUILD)/bin/ansi_bench
 	@$(BUILD)/bin/sb_bench
 	@$(BUILD)/bin/scan_bench
 	@$(BUILD)/bin/pack_bench
@@ -79,7 +84,11 @@ bench: configure
 	@$(BUILD)/bin/mosaic_bench
 	@bench/mosaic_view_figures.sh $(BUILD)/bin $(BUILD)/art-corpus
 	@$(BUILD)/bin/text_shot_bench
+	@bench/text_shot_two_cores.sh $(BUILD)/bin
+	@bench/start_up_instructions.sh $(BUILD)/bin
+	@bench/big_folder_shot.py $(BUILD)/bin $(BUILD)/art-corpus
 	@bench/pack_shot_figures.sh $(BUILD)
+	@bench/make_run_figures.py $(BUILD)
 	@bench/start_up_figures.py $(BUILD)/bin
 
 # Every fuzz target for a bounded time (FUZZ_SECONDS each, 60 by default,
