@@ -99,8 +99,9 @@ fuzz: setup
 # The attacks on the whole program, at length: hostile folders and files,
 # storms of signals, inputs larger than art (SOAK_ROUNDS rounds of the
 # random cases, 20 by default), the colour files under SIGKILL at random
-# moments of the save (SOAK_COLOUR_ROUNDS rounds, 300 by default) and two
-# browsers leaving together, 50 rounds.
+# moments of the save (SOAK_COLOUR_ROUNDS rounds, 300 by default), two
+# browsers leaving together, 50 rounds, galleries of folders whose links
+# lead out, and the browser and a gallery while flock -x holds the folder.
 soak: build
 	@scripts/soak_attacks.sh $(BUILD)
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <stdio.h>  // renameat2
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -129,24 +131,104 @@ bool still_replaceable(const std::string& path, const ReplacementRules& rules) {
   return replaceable(path, info);
 }
 
-// An exclusive lock on a folder, held while files of it take their new
-// contents. The lock is on the folder itself, never on a lock file, which
-// would be one more file in the user's art folder; the kernel lets it go
-// when the program ends, however it ends. A file system that keeps no
-// locks (NFS refuses flock on a folder) saves unlocked.
-class FolderLock {
+// How long a save waits for another program's lock on its folder before it
+// fails. A browser holds the lock only while its two files take their
+// places, two renames that take well under a millisecond (the folder's
+// flush comes after the lock is let go), so a lock still held after three
+// seconds is no browser's save: it is a `flock -x` on the folder, which
+// anyone who may read the folder can take, and may be held for ever.
+constexpr auto kLockPatience = std::chrono::seconds(3);
+// The wait once the program has been asked to end (set_end_requested_check),
+// or once a wait for the same folder has run out in this process: a moment,
+// still ample for a browser's two renames, so that the end is not put off
+// and a first start does not wait once for each of its saves.
+constexpr auto kLockGrace = std::chrono::milliseconds(250);
+// Between two tries: from a millisecond, so that two browsers leaving
+// together save one right after the other, up to this.
+constexpr auto kLongestLockStep = std::chrono::milliseconds(20);
+
+std::atomic<bool (*)()> end_requested_check = nullptr;
+
+bool end_requested() {
+  bool (*const check)() = end_requested_check.load();
+  return check != nullptr && check();
+}
+
+// The folders, by device and inode, whose lock this process waited for in
+// vain; a lock had there again takes its folder off.
+struct LockedOut {
+  std::mutex lock;
+  std::set<std::pair<dev_t, ino_t>> folders;
+};
+LockedOut& locked_out() {
+  static LockedOut out;
+  return out;
+}
+
+// A folder whose files take their new contents: its lock, held while they
+// are renamed into place, and its flush after. The lock is on the folder
+// itself, never on a lock file, which would be one more file in the user's
+// art folder; the kernel lets it go when the program ends, however it
+// ends. A file system that keeps no locks (NFS refuses flock on a folder)
+// saves unlocked.
+class Folder {
  public:
-  explicit FolderLock(const std::string& folder)
-      : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
-  ~FolderLock() {
+  explicit Folder(const std::string& folder)
+      : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~Folder() {
     if (fd_ >= 0) ::close(fd_);  // and the lock goes with it
   }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  // Takes the exclusive lock, never waiting on it for long: a lock that is
+  // not free at once is tried again for kLockPatience (kLockGrace, see
+  // there), and then the save fails (false, errno EWOULDBLOCK) rather
+  // than going ahead unlocked. Going ahead could put this program's renames
+  // between those of a browser that does hold the lock, and leave one run's
+  // palette beside another's partition; failing leaves the pair on the
+  // disk whole and agreeing, and what is lost is only this run's new
+  // blends, as when a colour file is read-only, told by the same messages.
+  // No signal waits on it: a signal ends the sleep between two tries, and
+  // one that asks the program to end cuts the wait to kLockGrace.
+  bool lock() {
+    if (fd_ < 0) return true;
+    struct stat info {};
+    const bool known = ::fstat(fd_, &info) == 0;
+    const std::pair<dev_t, ino_t> id{info.st_dev, info.st_ino};
+    bool waited_in_vain = false;
+    if (known) {
+      const std::scoped_lock hold(locked_out().lock);
+      waited_in_vain = locked_out().folders.contains(id);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    auto step = std::chrono::milliseconds(1);
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return true;  // no locks kept here: saved unlocked
+      const auto waited = std::chrono::steady_clock::now() - start;
+      if (waited >= ((waited_in_vain || end_requested()) ? kLockGrace : kLockPatience)) {
+        if (known) {
+          const std::scoped_lock hold(locked_out().lock);
+          locked_out().folders.insert(id);
+        }
+        errno = EWOULDBLOCK;
+        return false;
+      }
+      const struct timespec pause = {0, std::chrono::duration_cast<std::chrono::nanoseconds>(step).count()};
+      ::nanosleep(&pause, nullptr);  // a signal ends it early, and the loop looks again
+      step = std::min(step * 2, kLongestLockStep);
+    }
+    if (known && waited_in_vain) {
+      const std::scoped_lock hold(locked_out().lock);
+      locked_out().folders.erase(id);
+    }
+    return true;
+  }
+  void unlock() {
+    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+  }
   // A rename changes the folder, which is on the disk only once it is
   // flushed itself.
   void sync() const {
@@ -296,8 +378,16 @@ bool FileReplacement::commit_together(std::span<FileReplacement* const> files) {
     written = false;
     error = EXDEV;
   }
+  // Files saved together take their places under their folder's lock, so
+  // that two programs saving into one folder do so one after the other; a
+  // file saved alone is one rename, which nothing can come between, and
+  // takes none (daskview-shot's pictures).
+  Folder place(folder);
+  if (written && files.size() > 1 && !place.lock()) {
+    written = false;
+    error = errno;
+  }
   if (written) {
-    FolderLock lock(folder);
     for (const FileReplacement* f : files) {
       if (!still_replaceable(f->path_, f->rules_)) {
         written = false;
@@ -324,7 +414,8 @@ bool FileReplacement::commit_together(std::span<FileReplacement* const> files) {
       flush = flush || f.rules_.flush == Flush::kToDisk;
       ++renamed;
     }
-    if (renamed > 0 && flush) lock.sync();
+    place.unlock();
+    if (renamed > 0 && flush) place.sync();
     // A rename that fails after another went through (the folder changed
     // under the lock's very eyes) cannot be undone: the files renamed so
     // far keep their new contents.
@@ -333,6 +424,8 @@ bool FileReplacement::commit_together(std::span<FileReplacement* const> files) {
   errno = error;
   return written;
 }
+
+void set_end_requested_check(bool (*end_requested)()) { end_requested_check.store(end_requested); }
 
 bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes, const ReplacementRules& rules,
                   std::string& reason) {

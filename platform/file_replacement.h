@@ -20,7 +20,12 @@
 //   go at the next save into their folder, when their process is gone;
 // - files saved together take their places one right after the other,
 //   under a lock on their folder, so that two programs saving into one
-//   folder do so one after the other.
+//   folder do so one after the other; a file saved alone (a picture) is
+//   one rename and takes no lock;
+// - a lock that another holds is never waited on for long: one not had at
+//   once is tried again for three seconds (a moment once the program is
+//   asked to end), and then the save fails, and every file keeps what it
+//   had (see commit_together): anyone who may read a folder can lock it.
 
 #include <sys/types.h>
 
@@ -83,7 +88,8 @@ class FileReplacement {
   // folder's lock. What a crash between two renames leaves is the first
   // files new and the rest old. The files must be of one folder. Each
   // replacement is spent either way; false, with errno set, when any of
-  // them failed.
+  // them failed (EWOULDBLOCK: another process held the folder's lock for
+  // longer than a save waits, and nothing was renamed).
   static bool commit_together(std::span<FileReplacement* const> files);
   bool commit() {
     FileReplacement* self = this;
@@ -99,6 +105,13 @@ class FileReplacement {
   bool replacing_ = false;  // a file stood at the name when it began
   ReplacementRules rules_;
 };
+
+// Whether the program has been asked to end, for a save that waits for
+// another process's lock on its folder: from then on it waits only a
+// moment, so that the end is not put off (README "Leaving"). Set by
+// whoever notes those requests (presenters/terminal/end_request.h), read
+// outside any signal handler; without one, a save waits its full time.
+void set_end_requested_check(bool (*end_requested)());
 
 // Writes `bytes` as the file `path`. Returns false and says why in `reason`
 // (as strerror would, "Permission denied"; "not a plain file") when it

@@ -119,6 +119,171 @@ for round in $(seq 1 "$rounds"); do
 done
 held "$rounds storms of signals (the rounds above that broke say so)"
 
+# --- Galleries of a folder from elsewhere: daskview-shot --text FOLDER
+# OUTDIR reads only the folder's own plain files (each link left out and
+# named), writes only inside OUTDIR (a planted thumbs link refused), and
+# leaves an OUTDIR inside the folder out of the drawing.
+gallery="$work/gallery"
+figures() { grep -o '<figure>' "$1" 2>/dev/null | wc -l; }
+
+gallery_of_links() {
+  mkdir -p "$gallery/home/.ssh" "$gallery/art/sub"
+  printf -- '-----BEGIN OPENSSH PRIVATE KEY-----\nsecret\n-----END OPENSSH PRIVATE KEY-----\n' >"$gallery/home/.ssh/id_rsa"
+  cp examples/NIGHT.ANS "$gallery/art/"
+  cp examples/FACE.ASC "$gallery/art/sub/"
+  ln -s ../home/.ssh/id_rsa "$gallery/art/readme.txt"
+  ln -s ../home/.ssh "$gallery/art/keys"
+  ln -s ../../home/.ssh/id_rsa "$gallery/art/sub/$(printf 'notes\x1b]0;PWNED\x07.nfo')"
+  (cd "$gallery" && timeout 60 "$bin/daskview-shot" --text art out >/dev/null 2>"$work/said")
+  local status=$? links_said
+  links_said=$(grep -c 'a symbolic link, left out' "$work/said")
+  if [ "$status" -eq 0 ] && [ ! -e "$gallery/out/readme.txt.png" ] && ! grep -q readme "$gallery/out/index.html" &&
+    [ "$links_said" -eq 3 ] && ! grep -q "$(printf '\x1b')" "$work/said" && [ "$(figures "$gallery/out/index.html")" -eq 2 ]; then
+    held "a gallery of a folder whose links lead to a key: the links left out, each named"
+  else
+    broke "a gallery of a folder whose links lead out: status $status, $links_said links said"
+  fi
+}
+
+gallery_into_a_planted_thumbs_link() {
+  mkdir -p "$gallery/planted/out" "$gallery/elsewhere"
+  ln -s ../../elsewhere "$gallery/planted/out/thumbs"
+  (cd "$gallery" && timeout 60 "$bin/daskview-shot" --text art planted/out >/dev/null 2>"$work/said")
+  local status=$?
+  if [ "$status" -eq 1 ] && [ -z "$(ls -A "$gallery/elsewhere")" ] && grep -q 'thumbs: a symbolic link, not followed' "$work/said"; then
+    held "a planted OUTDIR/thumbs link refused, nothing written where it leads"
+  else
+    broke "a planted OUTDIR/thumbs link: status $status, elsewhere holds $(ls -A "$gallery/elsewhere" | tr '\n' ' ')"
+  fi
+}
+
+gallery_into_the_folder() {
+  local fine=1 same
+  for _ in 1 2; do
+    (cd "$gallery" && timeout 60 "$bin/daskview-shot" --text art art/gallery >/dev/null 2>&1) || fine=0
+    [ "$(figures "$gallery/art/gallery/index.html")" -eq 2 ] || fine=0
+  done
+  for same in art art/. art/sub/..; do
+    (cd "$gallery" && timeout 60 "$bin/daskview-shot" --text art "$same" >/dev/null 2>&1)
+    [ $? -eq 1 ] || fine=0
+  done
+  [ ! -e "$gallery/art/index.html" ] || fine=0
+  if [ "$fine" -eq 1 ]; then held "an OUTDIR inside FOLDER left out (twice), FOLDER itself as OUTDIR refused"
+  else broke "an OUTDIR inside FOLDER, or FOLDER itself as OUTDIR"; fi
+}
+
+gallery_of_links
+gallery_into_a_planted_thumbs_link
+gallery_into_the_folder
+
+# --- Another process holds `flock -x` on the folder, as anyone who may read
+# it can: the colour files' save tries the lock for three seconds, then
+# fails, told, with both files as they were; Esc leaves, a first start
+# reaches the menu, SIGTERM and SIGHUP end the browser at once, and a
+# gallery into a locked OUTDIR is drawn (its pictures take no lock).
+lock_pid=""
+hold_lock() {
+  setsid flock -x "$1" sleep 600 &
+  lock_pid=$!
+  for _ in $(seq 100); do flock -n -x "$1" true 2>/dev/null || return 0; sleep 0.05; done
+  return 1
+}
+let_go() {
+  [ -n "$lock_pid" ] || return 0
+  kill -KILL -- "-$lock_pid" 2>/dev/null || kill -KILL "$lock_pid" 2>/dev/null
+  wait "$lock_pid" 2>/dev/null
+  lock_pid=""
+}
+trap 'let_go; tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+pane_status() { sed -n 's/^status //p' "$work/status" 2>/dev/null; }
+wait_status() {
+  for _ in $(seq $(($1 * 10))); do [ -s "$work/status" ] && return 0; sleep 0.1; done
+  return 1
+}
+colour_pair() { cat "$1/DASK.PAL" "$1/DASK.CP" | md5sum; }
+locked="$work/locked"
+mkdir -p "$locked"
+cp examples/NIGHT.ANS "$locked/"
+
+esc_under_a_held_lock() {
+  pane "daskview" "$locked"
+  if wait_for "ANSi"; then
+    local before started
+    before=$(colour_pair "$locked")
+    hold_lock "$locked" || broke "flock did not take the folder's lock"
+    started=$(date +%s)
+    tmux -S "$socket" send-keys Escape
+    if wait_status 10 && [ "$(pane_status)" = 0 ] && pane_text | grep -q "Palette File Not Saved" &&
+      pane_text | grep -q "Error Writing COlor Partition" && [ "$(colour_pair "$locked")" = "$before" ]; then
+      held "Esc while flock -x holds the folder: left after $(($(date +%s) - started)) s, told, the pair kept"
+    else
+      broke "Esc while flock -x holds the folder: status $(pane_status)"
+    fi
+    let_go
+  else
+    broke "no menu before the lock was taken"
+  fi
+  end_pane
+}
+
+signals_under_a_held_lock() {
+  local ended=0 round signal pid expected
+  for round in $(seq 1 3); do
+    for signal in TERM HUP; do
+      pane "daskview" "$locked"
+      wait_for "ANSi" || { broke "round $round: no menu"; end_pane; continue; }
+      pid=$(pgrep -P "$(tmux -S "$socket" display -p '#{pane_pid}')" -x daskview)
+      hold_lock "$locked"
+      tmux -S "$socket" send-keys Escape
+      sleep 0.5
+      kill -"$signal" "$pid" 2>/dev/null
+      expected=$([ "$signal" = TERM ] && echo 143 || echo 129)
+      if wait_status 2 && [ "$(pane_status)" = "$expected" ]; then ended=$((ended + 1))
+      else broke "round $round: SIG$signal during the save's wait: status $(pane_status)"; fi
+      let_go
+      end_pane
+    done
+  done
+  held "$ended of 6 SIGTERMs and SIGHUPs during the save's wait ended the browser within 2 s"
+}
+
+first_start_under_a_held_lock() {
+  local first="$work/first" started
+  mkdir -p "$first"
+  cp examples/NIGHT.ANS "$first/"
+  hold_lock "$first"
+  pane "daskview" "$first"
+  started=$(date +%s)
+  if wait_for "ANSi" && wait_for "NIGHT.ANS"; then
+    held "a first start under flock -x reached the menu after $(($(date +%s) - started)) s"
+    let_go
+    tmux -S "$socket" send-keys Escape
+    if wait_status 10 && [ -s "$first/DASK.PAL" ] && [ -s "$first/DASK.CP" ]; then held "its exit saved the pair once the lock was let go"
+    else broke "the exit after a first start under flock -x did not save"; fi
+  else
+    broke "a first start under flock -x did not reach the menu"
+  fi
+  let_go
+  end_pane
+}
+
+gallery_into_a_locked_outdir() {
+  mkdir -p "$gallery/locked-out"
+  hold_lock "$gallery/locked-out"
+  if (cd "$gallery" && timeout 30 "$bin/daskview-shot" --text art/sub locked-out >/dev/null 2>&1) &&
+    [ "$(figures "$gallery/locked-out/index.html")" -eq 1 ]; then
+    held "a gallery drawn into an OUTDIR that flock -x holds"
+  else
+    broke "a gallery into an OUTDIR that flock -x holds"
+  fi
+  let_go
+}
+
+esc_under_a_held_lock
+signals_under_a_held_lock
+first_start_under_a_held_lock
+gallery_into_a_locked_outdir
+
 # --- The colour files: kill -9 racing the save, two instances together.
 if scripts/soak_colour_files.sh "$bin" "${SOAK_COLOUR_ROUNDS:-300}"; then held "the colour files' save raced by kill -9"
 else broke "the colour files' save raced by kill -9"; fi

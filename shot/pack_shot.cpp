@@ -1,17 +1,22 @@
 #include "shot/pack_shot.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pictures/png_file.h"  // kPictureFile, for the index page too
 #include "platform/packs/pack.h"
+#include "platform/unique_fd.h"
 #include "platform/visible_text.h"
 #include "sb/art_file.h"
 #include "shot/art_member.h"
@@ -43,32 +48,89 @@ void say(const std::string& what, const std::string& why) {
                platform::visible_text(why).c_str());
 }
 
-// Whether `path` lies inside `folder` (both made absolute, links resolved
-// as far as they exist).
-bool lies_inside(const fs::path& path, const fs::path& folder) {
-  std::error_code error;
-  const fs::path inner = fs::weakly_canonical(path, error);
-  const fs::path outer = fs::weakly_canonical(folder, error);
-  if (error) return false;
-  const auto [end, _] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
-  return end == outer.end();
+// A folder by its device and inode: the same folder whatever names lead
+// to it (a link, "..", a second mount of it).
+struct FolderId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FolderId&) const = default;
+};
+
+// What `path` names, links followed (the user's own names), when it is a
+// folder.
+std::optional<FolderId> folder_id(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return FolderId{info.st_dev, info.st_ino};
 }
 
-// Every plain file below `folder`, by path, but for those in the output
-// folder (a previous run's pictures and page, when OUTDIR is inside it).
-std::vector<Source> folder_sources(const std::string& folder, const std::string& output) {
+// The folder's own plain files and those of its folders below, by path. A
+// symbolic link, to a file or to a folder, is never followed: a folder of
+// art from elsewhere may hold `readme.txt -> ~/.ssh/id_rsa`, whose picture
+// would be published with the rest. Each one is said and left out; FIFOs,
+// devices and sockets are passed over. The folder `output` is left out
+// with all it holds (a previous run's pictures and page, when OUTDIR is
+// inside FOLDER).
+std::vector<Source> folder_sources(const std::string& folder, std::optional<FolderId> output) {
   std::vector<Source> sources;
   std::error_code error;
   for (fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error), end;
        !error && walk != end; walk.increment(error)) {
-    // A link that leads nowhere is passed over like any other non-file.
-    std::error_code not_a_file;
-    if (!walk->is_regular_file(not_a_file) || lies_inside(walk->path(), output)) continue;
-    sources.push_back({walk->path().lexically_relative(folder).generic_string(), walk->path().string()});
+    const fs::path& path = walk->path();
+    std::error_code unknown;
+    const fs::file_status status = walk->symlink_status(unknown);
+    if (fs::is_symlink(status)) {
+      say(path.string(), "a symbolic link, left out (only the folder's own files are drawn)");
+      continue;
+    }
+    if (fs::is_directory(status)) {
+      struct stat info {};
+      if (output && ::lstat(path.c_str(), &info) == 0 && FolderId{info.st_dev, info.st_ino} == *output)
+        walk.disable_recursion_pending();
+      continue;
+    }
+    if (!fs::is_regular_file(status)) continue;
+    sources.push_back({path.lexically_relative(folder).generic_string(), path.string()});
   }
   if (error) say(folder, "cannot read all of it: " + error.message());
   std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.shown < b.shown; });
   return sources;
+}
+
+// OUTDIR and OUTDIR/thumbs, made where missing. OUTDIR is the user's own
+// name, followed as any path given on the command line; thumbs is made
+// and looked at inside it, and a `thumbs` that is a symbolic link (planted
+// to send the miniatures elsewhere) is refused, never followed. False,
+// having said why, when they cannot be had.
+bool make_output_folders(const fs::path& output) {
+  if (std::error_code error; fs::create_directories(output, error), error) {
+    say(output.string(), "cannot create it: " + error.message());
+    return false;
+  }
+  const platform::UniqueFd folder(::open(output.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) {
+    say(output.string(), std::string("cannot open it: ") + std::strerror(errno));
+    return false;
+  }
+  const std::string thumbs = (output / "thumbs").string();
+  if (::mkdirat(folder.get(), "thumbs", 0777) != 0 && errno != EEXIST) {
+    say(thumbs, std::string("cannot create it: ") + std::strerror(errno));
+    return false;
+  }
+  struct stat info {};
+  if (::fstatat(folder.get(), "thumbs", &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    say(thumbs, std::string("cannot create it: ") + std::strerror(errno));
+    return false;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    say(thumbs, "a symbolic link, not followed: no picture is drawn");
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    say(thumbs, "cannot create it: " + std::make_error_code(std::errc::file_exists).message() + " (not a folder)");
+    return false;
+  }
+  return true;
 }
 
 // The pack's members in its order, or nothing, having said why. A damaged
@@ -146,17 +208,21 @@ bool is_whole_pack_request(const Request& request) {
 int pack_shot(const Request& request) {
   bool failed = false;
   std::error_code error;
-  const std::vector<Source> sources = fs::is_directory(request.input, error)
-                                          ? folder_sources(request.input, request.output)
-                                          : pack_sources(request.input, failed);
+  const bool is_folder = fs::is_directory(request.input, error);
+  const std::optional<FolderId> output_id = folder_id(request.output);
+  // Its pictures would lie among the art, and the whole folder would be
+  // left out of the drawing as the output's own.
+  if (is_folder && output_id && output_id == folder_id(request.input)) {
+    say(request.output, "is the folder being drawn itself: name an OUTDIR outside it, or one inside it");
+    return 1;
+  }
+  const std::vector<Source> sources =
+      is_folder ? folder_sources(request.input, output_id) : pack_sources(request.input, failed);
   if (sources.empty() && failed) return 1;
   const std::vector<ArtFile> art = art_of(sources, failed);
 
   const fs::path output(request.output);
-  if (fs::create_directories(output / "thumbs", error); error) {
-    say(request.output, "cannot create it: " + error.message());
-    return 1;
-  }
+  if (!make_output_folders(output)) return 1;
   const std::string program = own_program();
   if (program.empty()) {
     say("/proc/self/exe", "cannot find this program's own file");

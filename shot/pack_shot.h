@@ -5,7 +5,10 @@
 // (index_page.h). Which files are art: art_member.h; their file names:
 // picture_names.h. Each picture is drawn by a daskview-shot of its own
 // (shot_jobs.h), so a member that fails is said on standard error and the
-// rest are drawn all the same. Nothing is written outside OUTDIR.
+// rest are drawn all the same. Of a folder only its own plain files are
+// read: a symbolic link is left out and said, and OUTDIR, when it is
+// inside the folder, is left out too. Nothing is written outside OUTDIR:
+// no link there is followed (a `thumbs` that is one is refused).
 
 #include "shot/shot_arguments.h"
 

@@ -54,10 +54,12 @@ const char* const kHelp =
     "is text (no NUL byte, few control bytes); not a pack inside the pack, not\n"
     "a program or other binary file. NAME is made from the member's path (\"/\",\n"
     "spaces and other characters become \"_\"; \"~2\" tells two alike apart).\n"
-    "OUTDIR is created if missing; nothing is written anywhere else. -j N draws\n"
-    "N pictures at once (default: one for each core the program may use). A\n"
-    "member that cannot be drawn is said on standard error and the rest are\n"
-    "drawn; the exit status is 0 only when every one was.\n"
+    "OUTDIR is created if missing; nothing is written anywhere else. Of a\n"
+    "FOLDER only its own plain files are read (a symbolic link is named and left\n"
+    "out), and an OUTDIR inside it is left out. -j N draws N pictures at once\n"
+    "(default: one for each core the program may use). A member that cannot be\n"
+    "drawn is said on standard error and the rest are drawn; the exit status is\n"
+    "0 only when every one was.\n"
     "\n"
     "Options may stand anywhere before \"--\"; every word after it is a name.\n";
 

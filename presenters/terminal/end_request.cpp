@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/file_replacement.h"
+
 namespace platform::terminal {
 namespace {
 
@@ -32,6 +34,11 @@ void on_end_request(int signal_number) {
 EndRequests::EndRequests(int wake_fd) {
   state.signal_number = 0;
   state.wake_fd = wake_fd;
+  // A colour file's save that waits for another's lock on its folder stops
+  // waiting once a signal has asked to end. The check reads what the
+  // handler noted, and still does once this EndRequests has gone, as
+  // requested_end_signal does.
+  platform::set_end_requested_check([] { return state.signal_number != 0; });
   for (size_t i = 0; i < kSignals.size(); ++i)
     handlers_[i].emplace(kSignals[i], on_end_request, SA_RESTART, SignalDisposition::WhenIgnored::keep_ignoring);
 }

@@ -3,11 +3,14 @@
 // change the test program itself for good (a resource limit, the user it
 // runs as, a signal's disposition) or end it.
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace dask_test {
 
@@ -47,6 +50,53 @@ inline ChildResult run_in_child(const std::function<int(std::string&)>& body) {
   ::close(to_parent[0]);
   int wait_status = 0;
   ::waitpid(child, &wait_status, 0);
+  if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+  return result;
+}
+
+// The same with a time limit, for a body that might never return (a wait
+// that should end by itself): a child still running after `limit_seconds`
+// is killed, and its status stays -1. `meanwhile` runs in the parent once
+// the child has started, with its process id.
+inline ChildResult run_in_child_for_at_most(double limit_seconds, const std::function<int(std::string&)>& body,
+                                            const std::function<void(pid_t)>& meanwhile = {}) {
+  int to_parent[2];
+  if (::pipe(to_parent) != 0) return {};
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(to_parent[0]);
+    ::close(to_parent[1]);
+    return {};
+  }
+  if (child == 0) {
+    ::close(to_parent[0]);
+    std::string output;
+    const int status = body(output);
+    for (size_t done = 0; done < output.size();) {
+      const ssize_t n = ::write(to_parent[1], output.data() + done, output.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::_exit(status);
+  }
+  ::close(to_parent[1]);
+  if (meanwhile) meanwhile(child);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_seconds);
+  int wait_status = 0;
+  while (::waitpid(child, &wait_status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &wait_status, 0);
+      ::close(to_parent[0]);
+      return {};
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ChildResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(to_parent[0], buffer, sizeof buffer)) > 0;)
+    result.output.append(buffer, static_cast<size_t>(n));
+  ::close(to_parent[0]);
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   return result;
 }
