@@ -353,6 +353,14 @@ void browse() {
   }
 }
 
+// A file's tunes are its view's: what is still queued stops with it, so
+// that the list (or the next file's SHOW, whose foreground tunes wait for
+// the queue) starts in silence.
+void end_view() {
+  close_file();
+  speaker::stop();
+}
+
 }  // namespace
 
 void set_request(const Arguments& request) { state.request = request; }
@@ -383,7 +391,7 @@ void view() {
   // shows it.
   if (state.request.mode == Mode::Show && !file_decoded()) {
     if (!play()) {
-      close_file();
+      end_view();
       return;
     }
   } else {
@@ -401,7 +409,7 @@ void view() {
     close_file();
   }
   browse();
-  close_file();
+  end_view();
 }
 
 int window_top_row0() { return state.top_row0; }
