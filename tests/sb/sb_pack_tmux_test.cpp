@@ -187,4 +187,27 @@ TEST(SbPackInTmux, AMembersTuneEndsWithItsViewAndTheNextShowWaitsForNone) {
   EXPECT_TRUE(c5_after_a4) << dask_test::describe(runs);
 }
 
+// Letters pasted into the list (200 KB of them, as a clipboard can hold)
+// are a search like letters typed, each one a step however long the
+// search has grown: the status line keeps up, and Esc after them leaves SB
+// at once.
+TEST(SbPackInTmux, APastedBurstOfLettersIsSearchedInTimeAndEscAfterItLeaves) {
+  TempFolder folder;
+  dask_test::write_pack((folder.path() / "PASTE.ZIP").string(),
+                        {{"abcdefghij.ans", "one\r\n"}, {"klmnopqrst.ans", "two\r\n"}});
+  std::string letters;
+  while (letters.size() < 200'000) letters += "abcdefghijklmnopqrstuvwxyz";
+  letters += "END";
+  folder.write("letters.txt", letters);
+  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " SB PASTE.ZIP"), folder.path().string());
+  ASSERT_TRUE(session.wait_for(" PASTE.ZIP   1 of 2"));
+  session.tmux("load-buffer " + shell_quote((folder.path() / "letters.txt").string()));
+  session.tmux("paste-buffer -t main");
+  // The last letters typed, and that no member holds them.
+  ASSERT_TRUE(session.wait_for("uvwxyzEND   (no member holds it)"));
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status")) << "Esc after the paste";
+  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+}
+
 }  // namespace
