@@ -23,6 +23,8 @@
 #include "platform/dos.h"
 #include "presenters/headless/headless_presenter.h"
 #include "platform/packs/pack_folder.h"
+#include "platform/run_program.h"
+#include "sb/pack_list.h"
 #include "shell/catalogue.h"
 
 extern char** environ;
@@ -71,6 +73,24 @@ void BM_ListThePackWithItsTitles(benchmark::State& bench) {
   app::start_fresh();
 }
 BENCHMARK(BM_ListThePackWithItsTitles)->Unit(benchmark::kMillisecond);
+
+// SB's list of the pack with a burst of letters typed (a paste of
+// `range(0)` letters that no member holds past its first few) and then Esc:
+// the time per letter stays the same however many come.
+void BM_SearchTheListForPastedLetters(benchmark::State& bench) {
+  const auto letters = static_cast<size_t>(bench.range(0));
+  sb::Arguments request;
+  request.action = sb::Arguments::Action::View;
+  request.file = kPack.string();
+  for (auto _ : bench) {
+    platform::HeadlessPresenter presenter;
+    for (size_t i = 0; i < letters; ++i) presenter.press(platform::character_key(static_cast<uint8_t>('a' + i % 26)));
+    presenter.press(platform::character_key(27));
+    platform::run_program(presenter, app::start_fresh, [&request] { sb::view_pack(request); });
+  }
+  bench.SetItemsProcessed(static_cast<int64_t>(bench.iterations() * letters));
+}
+BENCHMARK(BM_SearchTheListForPastedLetters)->Arg(10'000)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 void BM_UnzipListsThePack(benchmark::State& bench) {
   for (auto _ : bench)

@@ -24,6 +24,10 @@ void mute(bool muted) {
   if (muted && state.card != nullptr) state.card->drop_queued();
 }
 
+void stop() {
+  if (state.card != nullptr) state.card->drop_queued();
+}
+
 bool muted() { return state.muted; }
 
 int queued_ms() { return state.muted || state.card == nullptr ? 0 : state.card->queued_ms(); }

@@ -53,6 +53,9 @@ namespace platform::speaker {
 // Queues `tones` on the installed card; nothing while muted or without one.
 void play(std::span<const Tone> tones);
 
+// Drops what is still queued, muted or not: the tune's view has ended.
+void stop();
+
 // Muting drops what is queued, and play() queues nothing until unmuted.
 void mute(bool muted);
 bool muted();

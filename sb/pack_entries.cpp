@@ -251,6 +251,9 @@ void sort_list(List& list) {
 }
 
 bool holds(const Entry& entry, const std::string& search) {
+  // No text holds a longer one: a long search is turned down before any
+  // of it is lowered.
+  if (search.size() > entry.name.size() && search.size() > entry.title.size()) return false;
   const std::string wanted = lower(search);
   return lower(entry.name).find(wanted) != std::string::npos || lower(entry.title).find(wanted) != std::string::npos;
 }

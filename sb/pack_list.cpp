@@ -134,8 +134,14 @@ std::string status_text(const List& list, int depth) {
   if (!state.message.empty()) {
     left = " " + state.message;
   } else if (!state.search.empty()) {
-    left = " Find: " + state.search + (state.search_found ? "" : "   (no member holds it)");
     right = "Backspace  a move key ends ";
+    // Letters that do not fit give way from the front: the last ones typed
+    // stay in sight, and so does the note that no member holds them.
+    const std::string label = " Find: ";
+    const std::string note = state.search_found ? "" : "   (no member holds it)";
+    const size_t room = static_cast<size_t>(kCols) - right.size() - label.size() - note.size();
+    const size_t from = state.search.size() > room ? state.search.size() - room : 0;
+    left = label + state.search.substr(from) + note;
   } else {
     left = " " + list.name;
     char middle[64];
@@ -276,8 +282,12 @@ bool run_list(int depth) {
     }
     if (key.ascii >= ' ' && key.ascii != 127) {
       if (state.search.empty() && key.ascii == ' ') continue;
+      // Letters added to a search that no member holds find none either:
+      // only Backspace looks again, so that each letter of a long burst
+      // (a paste) is one step, however long the search has grown.
+      const bool none_holds = !state.search.empty() && !state.search_found;
       state.search += static_cast<char>(key.ascii);
-      find(list);
+      if (!none_holds) find(list);
       continue;
     }
     if (key.ascii == 0 && key.scan == scan::kF2) {

@@ -178,13 +178,21 @@ bool line_held() {
 
 bool is_mute_key(const platform::Key& key) { return key.ascii == 'm' || key.ascii == 'M'; }
 
+// Esc, Enter and Ctrl+C stop viewing, during SHOW as while reading.
+bool is_stop_key(const platform::Key& key) {
+  return key.ascii == kEsc || key.ascii == kEnter || key.ascii == kCtrlC;
+}
+
 // The line's clock is the time SB has paused while no tune held it, so the
 // bytes due follow the speed whatever the drawing costs, and a test can
 // count the ticks. Music plays as its bytes arrive, as a caller heard it.
-void play() {
+// False when a key stopped the viewing: the rest of the file is never
+// laid out, and the view ends there.
+bool play() {
   const double bytes_per_ms = bits_per_second(state.request.speed) / kBitsPerByte / 1000;
   state.playing = true;
   keep_tunes(true);
+  bool go_on = true;
   long long laid_out = 0;
   for (long long line_ms = 0; !file_laid_out();) {
     const auto due = static_cast<long long>(static_cast<double>(line_ms) * bytes_per_ms);
@@ -197,12 +205,17 @@ void play() {
     draw();
     if (file_laid_out()) break;
     if (keyboard::key_waiting()) {
-      // M mutes the music (and gives it back) and the bytes go on; any
-      // other key only hurries the rest along, whose tunes are not played.
+      // M mutes the music (and gives it back) and the bytes go on; a stop
+      // key ends the viewing; any other key only hurries the rest along,
+      // whose tunes are not played.
       const platform::Key key = keyboard::take_key();
       if (is_mute_key(key)) {
         speaker::mute(!speaker::muted());
         continue;
+      }
+      if (is_stop_key(key)) {
+        go_on = false;
+        break;
       }
       keep_tunes(false);
       take_tunes();
@@ -215,13 +228,10 @@ void play() {
   }
   keep_tunes(false);
   state.playing = false;
+  return go_on;
 }
 
 // --- Reading ------------------------------------------------------------------
-
-bool is_stop_key(const platform::Key& key) {
-  return key.ascii == kEsc || key.ascii == kEnter || key.ascii == kCtrlC;
-}
 
 void move_window(const platform::Key& key) {
   if (key.ascii == kTab || key.ascii == 'i' || key.ascii == 'I') {
@@ -343,6 +353,14 @@ void browse() {
   }
 }
 
+// A file's tunes are its view's: what is still queued stops with it, so
+// that the list (or the next file's SHOW, whose foreground tunes wait for
+// the queue) starts in silence.
+void end_view() {
+  close_file();
+  speaker::stop();
+}
+
 }  // namespace
 
 void set_request(const Arguments& request) { state.request = request; }
@@ -372,7 +390,10 @@ void view() {
   // editor, not sent as a stream, so it is on the page at once, as READ
   // shows it.
   if (state.request.mode == Mode::Show && !file_decoded()) {
-    play();
+    if (!play()) {
+      end_view();
+      return;
+    }
   } else {
     // READ: the first screen comes before the rest of a long file is laid
     // out; the rest follows between keys (browse).
@@ -388,7 +409,7 @@ void view() {
     close_file();
   }
   browse();
-  close_file();
+  end_view();
 }
 
 int window_top_row0() { return state.top_row0; }

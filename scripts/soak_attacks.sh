@@ -107,7 +107,7 @@ for round in $(seq 1 "$rounds"); do
   # The browser ends once the viewer it waits for has ended.
   for _ in $(seq 20); do [ -s "$work/modes" ] && break; sleep 0.1; done
   if [ ! -s "$work/modes" ]; then
-    # The first key hurries SB's SHOW along, the second ends it.
+    # Esc ends SB's SHOW; a second reaches whatever still waits for a key.
     tmux -S "$socket" send-keys Escape
     sleep 0.3
     tmux -S "$socket" send-keys Escape
@@ -283,6 +283,118 @@ esc_under_a_held_lock
 signals_under_a_held_lock
 first_start_under_a_held_lock
 gallery_into_a_locked_outdir
+
+# --- Keys and sound: stop keys during SHOW, terminal answers long after
+# their wait, a pasted burst of letters, and a tune outliving its view.
+keys="$work/keys"
+mkdir -p "$keys"
+for row in $(seq 1 100); do printf 'row %d\r\n' "$row"; done >"$keys/ROWS.ANS"
+python3 - "$keys" <<'PACK'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1] + "/KEYS.ZIP", "w") as pack:
+    pack.writestr("LONG.ANS", "LONG\x1b[MB T120 L1 O2 " + "A" * 28 + "\x0e END\r\n")
+    pack.writestr("kilo.ans", "kilo\r\n")
+PACK
+
+# Whether the pane's program has ended within SECONDS (tenths counted).
+ended_within() {
+  for _ in $(seq $(($1 * 10))); do grep -q "^status 0" "$work/status" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+
+# Esc, Enter and Ctrl+C, each at a random moment of SB's SHOW, end SB at
+# once, the rest of the file never shown.
+soak_stop_keys_during_show() {
+  local bad=0 key
+  for round in $(seq 1 "$rounds"); do
+    for key in Escape Enter C-c; do
+      pane "SB ROWS.ANS SHOW 0" "$keys"
+      wait_for "SHOW at 300" || { bad=$((bad + 1)); end_pane; continue; }
+      sleep "0.$((RANDOM % 10))"
+      tmux -S "$socket" send-keys "$key"
+      ended_within 2 && ! pane_text | grep -q "row 100" || { bad=$((bad + 1)); echo "  round $round: $key"; }
+      end_pane
+    done
+  done
+  [ "$bad" -eq 0 ] && held "$((rounds * 3)) stop keys during SHOW ended SB at once" ||
+    broke "$bad of $((rounds * 3)) stop keys during SHOW did not end SB at once"
+}
+
+# The answers to the colour and picture questions typed long after the
+# wait, cut in two at a random byte with a pause between the pieces, into
+# SHOW and into the pack's list: SHOW goes on, the list searches nothing.
+soak_late_answers() {
+  local bad=0 answer cut
+  local answers=($'\eP1$r0;48:2::1:2:3m\e\\' $'\eP0$r\e\\' $'\e[?64;1;2;6;9;15;16;17;18;21;22;28c' $'\e_Gi=31;OK\e\\')
+  for round in $(seq 1 "$rounds"); do
+    pane "env -u COLORTERM SB ROWS.ANS SHOW 0" "$keys"
+    wait_for "SHOW at 300" || { bad=$((bad + 1)); end_pane; continue; }
+    for answer in "${answers[@]}"; do
+      # Past the answer's opening (ESC and its first letters), anywhere.
+      cut=$((5 + RANDOM % (${#answer} - 5)))
+      tmux -S "$socket" send-keys -l "${answer:0:cut}"
+      sleep 0.2
+      tmux -S "$socket" send-keys -l "${answer:cut}"
+    done
+    sleep 0.5
+    pane_text | grep -q "SHOW at 300" && ! pane_text | grep -q "row 100" || { bad=$((bad + 1)); echo "  round $round: SHOW"; }
+    end_pane
+    pane "env -u COLORTERM SB KEYS.ZIP" "$keys"
+    wait_for "KEYS.ZIP   1 of 2" || { bad=$((bad + 1)); end_pane; continue; }
+    for answer in "${answers[@]}"; do tmux -S "$socket" send-keys -l "$answer"; sleep 0.1; done
+    tmux -S "$socket" send-keys -l k
+    wait_for " Find: k " || { bad=$((bad + 1)); echo "  round $round: the list"; }
+    end_pane
+  done
+  [ "$bad" -eq 0 ] && held "$rounds rounds of late terminal answers read as no key" ||
+    broke "$bad late terminal answers were read as keys"
+}
+
+# 1 MB of letters pasted into the pack's list, and Esc after them: SB
+# leaves within a few seconds.
+soak_pasted_letters() {
+  python3 -c "import sys; sys.stdout.write('abcdefghijklmnopqrstuvwxyz' * 40330)" >"$work/letters"
+  pane "SB KEYS.ZIP" "$keys"
+  if wait_for "KEYS.ZIP   1 of 2"; then
+    tmux -S "$socket" load-buffer "$work/letters"
+    tmux -S "$socket" paste-buffer
+    tmux -S "$socket" send-keys Escape
+    ended_within 10 && held "1 MB of pasted letters searched, and Esc after them obeyed" ||
+      broke "SB did not leave within 10 s of Esc after 1 MB of pasted letters"
+  else
+    broke "SB did not list KEYS.ZIP"
+  fi
+  end_pane
+}
+
+# A member's one-minute tune, heard through SDL's disk audio driver: Esc
+# back to the list silences it.
+soak_tune_ends_with_its_view() {
+  rm -f "$work/heard.raw"
+  pane "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/heard.raw SB KEYS.ZIP SHOW 99" "$keys"
+  if ! wait_for "KEYS.ZIP   1 of 2"; then broke "SB did not list KEYS.ZIP"; end_pane; return; fi
+  tmux -S "$socket" send-keys Enter
+  wait_for "LONG END"
+  sleep 1
+  tmux -S "$socket" send-keys Escape
+  sleep 3
+  tmux -S "$socket" send-keys Escape
+  ended_within 5
+  end_pane
+  # Samples that sound, in ms: one second of viewing, then the list.
+  local sounded
+  sounded=$(python3 -c "import array, sys; a = array.array('h', open(sys.argv[1], 'rb').read()); print(sum(1 for s in a if s) // 48)" "$work/heard.raw" 2>/dev/null)
+  if [ -n "$sounded" ] && [ "$sounded" -gt 300 ] && [ "$sounded" -lt 2500 ]; then
+    held "a member's tune ended with its view (${sounded} ms heard)"
+  else
+    broke "a member's tune did not end with its view (${sounded:-no} ms heard)"
+  fi
+}
+
+soak_stop_keys_during_show
+soak_late_answers
+soak_pasted_letters
+soak_tune_ends_with_its_view
 
 # --- The colour files: kill -9 racing the save, two instances together.
 if scripts/soak_colour_files.sh "$bin" "${SOAK_COLOUR_ROUNDS:-300}"; then held "the colour files' save raced by kill -9"

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "platform/alt_scan.h"
 #include "platform/cp437.h"
@@ -70,6 +71,55 @@ constexpr FinalKey kKeypadFinals[] = {
     {'y', character_key('9')},
 };
 
+struct AnswerShape {
+  std::string_view opening;  // the bytes after the ESC
+  KeyDecoder::AnswerEnd end;
+};
+
+// The terminal's answers to the questions the program asks it
+// (terminal_answers.h). Over a slow link an answer may come long after the
+// program stopped waiting for it, among the keys; nobody types the bytes
+// that open one in a single burst, so from them on everything up to the
+// answer's end is dropped, whenever it comes and in however many pieces.
+constexpr AnswerShape kAnswerShapes[] = {
+    // DECRQSS answered: ESC P 1 $ r, the attributes in force, ESC \, as in
+    // xterm's 0;48:2::1:2:3m to the start-up question about the colours.
+    {"P1$r", KeyDecoder::AnswerEnd::string_terminator},
+    // DECRQSS refused: ESC P 0 $ r ESC \, the question not understood.
+    {"P0$r", KeyDecoder::AnswerEnd::string_terminator},
+    // The device attributes, ESC [ ? 64;1;2;6;9;15;16;17;18;21;22;28 c, the
+    // answer that ends every question; no key's sequence holds a ?.
+    {"[?", KeyDecoder::AnswerEnd::final_byte},
+    // kitty's graphics answer, ESC _ G i=31;OK ESC \ (or an error in place
+    // of OK), to the question about the picture.
+    {"_G", KeyDecoder::AnswerEnd::string_terminator},
+};
+
+// An answer longer than this is none of those above (the longest are the
+// device attributes, some 40 bytes): it is given up, and the bytes after
+// it are keys again.
+constexpr int kLongestAnswer = 512;
+
+enum class Opening : uint8_t { none, partial, whole };
+
+// How the bytes after an ESC stand to the answers' openings; `end` is set
+// for a whole one.
+Opening opening_of(std::string_view seen, KeyDecoder::AnswerEnd& end) {
+  Opening found = Opening::none;
+  for (const AnswerShape& shape : kAnswerShapes) {
+    if (shape.opening == seen) {
+      end = shape.end;
+      return Opening::whole;
+    }
+    if (shape.opening.starts_with(seen)) found = Opening::partial;
+  }
+  return found;
+}
+
+std::string_view as_text(const uint8_t* bytes, int length) {
+  return {reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)};
+}
+
 struct NumberedKey {
   int number;
   uint8_t scan;
@@ -118,7 +168,12 @@ void KeyDecoder::feed(const uint8_t* bytes, int count, std::vector<Key>& keys) {
   for (int i = 0; i < count; ++i) take(bytes[i], keys);
 }
 
-bool KeyDecoder::pending() const { return mode_ != Mode::ground; }
+// Within an answer no delay tells anything: its rest is dropped however late
+// it comes, and an ESC in it is the start of its terminator even when the
+// backslash comes in the link's next packet.
+bool KeyDecoder::pending() const {
+  return mode_ != Mode::ground && mode_ != Mode::answer && mode_ != Mode::answer_escape;
+}
 
 void KeyDecoder::time_out(std::vector<Key>& keys) {
   switch (mode_) {
@@ -131,6 +186,13 @@ void KeyDecoder::time_out(std::vector<Key>& keys) {
       // ESC [ or ESC O is what Meta sends for Alt+[ and Alt+O.
       if (sequence_.length == 2) introducer_as_alt(keys);
       break;
+    case Mode::answer_opening:
+      // Alt and a letter, then what followed it, typed.
+      opening_as_keys(keys);
+      return;
+    case Mode::answer:
+    case Mode::answer_escape:
+      return;  // the rest of the answer may come later: it is still dropped
     case Mode::ground:
     case Mode::utf8:  // half a character: dropped
       break;
@@ -152,6 +214,15 @@ void KeyDecoder::take(uint8_t byte, std::vector<Key>& keys) {
       break;
     case Mode::utf8:
       in_utf8(byte, keys);
+      break;
+    case Mode::answer_opening:
+      in_opening(byte, keys);
+      break;
+    case Mode::answer:
+      in_answer(byte, keys);
+      break;
+    case Mode::answer_escape:
+      in_answer_escape(byte, keys);
       break;
   }
 }
@@ -184,8 +255,71 @@ void KeyDecoder::after_escape(uint8_t byte, std::vector<Key>& keys) {
     start_utf8(byte, true);
     return;
   }
+  AnswerEnd end{};
+  if (opening_of(as_text(&byte, 1), end) == Opening::partial) {
+    mode_ = Mode::answer_opening;
+    answer_ = Answer{};
+    answer_.opening[answer_.opening_length++] = byte;
+    return;
+  }
   mode_ = Mode::ground;
   push_alt(byte, keys);
+}
+
+void KeyDecoder::in_opening(uint8_t byte, std::vector<Key>& keys) {
+  answer_.opening[answer_.opening_length++] = byte;
+  AnswerEnd end{};
+  const Opening opening = opening_of(as_text(answer_.opening, answer_.opening_length), end);
+  if (opening == Opening::whole) {
+    start_answer(end);
+  } else if (opening == Opening::none || answer_.opening_length == Answer::kLongestOpening) {
+    // No answer after all: Alt and the letter after the ESC, then the
+    // bytes after it, read afresh (the last of them may start a key).
+    --answer_.opening_length;
+    opening_as_keys(keys);
+    take(byte, keys);
+  }
+}
+
+void KeyDecoder::opening_as_keys(std::vector<Key>& keys) {
+  mode_ = Mode::ground;
+  push_alt(answer_.opening[0], keys);
+  // Printable bytes of an opening: each one a key of its own.
+  for (int i = 1; i < answer_.opening_length; ++i) start_key(answer_.opening[i], keys);
+}
+
+void KeyDecoder::start_answer(AnswerEnd end) {
+  mode_ = Mode::answer;
+  answer_.end = end;
+  answer_.length = 0;
+}
+
+void KeyDecoder::in_answer(uint8_t byte, std::vector<Key>& keys) {
+  const bool terminated_string = answer_.end == AnswerEnd::string_terminator;
+  if (terminated_string && byte == kEsc) {
+    mode_ = Mode::answer_escape;
+    return;
+  }
+  // An answer holds printable bytes only: any other breaks it off, and is a
+  // key of its own. So does a byte past the longest answer.
+  if (byte < 0x20 || byte > 0x7E || ++answer_.length > kLongestAnswer) {
+    mode_ = Mode::ground;
+    start_key(byte, keys);
+    return;
+  }
+  // A control sequence's parameters and intermediates are 0x20 to 0x3F;
+  // the first byte past them is its final one.
+  if (!terminated_string && byte >= 0x40) mode_ = Mode::ground;
+}
+
+void KeyDecoder::in_answer_escape(uint8_t byte, std::vector<Key>& keys) {
+  if (byte == '\\') {
+    mode_ = Mode::ground;  // the string terminator: the answer is over
+    return;
+  }
+  // The answer broke off (it is dropped); the ESC starts whatever comes.
+  mode_ = Mode::escape;
+  after_escape(byte, keys);
 }
 
 void KeyDecoder::in_sequence(uint8_t byte, std::vector<Key>& keys) {
@@ -201,7 +335,12 @@ void KeyDecoder::in_sequence(uint8_t byte, std::vector<Key>& keys) {
   } else {
     sequence_.unknown = true;
   }
-  if (mode_ == Mode::csi && sequence_.length == 3 && byte == '[') {
+  const uint8_t after_escape_bytes[] = {'[', byte};
+  AnswerEnd end{};
+  if (mode_ == Mode::csi && sequence_.length == 3 &&
+      opening_of(as_text(after_escape_bytes, 2), end) == Opening::whole) {
+    start_answer(end);  // ESC [ ? opens an answer, not a key
+  } else if (mode_ == Mode::csi && sequence_.length == 3 && byte == '[') {
     sequence_.linux_function = true;
   } else if (byte >= 0x40 || (mode_ == Mode::csi && byte == '$')) {
     finish_sequence(byte, keys);

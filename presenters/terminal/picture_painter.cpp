@@ -58,7 +58,7 @@ void PicturePainter::choose_form() {
   } else {
     const TerminalAnswers answers =
         read_terminal_answers(input_.ask_terminal(kPictureQuestion, answers_complete, kAnswerTimeoutMs));
-    input_.take_key_bytes(answers.key_bytes);
+    input_.take_key_bytes(answers.key_bytes + answers.cut_short);
     form_ = form_from_answers(answers);
   }
   if (*form_ == PictureForm::kitty) {

@@ -82,18 +82,24 @@ TerminalAnswers read_terminal_answers(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     const std::string_view rest = bytes.substr(i);
     if (rest.starts_with("\x1B_G")) {
-      // A kitty answer, ESC _ G ... ESC \; one cut short is dropped whole.
+      // A kitty answer, ESC _ G ... ESC \.
       const size_t end = terminator_at(bytes, i + 2);
-      if (end == std::string_view::npos) break;
+      if (end == std::string_view::npos) {
+        answers.cut_short = rest;
+        break;
+      }
       if (!answers.complete && kitty_accepted(bytes.substr(i + 2, end - i - 2))) answers.kitty = true;
       i = end + 2;
       continue;
     }
     if (rest.starts_with("\x1BP1$r") || rest.starts_with("\x1BP0$r")) {
       // A DECRQSS answer, ESC P 1 $ r ... ESC \ (Alt+P and then "1$r" are
-      // never typed this fast); one cut short is dropped whole.
+      // never typed this fast).
       const size_t end = terminator_at(bytes, i + 2);
-      if (end == std::string_view::npos) break;
+      if (end == std::string_view::npos) {
+        answers.cut_short = rest;
+        break;
+      }
       if (!answers.complete && holds_direct_background(bytes.substr(i + 2, end - i - 2)))
         answers.direct_colour = true;
       i = end + 2;
@@ -104,7 +110,10 @@ TerminalAnswers read_terminal_answers(std::string_view bytes) {
       // when it ends in "c".
       size_t end = i + 3;
       while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
-      if (end == bytes.size()) break;
+      if (end == bytes.size()) {
+        answers.cut_short = rest;
+        break;
+      }
       if (bytes[end] == 'c' && !answers.complete) {
         answers.complete = true;
         answers.sixel = lists_sixel(bytes.substr(i + 2, end - i - 2));

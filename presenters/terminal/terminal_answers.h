@@ -23,6 +23,10 @@ struct TerminalAnswers {
   bool kitty = false;          // the kitty query was answered OK before them
   bool direct_colour = false;  // the direct background came back as set
   std::string key_bytes;       // everything else: keys typed meanwhile
+  // An answer that the wait's end cut short, from its first byte on. The
+  // key decoder is handed it after the keys, and drops it together with its
+  // rest, which comes among the keys later.
+  std::string cut_short;
 };
 TerminalAnswers read_terminal_answers(std::string_view bytes);
 bool answers_complete(std::string_view bytes);

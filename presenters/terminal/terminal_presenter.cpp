@@ -31,7 +31,7 @@ bool answers_direct_colour(terminal::KeyInput& input) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return false;
   const terminal::TerminalAnswers answers = terminal::read_terminal_answers(
       input.ask_terminal(terminal::kDirectColourQuestion, terminal::answers_complete, kColourAnswerTimeoutMs));
-  input.take_key_bytes(answers.key_bytes);
+  input.take_key_bytes(answers.key_bytes + answers.cut_short);
   return answers.direct_colour;
 }
 

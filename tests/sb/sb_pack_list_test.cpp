@@ -233,6 +233,35 @@ TEST_F(PackList, LettersFindAMemberByNameOrTitleAndF2Sorts) {
   }
 }
 
+// Letters added to a search that found nothing find nothing; Backspace
+// back to letters a member holds finds it again. A search longer than the
+// status line shows its last letters, and the note stays in sight.
+TEST_F(PackList, BackspaceAfterASearchThatFoundNothingFindsAgainAndALongSearchShowsItsEnd) {
+  write_art_zip(folder);
+  ScreenAtEachKey presenter;
+  std::vector<platform::Key> keys;
+  for (const char c : std::string("harq") + std::string(40, 'w') + "xyz") keys.push_back(character_key(c));
+  for (int i = 0; i < 44; ++i) keys.push_back(kBackspace);
+  keys.push_back(kEsc);
+  for (const platform::Key key : keys) presenter.press(key);
+  EXPECT_EQ(run_list(presenter, "ART.ZIP", {}), 0);
+  ASSERT_EQ(presenter.screens.size(), keys.size());
+  struct Step {
+    size_t keys_taken;
+    std::string selected, status;
+  } steps[] = {
+      {3, " NIGHT.ANS", " Find: har "},
+      {4, " NIGHT.ANS", " Find: harq   (no member holds it)"},
+      {47, " NIGHT.ANS", " Find: " + std::string(20, 'w') + "xyz   (no member holds it)"},
+      {47 + 44, " NIGHT.ANS", " Find: har "},
+  };
+  for (const Step& step : steps) {
+    const Screen& screen = presenter.screens[step.keys_taken];
+    EXPECT_EQ(row_text(screen, selected_row(screen)).substr(0, step.selected.size()), step.selected) << step.keys_taken;
+    EXPECT_EQ(row_text(screen, 25).substr(0, step.status.size()), step.status) << step.keys_taken;
+  }
+}
+
 TEST_F(PackList, EnterViewsAMemberAndEscBringsTheListBackAsItWas) {
   write_art_zip(folder);
   ScreenAtEachKey presenter;

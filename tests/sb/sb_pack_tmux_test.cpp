@@ -5,16 +5,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/heard_sound.h"
 #include "tests/support/listed_order.h"
 #include "tests/support/pane_colours.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/write_pack.h"
 
 namespace {
 
@@ -125,6 +128,86 @@ TEST(SbPackInTmux, BrowserEnterOnAPackListsItsMembersAndEscBringsBackEach) {
   const auto record = dask_test::read_record(folder.path().string());
   EXPECT_EQ(record.status, "status=0\n");
   EXPECT_TRUE(record.modes_restored);
+}
+
+// A member's tune is the member's view's: Esc back to the list silences
+// it, and the next member's SHOW has the speaker to itself. Heard through
+// SDL's disk audio driver, which writes the sound as it plays.
+TEST(SbPackInTmux, AMembersTuneEndsWithItsViewAndTheNextShowWaitsForNone) {
+  TempFolder folder;
+  // A background tune of 56 s (28 whole notes at 120) under LONG's text;
+  // a foreground eighth note (C5, 218.75 ms sounding) holding back NEXT's.
+  const std::string long_tune = "\x1b[MB T120 L1 O2 " + std::string(28, 'A') + "\x0e";
+  dask_test::write_pack((folder.path() / "MUSIC.ZIP").string(),
+                        {{"LONG.ANS", "LONG" + long_tune + " END\r\n"},
+                         {"NEXT.ANS", "NEXT\x1b[MF T120 L8 O3 C\x0e END\r\n"}});
+  const std::string heard = (folder.path() / "heard.raw").string();
+  TmuxSession session(dask_test::recorded("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + shell_quote(heard) +
+                                          " PATH=" + shell_quote(kPath) + " SB MUSIC.ZIP SHOW 99"),
+                      folder.path().string());
+  ASSERT_TRUE(session.wait_for(" MUSIC.ZIP   1 of 2"));
+  const Cells list = session.cells();
+  const auto entered = std::chrono::steady_clock::now();
+  session.send_keys("Enter");
+  ASSERT_TRUE(session.wait_for("LONG END"));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  session.send_keys("Escape");
+  ASSERT_TRUE(wait_for_cells(session, list)) << "the list after LONG";
+  const auto listed = std::chrono::steady_clock::now();
+  // A while in the list, where nothing is to sound.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  session.send_keys("Down");
+  ASSERT_TRUE(session.wait_for(" MUSIC.ZIP   2 of 2"));
+  session.send_keys("Enter");
+  ASSERT_TRUE(session.wait_for("NEXT END")) << "NEXT's text waited behind LONG's tune";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for(" MUSIC.ZIP   2 of 2"));
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+
+  const auto runs = dask_test::runs_of(dask_test::read_samples(heard));
+  const double viewed_ms = std::chrono::duration<double, std::milli>(listed - entered).count();
+  double a4_ms = 0, c5_ms = 0;
+  bool c5_after_a4 = true;
+  for (const dask_test::Run& run : runs) {
+    if (!run.sounding) continue;
+    if (std::abs(run.frequency_hz - 440) < 5) {
+      a4_ms += run.ms;
+      if (c5_ms > 0) c5_after_a4 = false;
+    } else if (std::abs(run.frequency_hz - 523.25) < 5) {
+      c5_ms += run.ms;
+    }
+  }
+  EXPECT_GT(a4_ms, 500) << "LONG's tune was heard while LONG was viewed: " << dask_test::describe(runs);
+  // The card plays a few buffers behind what SB queued: half a second.
+  EXPECT_LT(a4_ms, viewed_ms + 500) << "LONG's tune played on after Esc: " << dask_test::describe(runs);
+  EXPECT_NEAR(c5_ms, 218.75, 1.0) << "NEXT's note, whole: " << dask_test::describe(runs);
+  EXPECT_TRUE(c5_after_a4) << dask_test::describe(runs);
+}
+
+// Letters pasted into the list (200 KB of them, as a clipboard can hold)
+// are a search like letters typed, each one a step however long the
+// search has grown: the status line keeps up, and Esc after them leaves SB
+// at once.
+TEST(SbPackInTmux, APastedBurstOfLettersIsSearchedInTimeAndEscAfterItLeaves) {
+  TempFolder folder;
+  dask_test::write_pack((folder.path() / "PASTE.ZIP").string(),
+                        {{"abcdefghij.ans", "one\r\n"}, {"klmnopqrst.ans", "two\r\n"}});
+  std::string letters;
+  while (letters.size() < 200'000) letters += "abcdefghijklmnopqrstuvwxyz";
+  letters += "END";
+  folder.write("letters.txt", letters);
+  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " SB PASTE.ZIP"), folder.path().string());
+  ASSERT_TRUE(session.wait_for(" PASTE.ZIP   1 of 2"));
+  session.tmux("load-buffer " + shell_quote((folder.path() / "letters.txt").string()));
+  session.tmux("paste-buffer -t main");
+  // The last letters typed, and that no member holds them.
+  ASSERT_TRUE(session.wait_for("uvwxyzEND   (no member holds it)"));
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status")) << "Esc after the paste";
+  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
 }
 
 }  // namespace

@@ -174,6 +174,25 @@ TEST_F(SbByHand, AtASlowSpeedAKeyShowsTheRestAndASecondStops) {
   EXPECT_TRUE(session.cursor_visible());
 }
 
+// The keys that stop viewing stop it during SHOW too, with the first press:
+// SB ends while the file is still arriving, its rest never shown.
+TEST_F(SbByHand, EscEnterAndCtrlCDuringShowEndSbAtOnce) {
+  folder.write("ROWS.ANS", art_rows(100));
+  for (const char* key : {"Escape", "Enter", "C-c"}) {
+    TmuxSession session(sb("ROWS.ANS SHOW 0"), folder.path().string());
+    ASSERT_TRUE(session.wait_for("SHOW at 300 bit/s")) << key;
+    session.send_keys(key);
+    ASSERT_TRUE(session.wait_for("after status")) << key << " left SB waiting";
+    const auto after = session.screen();
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(),
+                             [](const std::string& row) { return row.find("row 100") != std::string::npos; }))
+        << key << ": the rest of the file was shown";
+    const auto record = dask_test::read_record(folder.path().string());
+    EXPECT_EQ(record.status, "status=0\n") << key;
+    EXPECT_TRUE(record.modes_restored) << key;
+  }
+}
+
 TEST_F(SbByHand, RealNameOpensAndIceColoursShowBrightBackgrounds) {
   std::string record = dask_test::sauce_record("Bright", "Mira");
   record[105] = 1;  // iCE colours

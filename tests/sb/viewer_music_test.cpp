@@ -53,12 +53,17 @@ class ClockedPresenter : public ScreenAtEachKey {
     typed_at_ = look;
     typed_ = key;
   }
+  // The card's drops when the first key after SHOW was asked for, -1 before.
+  int drops_when_reading() const { return drops_when_reading_; }
   void pause_ms(int ms) override {
     ScreenAtEachKey::pause_ms(ms);
     card_.elapse(ms);
   }
   std::optional<platform::Key> next_key(int timeout_ms) override {
-    if (timeout_ms != 0) return ScreenAtEachKey::next_key(timeout_ms);
+    if (timeout_ms != 0) {
+      if (drops_when_reading_ < 0) drops_when_reading_ = card_.drops;
+      return ScreenAtEachKey::next_key(timeout_ms);
+    }
     if (++looks_ < typed_at_ || typed_at_ < 0) return std::nullopt;
     typed_at_ = -1;  // taken
     return typed_;
@@ -66,7 +71,7 @@ class ClockedPresenter : public ScreenAtEachKey {
 
  private:
   RecordingCard& card_;
-  int looks_ = 0, typed_at_ = -1;
+  int looks_ = 0, typed_at_ = -1, drops_when_reading_ = -1;
   platform::Key typed_{};
 };
 
@@ -132,7 +137,8 @@ TEST_F(ViewerMusic, MMutesAndTheFileGoesOnAnyOtherKeyHurriesItWithoutItsTunes) {
     presenter.type_at_look(5, character_key(c.key));
     dask_test::view_file(presenter, folder, art, {}, sb::Mode::Show, 40);
     EXPECT_EQ(platform::speaker::muted(), c.muted) << c.key;
-    EXPECT_EQ(card.drops, c.muted ? 1 : 0) << c.key;
+    EXPECT_EQ(presenter.drops_when_reading(), c.muted ? 1 : 0) << c.key << ": only muting drops the tune SHOW queued";
+    EXPECT_EQ(card.queued_ms(), 0) << c.key << ": the tune ends with its view";
     ASSERT_EQ(card.played.size(), 1u) << c.key << ": the first tune only";
     EXPECT_EQ(card.played[0].frequency_hz, kA4Hz) << c.key;
     EXPECT_GE(presenter.paused_ms(), c.least_ms) << c.key;

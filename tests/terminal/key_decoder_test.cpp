@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/alt_scan.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
 
@@ -188,10 +189,11 @@ std::vector<KeyCase> key_cases() {
   for (const AltLetter& alt : kAltLetters) {
     const char upper = static_cast<char>(alt.letter - 'a' + 'A');
     cases.push_back({std::string("Alt+") + alt.letter, std::string("\033") + alt.letter, ext(alt.scan)});
-    // Meta with Shift: ESC O is also the start of an SS3 sequence, so Alt+O
-    // is only known once nothing else follows.
+    // Meta with Shift: ESC O is also the start of an SS3 sequence and ESC P
+    // of a DECRQSS answer, so Alt+O and Alt+P are only known once nothing
+    // else follows.
     cases.push_back({std::string("Alt+Shift+") + alt.letter, std::string("\033") + upper, ext(alt.scan),
-                     upper == 'O'});
+                     upper == 'O' || upper == 'P'});
   }
   return cases;
 }
@@ -463,6 +465,91 @@ TEST(KeyDecoderDrop, SequenceBrokenOffByAControlByteGivesThatByte) {
   EXPECT_EQ(decode("\033O5\x03"), Keys{ch(3)});
   EXPECT_EQ(decode("\033[2\xC3\xA9"), Keys{ch(130)});
   EXPECT_EQ(decode_byte_by_byte("\033[2\xC3\xA9"), Keys{ch(130)});
+}
+
+// The terminal's answers to the program's questions, as they come when the
+// program has long stopped waiting for them: never keys, whole or in
+// pieces with any pause between, and the keys around them are kept.
+const struct AnswerCase {
+  const char* name;
+  std::string bytes;
+} kAnswers[] = {
+    {"DECRQSS, xterm's direct background", "\033P1$r0;48:2::1:2:3m\033\\"},
+    {"DECRQSS with semicolons", "\033P1$r0;48;2;1;2;3m\033\\"},
+    {"DECRQSS not understood", "\033P0$r\033\\"},
+    {"device attributes, xterm", "\033[?64;1;2;6;9;15;16;17;18;21;22;28c"},
+    {"device attributes, xterm as a VT340", "\033[?63;1;2;4;6;9;15;16;22;28c"},
+    {"kitty graphics, taken", "\033_Gi=31;OK\033\\"},
+    {"kitty graphics, refused", "\033_Gi=31;EINVAL:Zero width/height not allowed\033\\"},
+};
+
+TEST(KeyDecoderAnswers, AnswersAreDroppedWholeAndByteByByteAndTheKeysAroundThemKept) {
+  for (const AnswerCase& c : kAnswers) {
+    SCOPED_TRACE(c.name);
+    const std::string typed = "a" + c.bytes + "\033[A" + "b";
+    const Keys keys{ch('a'), ext(scan::kUp), ch('b')};
+    EXPECT_EQ(decode(typed), keys);
+    EXPECT_EQ(decode_byte_by_byte(typed), keys);
+    EXPECT_EQ(decode(c.bytes + c.bytes), Keys{}) << "two answers back to back";
+  }
+}
+
+TEST(KeyDecoderAnswers, AnAnswerCutByPausesIsStillDroppedOnceItHasOpened) {
+  for (const AnswerCase& c : kAnswers) {
+    SCOPED_TRACE(c.name);
+    // From the byte after the opening on, a pause anywhere: the rest is
+    // still the answer's, however late it comes.
+    const size_t opened = c.bytes[1] == 'P' ? 5 : 3;  // ESC P 1 $ r, ESC [ ?, ESC _ G
+    for (size_t cut = opened; cut < c.bytes.size(); ++cut) {
+      KeyDecoder decoder;
+      Keys keys;
+      feed(decoder, std::string_view(c.bytes).substr(0, cut), keys);
+      EXPECT_FALSE(decoder.pending()) << "cut after byte " << cut;
+      decoder.time_out(keys);
+      feed(decoder, c.bytes.substr(cut) + "x", keys);
+      EXPECT_EQ(keys, Keys{ch('x')}) << "cut after byte " << cut;
+    }
+  }
+}
+
+TEST(KeyDecoderAnswers, WhatOnlyBeginsLikeAnAnswerIsKeys) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Keys keys;
+  } cases[] = {
+      {"Alt+P alone", "\033P", {ext(25)}},
+      {"Alt+P then a letter", "\033Px", {ext(25), ch('x')}},
+      {"Alt+P, 1 and $ then a letter", "\033P1$x", {ext(25), ch('1'), ch('$'), ch('x')}},
+      {"Alt+P then Up", "\033P\033[A", {ext(25), ext(scan::kUp)}},
+      {"Alt+P, 1, then a pause", "\033P1", {ext(25), ch('1')}},
+      {"Alt+_ then a letter", "\033_x", {ext(alt_scan('_')), ch('x')}},
+      {"Alt+_ then Alt+G", "\033_\033G", {ext(alt_scan('_')), ext(alt_scan('G'))}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decode(c.bytes), c.keys);
+    EXPECT_EQ(decode_byte_by_byte(c.bytes), c.keys);
+  }
+}
+
+TEST(KeyDecoderAnswers, AnAnswerBrokenOffByAKeyGivesTheKey) {
+  EXPECT_EQ(decode("\033P1$r0;4\r"), Keys{ch(13)});
+  EXPECT_EQ(decode("\033P1$r0;4\033[A"), Keys{ext(scan::kUp)});
+  EXPECT_EQ(decode("\033_Gi=31\033x"), Keys{ext(45)}) << "ESC and a letter: Alt+X";
+  EXPECT_EQ(decode("\033[?64;1\x03"), Keys{ch(3)});
+  // An ESC within a string answer is its terminator's first byte, however
+  // long the backslash takes; when a key comes in its place, the ESC and
+  // that key are read together.
+  KeyDecoder decoder;
+  Keys keys;
+  feed(decoder, "\033_Gi=31;OK\033", keys);
+  EXPECT_FALSE(decoder.pending());
+  decoder.time_out(keys);
+  feed(decoder, "x", keys);
+  EXPECT_EQ(keys, Keys{ext(alt_scan('x'))});
+  // Longer than any answer asked for: given up, the bytes after it keys.
+  EXPECT_EQ(decode("\033P1$r" + std::string(512, '0') + "xy"), (Keys{ch('x'), ch('y')}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "presenters/terminal/key_decoder.h"
 #include "presenters/terminal/palette_256.h"
 #include "presenters/terminal/terminal_answers.h"
 #include "presenters/terminal/text_screen.h"
@@ -123,6 +124,38 @@ TEST(DirectColourAnswers, TheQuestionResetsTheBackgroundBeforeTheDeviceAttribute
   // attributes, which end the wait, must be asked last.
   EXPECT_TRUE(platform::terminal::kDirectColourQuestion.starts_with("\x1B[48;2;1;2;3m"));
   EXPECT_TRUE(platform::terminal::kDirectColourQuestion.ends_with("\x1B[m\x1B[c"));
+}
+
+// An answer that the wait's end cut short is kept whole for the key
+// decoder, which then drops its rest when that comes among the keys, as
+// over a slow link: the keys typed around it are all that come out.
+TEST(TerminalAnswers, AnAnswerCutShortByTheWaitIsDroppedWithItsLateRest) {
+  struct Case {
+    const char* arrived;  // within the wait
+    const char* late;     // after it
+    const char* cut_short;
+    const char* note;
+  } cases[] = {
+      {"a\x1BP1$r0;48:2", ":1:2:3m\x1B\\\x1B[?64;1;2c" "b", "\x1BP1$r0;48:2", "DECRQSS"},
+      {"a\x1BP1$r0;48:2::1:2:3m\x1B\\\x1B[?64;1", ";2;6c" "b", "\x1B[?64;1", "device attributes"},
+      {"a\x1B_Gi=31;O", "K\x1B\\\x1B[?62c" "b", "\x1B_Gi=31;O", "kitty"},
+      {"a", "\x1BP1$r0;48:2::1:2:3m\x1B\\\x1B[?64;1;2c" "b", "", "all of it late"},
+  };
+  for (const Case& c : cases) {
+    const auto answers = read_terminal_answers(c.arrived);
+    EXPECT_FALSE(answers.complete) << c.note;
+    EXPECT_EQ(answers.key_bytes, "a") << c.note;
+    EXPECT_EQ(answers.cut_short, c.cut_short) << c.note;
+    platform::KeyDecoder decoder;
+    std::vector<platform::Key> keys;
+    const std::string now = answers.key_bytes + answers.cut_short;
+    decoder.feed(reinterpret_cast<const uint8_t*>(now.data()), static_cast<int>(now.size()), keys);
+    decoder.time_out(keys);  // the rest comes long after
+    const std::string late = c.late;
+    decoder.feed(reinterpret_cast<const uint8_t*>(late.data()), static_cast<int>(late.size()), keys);
+    decoder.time_out(keys);
+    EXPECT_EQ(keys, (std::vector<platform::Key>{platform::character_key('a'), platform::character_key('b')})) << c.note;
+  }
 }
 
 }  // namespace
