@@ -1,6 +1,6 @@
 // ASCII (.ASC, .NFO, .DIZ, .TXT): no codes at all. Every byte is a glyph of
 // code page 437 in light grey on black, as DOS's TYPE showed it, except the
-// few controls a text file's lines are made of (CR, LF, TAB, BS, BEL) and
+// few controls a text file's lines are made of (CR, LF, TAB, BS) and
 // byte 26, which ends the text. An ESC is the arrow glyph the PC's font has
 // for it: a text file sets no colours, so "ESC [ ? 33 h" in one is shown as
 // the six glyphs it is and turns nothing on; iCE colours come only from the

@@ -1,7 +1,7 @@
 #pragma once
 // The page the stream formats write on: 80 columns, as many rows as the
 // file reaches, a cursor and the colours the next glyph gets. Its cursor
-// and the controls BS, TAB, LF, CR, BEL and byte 26 are the ones SB's ANSI
+// and the controls BS, TAB, LF, CR and byte 26 are the ones SB's ANSI
 // layout drives (page_cursor.h), so a PCBoard or Avatar file reads as the
 // same text would in ANSI, but for the wrap:
 //
@@ -15,7 +15,8 @@
 //   last glyph add none;
 // - past kMaxRows rows the layout stops and the picture says so.
 //
-// Any other control code is a glyph: the PC's font has one for each.
+// Any other control code is a glyph, BEL among them: the PC's font has one
+// for each.
 
 #include <array>
 #include <cstdint>

@@ -65,8 +65,9 @@ ICE_ON = b"\x1b[?33h"
 
 
 def ascii_samples():
-    # Every byte that is not a line's control, in order, as glyphs.
-    controls = {7, 8, 9, 10, 13, 26}
+    # Every byte that is not a line's control, in order, as glyphs: the
+    # bell (7) among them, the bullet the PC's font has for it.
+    controls = {8, 9, 10, 13, 26}
     return {
         "ascii_text.asc": b"Dask\r\n\tView\n\x01\x1b\xdb\x08Z",
         "ascii_every_glyph.asc": bytes(b for b in range(256) if b not in controls),
@@ -88,6 +89,7 @@ def pcboard_samples():
         "pcboard_colours.pcb": b"@X1FHi@X0aX@xC7!",
         "pcboard_position.pcb": b"AB@POS:10@C@POS:0@D@POS:200@E",
         "pcboard_clear.pcb": b"@X1FABC\r\nDEF@X20@CLS@G",
+        "pcboard_bell.pcb": b"@X1FA\x07B",
         "pcboard_not_codes.pcb": b"a@b @Xz @XG1 @CLX @POS:@ @POS:1x",
         "pcboard_lone_at_at_the_end.pcb": b"AB@",
         "pcboard_eighty_then_crlf.pcb": b"@X1E" + EIGHTY + b"\r\nB",
@@ -111,6 +113,8 @@ def avatar_samples():
         "avatar_clear_to_end.avt": (avt_colours(0x1F) + b"ABCDEF\r" + AVT + b"\x06" + AVT + b"\x06"
                                     + avt_colours(0x40) + AVT + b"\x07"),
         "avatar_clear.avt": avt_colours(0x1F) + b"AB\r\nCD" + AVT_CLEAR + b"E",
+        # A bell of its own is a glyph; after ^V it is the clear to the row's end.
+        "avatar_bell.avt": avt_colours(0x1E) + b"A\x07B",
         "avatar_unknown_command.avt": b"A" + AVT + b"\x09B",
         "avatar_eighty_then_crlf.avt": EIGHTY + b"\r\nB",
         "avatar_eighty_then_colours.avt": EIGHTY + avt_colours(0x1F) + b"B",
