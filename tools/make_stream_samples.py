@@ -54,10 +54,10 @@ def tnd_both(glyph, front, back):
     return b"\x06" + glyph + tnd_colour(*front) + tnd_colour(*back)
 
 
-def sauce_tail(data_type, file_type, flags=0):
-    """A record of the given types, 80 columns wide."""
+def sauce_tail(data_type, file_type, flags=0, width=80):
+    """A record of the given types, 80 columns wide unless told."""
     return record_tail("Stream sample", "Dask View", data_type=data_type, file_type=file_type, flags=flags,
-                       tinfo=(80, 0, 0, 0))
+                       tinfo=(width, 0, 0, 0))
 
 
 EIGHTY = b"A" * 80
@@ -160,6 +160,12 @@ def whole_files():
         "MENU.AVT": avt_colours(0x1E) + b"Hi" + sauce_tail(1, 5),
         "PICTURE.TND": tundra + sauce_tail(1, 8),
         "RELEASE.NFO": b"Hi\r\n" + sauce_tail(1, 0),
+        # A record of ASCII gives the text its width, as one of ANSi does:
+        # a full row then CR LF is one row at any width.
+        "WIDE.ASC": b"A" * 103 + b"\r\n" + b"B" * 104 + sauce_tail(1, 0, width=103),
+        "NARROW.ASC": b"C" * 45 + sauce_tail(1, 0, width=40),
+        # TInfo1 of 80 and a blank after it (0x2050): 8,272 columns asked.
+        "VERY_WIDE.ASC": b"Hi\r\n" + sauce_tail(1, 0, width=0x2050),
         "FILE_ID.DIZ": b"Hi\r\n",
         "TUNDRA.ANS": tundra,
         "AVATAR.PCB": avt_colours(0x1E) + b"Hi" + sauce_tail(1, 5),

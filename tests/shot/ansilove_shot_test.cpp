@@ -23,6 +23,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/sauce.h"
 #include "tests/support/temp_folder.h"
 #include "tests/shot/against_ansilove.h"
 #include "tests/shot/decoded_file.h"
@@ -146,10 +147,33 @@ TEST(AgainstAnsilove, EveryCellShowsTheSameColoursButWhereTheReadmeSaysWhy) {
   }
 }
 
+// A text file whose record is of ASCII (data type 1, file type 0) with
+// its width in TInfo1, made here: `rows` joined by CR LF.
+std::string ascii_file(const std::vector<std::string>& rows, int width) {
+  std::string text;
+  for (const std::string& row : rows) text += (text.empty() ? "" : "\r\n") + row;
+  std::string record = dask_test::sauce_record("Text", "Mira");
+  record[95] = '\0';  // ASCII
+  record[96] = static_cast<char>(width & 0xFF);
+  record[97] = static_cast<char>(width >> 8);
+  return text + "\x1a" + record;
+}
+
+// `count` glyphs, no two neighbours alike.
+std::string glyphs(size_t count) {
+  std::string run;
+  for (size_t at = 0; at < count; ++at) run += static_cast<char>(33 + at % 90);
+  return run;
+}
+
 // Text drawn by `daskview-shot --text` and by `ansilove -S`, which takes
 // the width from the record as we do: the same size, and every cell the
 // same colours. The bell is the PC font's bullet in ANSI and in a text
-// file, as ansilove and the editors draw it.
+// file, as ansilove and the editors draw it; a record of ASCII gives the
+// text its width, as one of ANSi does, and lines shorter than it are not
+// wrapped (a line as long as the width, then its line end, is one row
+// here and two in ansilove, as the README says: only the last line here
+// is that long, and it has no line end).
 TEST(AgainstAnsilove, TextIsLaidOutAsAnsiloveLaysItOut) {
   if (std::system("command -v ansilove >/dev/null 2>&1") != 0) GTEST_SKIP() << "ansilove is not installed";
   dask_test::TempFolder folder;
@@ -160,6 +184,8 @@ TEST(AgainstAnsilove, TextIsLaidOutAsAnsiloveLaysItOut) {
   const Case cases[] = {
       {"bells.ans", "\x1b[1;33ma\x07" "b\x1b[0;44m\x07\x07 c\x1b[0m\r\n\x07x\x1b[31m\x07"},
       {"bells.asc", "ding\x07\x07\r\n\x07" "dong"},
+      {"WIDE.ASC", ascii_file({glyphs(90), glyphs(102), "short", glyphs(103)}, 103)},
+      {"NARROW.ASC", ascii_file({glyphs(30), glyphs(50) + "\x07", "end"}, 40)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
