@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "formats/sauce.h"
@@ -45,6 +46,17 @@ inline constexpr std::size_t kFormatHeadBytes = 16;
 // it; nothing when only the contents can, which takes the whole file.
 std::optional<Format> format_told_by_head(std::span<const uint8_t> head, const sauce::Record& record,
                                           std::string_view name);
+
+// The columns a text is laid out in: the width its SAUCE record gives
+// (sauce::text_width, for ASCII, ANSi and ANSiMation), or the screen's 80
+// without one. A width past kMaxWidth is laid out kMaxWidth wide, and
+// `problem` says so in one line (empty for every other record): a record
+// with a blank-padded number in TInfo1 claims thousands of columns.
+struct TextColumns {
+  int cols = 80;
+  std::string problem;
+};
+TextColumns text_columns(const sauce::Record& record);
 
 // Decodes `data` (from art_data) as `format`. Format::Ansi gives false:
 // SB lays ANSI out itself.

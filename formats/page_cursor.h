@@ -7,13 +7,15 @@
 // some), the stream formats fill a decoded picture's cells.
 //
 // - BS moves back a column without erasing; CR returns the carriage; TAB
-//   stops every 8 columns and at the last; BEL is silent;
+//   stops every 8 columns and at the last;
 // - LF alone also returns the carriage: DOS files end lines with CR LF, and
 //   one copied through Unix has the LF alone;
 // - byte 26 ends the text, as DOS's TYPE stopped there;
 // - a move past the page's last row stops the layout there.
 //
-// Any other byte is the caller's: a glyph, or a code of its format.
+// Any other byte is the caller's: a glyph, or a code of its format. BEL
+// (7) is a glyph too, the bullet of the PC's font: a picture makes no
+// sound, and the art of the time drew with it, as its editors showed it.
 
 #include <algorithm>
 #include <cstdint>
@@ -100,7 +102,6 @@ inline bool carry_out_text_control(PageCursor& cursor, uint8_t c) {
   constexpr int kTabStride = 8;
   if (c > kLastTextControl) return false;
   switch (c) {
-    case 7: return true;  // the bell: no sound from a picture
     case 8:               // moves, never erases
       cursor.wrap_due = false;
       cursor.col0 = std::max(0, cursor.col0 - 1);

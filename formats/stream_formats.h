@@ -1,6 +1,7 @@
 #pragma once
 // The decoders of the formats that are read as a stream of bytes onto a
-// page 80 columns wide, the way SB lays ANSI out: TundraDraw's 24-bit
+// page 80 columns wide (an ASCII file's as wide as its record says), the
+// way SB lays ANSI out: TundraDraw's 24-bit
 // pictures and the BBS text formats PCBoard, Avatar/0 and plain ASCII.
 //
 // Each takes the file's bytes without its SAUCE record, its comments and
@@ -30,7 +31,8 @@ bool decode_pcboard(std::span<const uint8_t> data, const sauce::Record& record, 
 bool decode_avatar(std::span<const uint8_t> data, const sauce::Record& record, ArtPicture& picture);
 
 // ASCII (.ASC, .NFO, .DIZ, .TXT): the bytes as code page 437 glyphs, light
-// grey on black. Every byte string is such a text.
+// grey on black, as many to a row as the record's width (text_columns).
+// Every byte string is such a text.
 bool decode_ascii(std::span<const uint8_t> data, const sauce::Record& record, ArtPicture& picture);
 
 }  // namespace formats

@@ -2,16 +2,25 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 
 namespace formats {
 namespace {
 
-constexpr int kLastCol0 = kPageWidth - 1;
+int last_col0(const TextPage& page) { return page.cursor.cols - 1; }
+
+size_t row_start(const TextPage& page, int row0) {
+  return static_cast<size_t>(row0) * static_cast<size_t>(page.cursor.cols);
+}
 
 Cell* row_cells(TextPage& page, int row0) {
-  if (row0 < page.picture.rows) return page.picture.cells.data() + static_cast<size_t>(row0) * kPageWidth;
+  if (row0 < page.picture.rows) return page.picture.cells.data() + row_start(page, row0);
   return detail::grown_row(page, row0);
+}
+
+// Told after what was told before, so the first problem leads.
+void say(ArtPicture& picture, const std::string& problem) {
+  picture.problem += (picture.cut_short ? "; " : "") + problem;
+  picture.cut_short = true;
 }
 
 void erase_cells(TextPage& page, int row0, int from_col0, int to_col0) {
@@ -23,8 +32,9 @@ void erase_cells(TextPage& page, int row0, int from_col0, int to_col0) {
 
 }  // namespace
 
-TextPage begin_page(ArtPicture& picture, const sauce::Record& record) {
-  picture.width = kPageWidth;
+TextPage begin_page(ArtPicture& picture, const sauce::Record& record, int cols) {
+  cols = std::clamp(cols, 1, kMaxWidth);
+  picture.width = cols;
   picture.rows = 0;
   picture.cells.clear();
   picture.palette.reset();
@@ -34,12 +44,16 @@ TextPage begin_page(ArtPicture& picture, const sauce::Record& record) {
   picture.cut_short = false;
   picture.problem.clear();
   TextPage page{picture};
+  page.cursor.cols = cols;
+  page.cursor.row_limit = max_rows(cols);
   page.pen.attribute = kLightGreyOnBlack;
   set_blank(page, Cell{' ', kLightGreyOnBlack});
   return page;
 }
 
-void set_blank(TextPage& page, const Cell& blank) { page.blank_row.fill(blank); }
+void set_blank(TextPage& page, const Cell& blank) {
+  page.blank_row.assign(static_cast<size_t>(page.cursor.cols), blank);
+}
 
 void end_page(TextPage& page) {
   if (page.picture.rows == 0) row_cells(page, 0);
@@ -54,18 +68,17 @@ Cell* grown_row(TextPage& page, int row0) {
     picture.cells.insert(picture.cells.end(), page.blank_row.begin(), page.blank_row.end());
     ++picture.rows;
   }
-  return picture.cells.data() + static_cast<size_t>(row0) * kPageWidth;
+  return picture.cells.data() + row_start(page, row0);
 }
 
 void say_rows_cut(TextPage& page) {
   const PageCursor& cursor = page.cursor;
-  page.picture.cut_short = true;
   // Running on past the last row, or sent far below it by a position of
   // the format's own: the page holds only the rows written, so say which.
-  page.picture.problem = cursor.cut_row0 == cursor.row0 + 1
-                             ? "longer than " + std::to_string(kMaxRows) + " rows: the rest is not shown"
-                             : "a position at row " + std::to_string(int64_t{cursor.cut_row0} + 1) +
-                                   ", past the last of " + std::to_string(kMaxRows) + ": the rest is not shown";
+  say(page.picture, cursor.cut_row0 == cursor.row0 + 1
+                        ? "longer than " + std::to_string(cursor.row_limit) + " rows: the rest is not shown"
+                        : "a position at row " + std::to_string(int64_t{cursor.cut_row0} + 1) +
+                              ", past the last of " + std::to_string(cursor.row_limit) + ": the rest is not shown");
 }
 
 bool took_wrap(TextPage& page) {
@@ -85,12 +98,12 @@ void put_text(TextPage& page, uint8_t c) {
 }
 
 void move_to(TextPage& page, int row0, int col0) {
-  page.cursor.col0 = std::clamp(col0, 0, kLastCol0);
+  page.cursor.col0 = std::clamp(col0, 0, last_col0(page));
   if (!cursor_to_row(page.cursor, row0)) detail::say_rows_cut(page);
 }
 
 void erase_page(TextPage& page) {
-  for (int row0 = 0; row0 < page.picture.rows; ++row0) erase_cells(page, row0, 0, kLastCol0);
+  for (int row0 = 0; row0 < page.picture.rows; ++row0) erase_cells(page, row0, 0, last_col0(page));
   page.cursor.wrap_due = false;
   page.cursor.row0 = 0;
   page.cursor.col0 = 0;
@@ -98,13 +111,14 @@ void erase_page(TextPage& page) {
 
 void erase_to_end_of_row(TextPage& page) {
   page.cursor.wrap_due = false;
-  erase_cells(page, page.cursor.row0, page.cursor.col0, kLastCol0);
+  erase_cells(page, page.cursor.row0, page.cursor.col0, last_col0(page));
 }
 
 void stop_cut_short(TextPage& page, std::string problem) {
   page.cursor.stop = PageCursor::Stop::TextEnded;
-  page.picture.cut_short = true;
-  page.picture.problem = std::move(problem);
+  say(page.picture, problem);
 }
+
+void tell_problem(TextPage& page, const std::string& problem) { say(page.picture, problem); }
 
 }  // namespace formats

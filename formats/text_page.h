@@ -1,25 +1,28 @@
 #pragma once
-// The page the stream formats write on: 80 columns, as many rows as the
-// file reaches, a cursor and the colours the next glyph gets. Its cursor
-// and the controls BS, TAB, LF, CR, BEL and byte 26 are the ones SB's ANSI
+// The page the stream formats write on: 80 columns (or as many as a text's
+// record gives), as many rows as the file reaches, a cursor and the
+// colours the next glyph gets. Its cursor
+// and the controls BS, TAB, LF, CR and byte 26 are the ones SB's ANSI
 // layout drives (page_cursor.h), so a PCBoard or Avatar file reads as the
 // same text would in ANSI, but for the wrap:
 //
-// - the cursor wraps after column 80 only when the next glyph comes, so 80
-//   glyphs and then CR LF make one row, not a row and an empty one. These
+// - the cursor wraps after the last column only when the next glyph comes,
+//   so 80 glyphs and then CR LF make one row, not a row and an empty one. These
 //   files were read in text viewers and BBS terminals more than through
 //   DOS's console, and a text drawn 80 columns wide (an NFO's frame, a
 //   PCBoard screen) ends each full line with CR LF: a wrap at once would
 //   put an empty row under every one;
 // - rows exist up to the last one written or erased: line ends after the
 //   last glyph add none;
-// - past kMaxRows rows the layout stops and the picture says so.
+// - past kMaxRows rows (fewer on a page wider than 80, max_rows) the
+//   layout stops and the picture says so.
 //
-// Any other control code is a glyph: the PC's font has one for each.
+// Any other control code is a glyph, BEL among them: the PC's font has one
+// for each.
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formats/art_picture.h"
 #include "formats/page_cursor.h"
@@ -32,21 +35,22 @@ inline constexpr uint8_t kLightGreyOnBlack = 0x07;
 
 struct TextPage {
   ArtPicture& picture;
-  // The text ends at byte 26 and where the file ends inside a code.
+  // The text ends at byte 26 and where the file ends inside a code. Its
+  // `cols` are the picture's width.
   PageCursor cursor{.cols = kPageWidth, .row_limit = kMaxRows};
   Cell pen{};  // the colours the next glyph gets; its glyph is unused
   // What a row holds before anything is written on it, copied in whole:
   // filling the cells one by one took most of a megabyte's layout.
-  std::array<Cell, kPageWidth> blank_row{};
+  std::vector<Cell> blank_row{};
 };
 
 // The text has ended, been cut, or reached the row limit: further bytes
 // change nothing.
 inline bool page_done(const TextPage& page) { return cursor_done(page.cursor); }
 
-// Empties `picture` for a page 80 wide with no font and no palette of its
-// own, iCE colours as the SAUCE record's flag says.
-TextPage begin_page(ArtPicture& picture, const sauce::Record& record);
+// Empties `picture` for a page `cols` wide (1 to kMaxWidth) with no font
+// and no palette of its own, iCE colours as the SAUCE record's flag says.
+TextPage begin_page(ArtPicture& picture, const sauce::Record& record, int cols = kPageWidth);
 
 // What the rows hold before anything is written on them, light grey on
 // black unless this says otherwise.
@@ -72,6 +76,10 @@ void erase_to_end_of_row(TextPage& page);
 // The file ended inside a code: the picture stops with what came before.
 void stop_cut_short(TextPage& page, std::string problem);
 
+// The picture shows the file otherwise than it asks (`problem` says how),
+// and the layout goes on. Problems told before are kept, in front.
+void tell_problem(TextPage& page, const std::string& problem);
+
 // --- The glyph, inline: most bytes of a file are glyphs -------------------
 
 namespace detail {
@@ -90,13 +98,13 @@ inline void put_glyph(TextPage& page, uint8_t glyph) {
   // Everything is read before the cell is written: a byte store may alias
   // any of the page, and reloading it after each cell cost a third of the
   // time.
-  const int row0 = page.cursor.row0, col0 = page.cursor.col0;
+  const int row0 = page.cursor.row0, col0 = page.cursor.col0, cols = page.cursor.cols;
   Cell cell = page.pen;
   cell.glyph = glyph;
   ArtPicture& picture = page.picture;
-  Cell* row = row0 < picture.rows ? picture.cells.data() + static_cast<size_t>(row0) * kPageWidth
+  Cell* row = row0 < picture.rows ? picture.cells.data() + static_cast<size_t>(row0) * static_cast<size_t>(cols)
                                   : detail::grown_row(page, row0);
-  cursor_past_glyph<Wrap::WhenNextGlyph>(page.cursor, row0, col0, kPageWidth);
+  cursor_past_glyph<Wrap::WhenNextGlyph>(page.cursor, row0, col0, cols);
   row[col0] = cell;
 }
 

@@ -32,6 +32,8 @@ sauce::Record record_in(const std::vector<uint8_t>& file) {
   record.file_type = tail[95];
   record.comment_count = tail[104];
   record.flags = tail[105];
+  for (size_t i = 0; i < 4; ++i)  // TInfo1 to 4: a text's width among them
+    record.type_info[i] = static_cast<uint16_t>(tail[96 + 2 * i] | tail[97 + 2 * i] << 8);
   return record;
 }
 

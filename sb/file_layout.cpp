@@ -138,7 +138,11 @@ void start_file(const char* file) {
   state.decoded = false;
   state.problem.clear();
   read_sauce();
-  if (const int width = sauce::text_width(state.record); width > 0) set_layout_cols(width);
+  // An ANSI file is laid out as wide as its record says; a record that
+  // claims more than a page may hold has that said on the status line.
+  const formats::TextColumns columns = formats::text_columns(state.record);
+  set_layout_cols(columns.cols);
+  state.problem = columns.problem;
   state.ice_colours = sauce::ice_colours(state.record);
   set_record_ice_colours(state.ice_colours);
   if (decode_onto_page()) {

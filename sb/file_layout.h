@@ -50,8 +50,8 @@ const formats::ArtPicture* file_picture();
 // last ESC [ ? 33 h or l laid out so far, else the SAUCE record's flag; the
 // decoded picture's for the others.
 bool file_ice_colours();
-// What the decoder found missing in a file cut short, in one line; empty
-// for a whole file and for ANSI.
+// What the decoder found missing in a file cut short, in one line; for
+// ANSI, a record's width past the widest page; empty for a whole file.
 const std::string& file_problem();
 
 // No file open, no record, an empty page.

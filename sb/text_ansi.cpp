@@ -515,7 +515,7 @@ void erase_in_line(int how) {
 
 int last_col0() { return state.cursor.cols - 1; }
 
-// BS, TAB, LF, CR, BEL and byte 26 as the stream formats take them too
+// BS, TAB, LF, CR and byte 26 as the stream formats take them too
 // (formats/page_cursor.h); ESC begins a sequence.
 void plain_text(uint8_t c) {
   if (formats::carry_out_text_control(state.cursor, c)) {

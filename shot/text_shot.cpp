@@ -179,6 +179,7 @@ int text_shot(const Request& request) {
   const int status = platform::run_program(presenter, app::start_fresh, [&] {
     sb::lay_out_file(input);
     page_as_picture(picture);
+    if (!sb::file_problem().empty()) cut(picture, sb::file_problem());
     const int row_limit = std::min(sb::kRowLimit, formats::max_rows(sb::page_cols()));
     if (sb::rows_cut()) cut(picture, "reaches past row " + std::to_string(row_limit) + ": the rest is cut");
   });

@@ -54,10 +54,10 @@ def tnd_both(glyph, front, back):
     return b"\x06" + glyph + tnd_colour(*front) + tnd_colour(*back)
 
 
-def sauce_tail(data_type, file_type, flags=0):
-    """A record of the given types, 80 columns wide."""
+def sauce_tail(data_type, file_type, flags=0, width=80):
+    """A record of the given types, 80 columns wide unless told."""
     return record_tail("Stream sample", "Dask View", data_type=data_type, file_type=file_type, flags=flags,
-                       tinfo=(80, 0, 0, 0))
+                       tinfo=(width, 0, 0, 0))
 
 
 EIGHTY = b"A" * 80
@@ -65,8 +65,9 @@ ICE_ON = b"\x1b[?33h"
 
 
 def ascii_samples():
-    # Every byte that is not a line's control, in order, as glyphs.
-    controls = {7, 8, 9, 10, 13, 26}
+    # Every byte that is not a line's control, in order, as glyphs: the
+    # bell (7) among them, the bullet the PC's font has for it.
+    controls = {8, 9, 10, 13, 26}
     return {
         "ascii_text.asc": b"Dask\r\n\tView\n\x01\x1b\xdb\x08Z",
         "ascii_every_glyph.asc": bytes(b for b in range(256) if b not in controls),
@@ -88,6 +89,7 @@ def pcboard_samples():
         "pcboard_colours.pcb": b"@X1FHi@X0aX@xC7!",
         "pcboard_position.pcb": b"AB@POS:10@C@POS:0@D@POS:200@E",
         "pcboard_clear.pcb": b"@X1FABC\r\nDEF@X20@CLS@G",
+        "pcboard_bell.pcb": b"@X1FA\x07B",
         "pcboard_not_codes.pcb": b"a@b @Xz @XG1 @CLX @POS:@ @POS:1x",
         "pcboard_lone_at_at_the_end.pcb": b"AB@",
         "pcboard_eighty_then_crlf.pcb": b"@X1E" + EIGHTY + b"\r\nB",
@@ -111,6 +113,8 @@ def avatar_samples():
         "avatar_clear_to_end.avt": (avt_colours(0x1F) + b"ABCDEF\r" + AVT + b"\x06" + AVT + b"\x06"
                                     + avt_colours(0x40) + AVT + b"\x07"),
         "avatar_clear.avt": avt_colours(0x1F) + b"AB\r\nCD" + AVT_CLEAR + b"E",
+        # A bell of its own is a glyph; after ^V it is the clear to the row's end.
+        "avatar_bell.avt": avt_colours(0x1E) + b"A\x07B",
         "avatar_unknown_command.avt": b"A" + AVT + b"\x09B",
         "avatar_eighty_then_crlf.avt": EIGHTY + b"\r\nB",
         "avatar_eighty_then_colours.avt": EIGHTY + avt_colours(0x1F) + b"B",
@@ -156,6 +160,12 @@ def whole_files():
         "MENU.AVT": avt_colours(0x1E) + b"Hi" + sauce_tail(1, 5),
         "PICTURE.TND": tundra + sauce_tail(1, 8),
         "RELEASE.NFO": b"Hi\r\n" + sauce_tail(1, 0),
+        # A record of ASCII gives the text its width, as one of ANSi does:
+        # a full row then CR LF is one row at any width.
+        "WIDE.ASC": b"A" * 103 + b"\r\n" + b"B" * 104 + sauce_tail(1, 0, width=103),
+        "NARROW.ASC": b"C" * 45 + sauce_tail(1, 0, width=40),
+        # TInfo1 of 80 and a blank after it (0x2050): 8,272 columns asked.
+        "VERY_WIDE.ASC": b"Hi\r\n" + sauce_tail(1, 0, width=0x2050),
         "FILE_ID.DIZ": b"Hi\r\n",
         "TUNDRA.ANS": tundra,
         "AVATAR.PCB": avt_colours(0x1E) + b"Hi" + sauce_tail(1, 5),

@@ -37,12 +37,14 @@ TEST(AsciiFormat, LinesTabsAndBackspaceLayTheTextOut) {
   EXPECT_FALSE(picture.font.has_value());
 }
 
+// The bell (7) included: the PC's font has a bullet for it, and the art
+// of the time used it so.
 TEST(AsciiFormat, EveryByteButTheLineControlsIsItsOwnGlyph) {
   const ArtPicture picture = decoded("ascii_every_glyph.asc");
   std::vector<Placed> cells;
   int at = 0;
   for (int byte = 0; byte < 256; ++byte) {
-    if (byte == 7 || byte == 8 || byte == 9 || byte == 10 || byte == 13 || byte == 26) continue;
+    if (byte == 8 || byte == 9 || byte == 10 || byte == 13 || byte == 26) continue;
     cells.push_back({at % 80, at / 80, text_cell(static_cast<uint16_t>(byte))});
     ++at;
   }

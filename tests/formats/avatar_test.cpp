@@ -55,6 +55,10 @@ TEST(AvatarFormat, ClearToEndOfRowUsesTheCurrentColours) {
   expect_cells(decoded("avatar_clear_to_end.avt"), 1, cells, kBlank, "clear to end");
 }
 
+TEST(AvatarFormat, ABellOfItsOwnIsItsGlyph) {
+  expect_cells(decoded("avatar_bell.avt"), 1, text_run(0, 0, "A\x07" "B", 0x1E), kBlank, "bell");
+}
+
 TEST(AvatarFormat, ClearBlanksThePageInAvatarsDefaultColours) {
   // Two rows in 1F, ^L, "E": cyan on black everywhere, the cursor home.
   expect_cells(decoded("avatar_clear.avt"), 2, text_run(0, 0, "E", 0x03), text_cell(' ', 0x03), "clear");

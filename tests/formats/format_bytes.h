@@ -154,7 +154,10 @@ inline sauce::Record record_in(std::span<const uint8_t> file) {
   if (file.size() < static_cast<size_t>(sauce::kRecordBytes)) return record;
   const std::span<const uint8_t> tail = file.last(sauce::kRecordBytes);
   if (std::string_view(reinterpret_cast<const char*>(tail.data()), 5) != "SAUCE") return record;
-  return record_of(tail[94], tail[95], tail[105], tail[104]);
+  sauce::Record record_read = record_of(tail[94], tail[95], tail[105], tail[104]);
+  for (size_t i = 0; i < 4; ++i)  // TInfo1 to 4, a text's width among them
+    record_read.type_info[i] = static_cast<uint16_t>(tail[96 + 2 * i] | tail[97 + 2 * i] << 8);
+  return record_read;
 }
 
 using Decoder = bool (*)(std::span<const uint8_t>, const sauce::Record&, ArtPicture&);

@@ -31,6 +31,10 @@ TEST(PcBoardFormat, ColourCodesGiveBackgroundThenForeground) {
                kBlank, "colours");
 }
 
+TEST(PcBoardFormat, TheBellIsItsGlyph) {
+  expect_cells(decoded("pcboard_bell.pcb"), 1, text_run(0, 0, "A\x07" "B", 0x1F), kBlank, "bell");
+}
+
 TEST(PcBoardFormat, PositionCodesMoveAlongTheRow) {
   // "AB", column 10 "C", column 0 (taken as 1) "D", column 200 (taken as 80) "E".
   expect_cells(decoded("pcboard_position.pcb"), 1,

@@ -73,6 +73,35 @@ TEST(StreamFormatFiles, EachFileIsToldDecodedAndShownWithoutItsRecord) {
   }
 }
 
+// A record of ASCII gives the text's width as one of ANSi does: the rows
+// are as long, a full row and its line end one row. One that claims more
+// than the widest picture is laid out that wide and says so.
+TEST(StreamFormatFiles, AnAsciiFilesRecordGivesItsWidth) {
+  const formats::Cell blank = text_cell(' ');
+  struct Case {
+    const char* name;
+    int width, rows;
+    std::vector<Placed> cells;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"WIDE.ASC", 103, 3,
+       dask_test::joined({text_run(0, 0, std::string(103, 'A')), text_run(0, 1, std::string(103, 'B')),
+                          text_run(0, 2, "B")}),
+       ""},
+      {"NARROW.ASC", 40, 2, dask_test::joined({text_run(0, 0, std::string(40, 'C')), text_run(0, 1, "CCCCC")}), ""},
+      {"VERY_WIDE.ASC", formats::kMaxWidth, 1, text_run(0, 0, "Hi"),
+       "wider than 4096 columns (its record says 8272): laid out 4096 wide"},
+  };
+  for (const Case& c : cases) {
+    const Read read = read_as_sb_does(c.name);
+    EXPECT_EQ(read.format, Format::Ascii) << c.name;
+    expect_cells(read.picture, c.rows, c.cells, blank, c.name, c.width);
+    EXPECT_EQ(read.picture.problem, c.problem) << c.name;
+    EXPECT_EQ(read.picture.cut_short, *c.problem != '\0') << c.name;
+  }
+}
+
 TEST(StreamFormatFiles, TundraDrawIsToldByItsHeaderWhateverItsName) {
   const formats::Cell blank = rgb_cell(' ', {170, 170, 170}, {0, 0, 0});
   for (const char* name : {"PICTURE.TND", "TUNDRA.ANS"}) {

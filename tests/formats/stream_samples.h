@@ -118,18 +118,21 @@ struct Placed {
   Cell cell;
 };
 
-// Every cell of `picture`: the ones listed, `blank` everywhere else.
+// Every cell of `picture`, `width` columns wide: the ones listed, `blank`
+// everywhere else.
 inline void expect_cells(const ArtPicture& picture, int rows, const std::vector<Placed>& placed,
-                         const Cell& blank, const std::string& note) {
-  ASSERT_EQ(picture.width, 80) << note;
+                         const Cell& blank, const std::string& note, int width = 80) {
+  const auto cols = static_cast<size_t>(width);
+  ASSERT_EQ(picture.width, width) << note;
   ASSERT_EQ(picture.rows, rows) << note;
-  ASSERT_EQ(picture.cells.size(), static_cast<size_t>(rows) * 80) << note;
+  ASSERT_EQ(picture.cells.size(), static_cast<size_t>(rows) * cols) << note;
   std::vector<Cell> expected(picture.cells.size(), blank);
-  for (const Placed& cell : placed) expected.at(static_cast<size_t>(cell.row0) * 80 + cell.col0) = cell.cell;
+  for (const Placed& cell : placed)
+    expected.at(static_cast<size_t>(cell.row0) * cols + static_cast<size_t>(cell.col0)) = cell.cell;
   int wrong = 0;
   for (int row0 = 0; row0 < rows && wrong < 8; ++row0)
-    for (int col0 = 0; col0 < 80 && wrong < 8; ++col0) {
-      const Cell& want = expected[static_cast<size_t>(row0) * 80 + col0];
+    for (int col0 = 0; col0 < width && wrong < 8; ++col0) {
+      const Cell& want = expected[static_cast<size_t>(row0) * cols + static_cast<size_t>(col0)];
       if (picture.at(col0, row0) == want) continue;
       ADD_FAILURE() << note << ": cell " << col0 << "," << row0 << " is "
                     << ::testing::PrintToString(picture.at(col0, row0)) << ", not "

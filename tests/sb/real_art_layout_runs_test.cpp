@@ -102,6 +102,7 @@ TEST(LayoutInRuns, StopsWhereTheBytesMustTakeOver) {
       {"a wide page", long_row + "\x1b[5;150H" + long_row, 160},
       {"controls among glyphs are glyphs", std::string("ab\x01\x02\x1f\x7f\xdb\xff" "cd", 10), 80},
       {"CR, LF, TAB and BS between runs", "abc\rde\nfg\thi\bj\r\n\tk", 80},
+      {"bells among glyphs, sequences and the wrap", "a\a\ab\x1b[31m\a\x1b[5C\a\r\n" + std::string(79, '-') + "\a\a", 80},
       {"byte 26 ends the text in a run", std::string("abc\x1a" "def", 7), 80},
       {"byte 26 ends it inside a sequence", std::string("ab\x1b[1;3\x1a" "1mcd", 12), 80},
       {"ESC ESC [", "a\x1b\x1b[31mb", 80},

@@ -58,7 +58,7 @@ TEST(TextLayouts, TheLineControlsGiveTheSamePageInBoth) {
       {"BS moves back without erasing, and stops at column 1", "\b\bab\b\bZ\bQ"},
       {"TAB stops every 8 columns", "a\tb\t\tc\r\n\tx"},
       {"TAB at the last stop goes to the last column", std::string(75, '-') + "\tE"},
-      {"BEL is silent", "a\ab\a\a"},
+      {"BEL is a glyph", "a\ab\a\a"},
       {"byte 26 ends the text", "seen\r\nseen\x1anever\r\nnever"},
       {"other controls are glyphs", std::string("\x01\x02\x0c\x0e\x7f\xfe", 6)},
       {"a row of 79 glyphs and a line end", line79 + "\r\nnext"},

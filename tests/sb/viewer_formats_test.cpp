@@ -20,6 +20,7 @@
 #include "sb/viewer.h"
 #include "tests/formats/format_bytes.h"
 #include "tests/sb/viewing.h"
+#include "tests/support/sauce.h"
 
 namespace {
 
@@ -310,6 +311,27 @@ TEST_F(ViewerFormats, AFileCutShortSaysSoOnTheStatusLineUntilAKey) {
   EXPECT_EQ(row_text(presenter.screens[0], 25), " CUT.XB   the XBin header promises 25 rows; the data holds 3");
   EXPECT_TRUE(row_text(presenter.screens[1], 25).starts_with(" CUT.XB   rows 1-3 of 3 ")) << row_text(presenter.screens[1], 25);
   EXPECT_EQ(cell_char(presenter.screens[0], 1, 1), dask_test::pattern_glyph(0));
+}
+
+// A record that claims more columns than the widest page (TInfo1 of 80
+// and a blank after it: 8,272) is laid out 4,096 wide, an ANSI file's and
+// a text's alike, and the status line says so until the first key.
+TEST_F(ViewerFormats, ARecordWiderThanTheWidestPageSaysSoOnTheStatusLineUntilAKey) {
+  std::string record = dask_test::sauce_record("Wide", "Mira");
+  record[96] = 0x50;
+  record[97] = ' ';
+  for (const auto& [name, file_type] : {std::pair{"WIDE.ANS", '\x01'}, std::pair{"WIDE.ASC", '\0'}}) {
+    SCOPED_TRACE(name);
+    record[95] = file_type;
+    folder.write(name, "Hi\r\n\x1a" + record);
+    ScreenAtEachKey presenter;
+    dask_test::view_named(presenter, name, {extended_key(scan::kDown)});
+    ASSERT_EQ(presenter.screens.size(), 2u);
+    EXPECT_EQ(row_text(presenter.screens[0], 25),
+              std::string(" ") + name + "   wider than 4096 columns (its record says 8272): laid out 4096 wide");
+    const std::string rows = row_text(presenter.screens[1], 25);
+    EXPECT_TRUE(rows.starts_with(std::string(" ") + name + "   rows 1-1 of 1, cols 1-80 of 4096")) << rows;
+  }
 }
 
 TEST_F(ViewerFormats, AFileLongerThanSbReadsIsShownAsFarAsItReadsAndSaysSo) {

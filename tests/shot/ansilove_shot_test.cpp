@@ -8,10 +8,11 @@
 // Every cell that disagrees must be one of the kinds README.md's "Art
 // formats" names, told here from the decoded cell.
 //
-// Not compared: Avatar (ansilove has no reader for it), ASCII (it reads a
-// text file as ANSI, which is SB's layout, not a decoder's), and PCBoard
-// files with an @X not followed by two upper-case hex digits (ansilove
-// refuses them: "File format error").
+// Not compared: Avatar (ansilove has no reader for it), and PCBoard files
+// with an @X not followed by two upper-case hex digits (ansilove refuses
+// them: "File format error"). ASCII is compared on its own below: ansilove
+// reads a text file as ANSI, which is SB's layout, not a decoder's, so
+// only text whose lines end before the last column is laid out alike.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/sauce.h"
 #include "tests/support/temp_folder.h"
 #include "tests/shot/against_ansilove.h"
 #include "tests/shot/decoded_file.h"
@@ -142,6 +144,69 @@ TEST(AgainstAnsilove, EveryCellShowsTheSameColoursButWhereTheReadmeSaysWhy) {
       EXPECT_GT(explained, 0) << c.name << ": " << c.reasons.front().readme;
     }
     EXPECT_GT(agreed, 0) << c.name;
+  }
+}
+
+// A text file whose record is of ASCII (data type 1, file type 0) with
+// its width in TInfo1, made here: `rows` joined by CR LF.
+std::string ascii_file(const std::vector<std::string>& rows, int width) {
+  std::string text;
+  for (const std::string& row : rows) text += (text.empty() ? "" : "\r\n") + row;
+  std::string record = dask_test::sauce_record("Text", "Mira");
+  record[95] = '\0';  // ASCII
+  record[96] = static_cast<char>(width & 0xFF);
+  record[97] = static_cast<char>(width >> 8);
+  return text + "\x1a" + record;
+}
+
+// `count` glyphs, no two neighbours alike.
+std::string glyphs(size_t count) {
+  std::string run;
+  for (size_t at = 0; at < count; ++at) run += static_cast<char>(33 + at % 90);
+  return run;
+}
+
+// Text drawn by `daskview-shot --text` and by `ansilove -S`, which takes
+// the width from the record as we do: the same size, and every cell the
+// same colours. The bell is the PC font's bullet in ANSI and in a text
+// file, as ansilove and the editors draw it; a record of ASCII gives the
+// text its width, as one of ANSi does, and lines shorter than it are not
+// wrapped (a line as long as the width, then its line end, is one row
+// here and two in ansilove, as the README says: only the last line here
+// is that long, and it has no line end).
+TEST(AgainstAnsilove, TextIsLaidOutAsAnsiloveLaysItOut) {
+  if (std::system("command -v ansilove >/dev/null 2>&1") != 0) GTEST_SKIP() << "ansilove is not installed";
+  dask_test::TempFolder folder;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"bells.ans", "\x1b[1;33ma\x07" "b\x1b[0;44m\x07\x07 c\x1b[0m\r\n\x07x\x1b[31m\x07"},
+      {"bells.asc", "ding\x07\x07\r\n\x07" "dong"},
+      {"WIDE.ASC", ascii_file({glyphs(90), glyphs(102), "short", glyphs(103)}, 103)},
+      {"NARROW.ASC", ascii_file({glyphs(30), glyphs(50) + "\x07", "end"}, 40)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write(c.name, c.bytes);
+    const std::string ours_file = std::string(c.name) + ".ours.png";
+    const std::string theirs_file = std::string(c.name) + ".ansilove.png";
+    const dask_test::ShotRun run = dask_test::run_shot({"--text", c.name, ours_file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(run_ansilove({"-S"}, c.name, theirs_file));
+    RgbPng ours, theirs;
+    ASSERT_TRUE(dask_test::read_png_rgb(ours_file, ours));
+    ASSERT_TRUE(dask_test::read_png_rgb(theirs_file, theirs));
+    ASSERT_EQ(ours.width, theirs.width);
+    ASSERT_EQ(ours.height, theirs.height);
+    for (int row0 = 0; row0 < ours.height / 16; ++row0)
+      for (int col0 = 0; col0 < ours.width / 8; ++col0) {
+        const Colours mine = colours_in(ours, col0, row0, 8, 16);
+        const Colours other = colours_in(theirs, col0, row0, 8, 16);
+        EXPECT_EQ(mine, other) << "cell (" << col0 << ", " << row0 << "): ours " << describe(mine)
+                               << ", ansilove's " << describe(other);
+      }
   }
 }
 

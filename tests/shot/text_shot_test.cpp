@@ -276,6 +276,29 @@ TEST(TextShot, AFileOfTheRecordsWidthIsDrawnThatWide) {
   EXPECT_EQ(png.height, 3u * 16) << "three full rows, each going on into the next";
 }
 
+// A record that claims more columns than the widest picture (TInfo1 of 80
+// and a blank after it: 8,272) is drawn 4,096 wide, an ANSI file and a
+// text alike, and standard error says so.
+TEST(TextShot, ARecordWiderThanTheWidestPictureIsDrawnThatWideAndSaysSo) {
+  dask_test::TempFolder folder;
+  std::string record = dask_test::sauce_record("Wide", "Mira");
+  record[96] = 0x50;
+  record[97] = ' ';
+  for (const auto& [name, file_type] : {std::pair{"wide.ans", '\x01'}, std::pair{"wide.asc", '\0'}}) {
+    SCOPED_TRACE(name);
+    record[95] = file_type;
+    folder.write(name, "Hi\r\n\x1a" + record);
+    const ShotRun run = run_shot({"--text", name, "wide.png"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, std::string("daskview-shot: ") + name +
+                           ": wider than 4096 columns (its record says 8272): laid out 4096 wide\n");
+    Png png;
+    ASSERT_TRUE(read_png("wide.png", png));
+    EXPECT_EQ(png.width, 4096u * 8);
+    EXPECT_EQ(png.height, 16u);
+  }
+}
+
 // Files named as text that hold ANSI colours, as release groups wrote
 // them: laid out as ANSI, red and yellow letters and no sequence shown.
 TEST(TextShot, ATextFileWithEscapeSequencesIsDrawnAsAnsi) {
