@@ -19,17 +19,19 @@ struct ChildResult {
   std::string output;  // what the child sent back
 };
 
-// `body` runs in the child and returns its exit status; what it appends to
-// its string argument comes back as `output`. The child leaves with _exit,
-// so nothing of the test program (its fixtures, gtest's report) runs twice.
-inline ChildResult run_in_child(const std::function<int(std::string&)>& body) {
+namespace in_child_detail {
+
+// Forks a child that runs `body` and writes what it appends to its string
+// into a pipe; returns the child's process id (-1 when it could not start)
+// and, in `from_child`, the pipe's end to read.
+inline pid_t start(const std::function<int(std::string&)>& body, int& from_child) {
   int to_parent[2];
-  if (::pipe(to_parent) != 0) return {};
+  if (::pipe(to_parent) != 0) return -1;
   const pid_t child = ::fork();
   if (child < 0) {
     ::close(to_parent[0]);
     ::close(to_parent[1]);
-    return {};
+    return -1;
   }
   if (child == 0) {
     ::close(to_parent[0]);
@@ -43,11 +45,30 @@ inline ChildResult run_in_child(const std::function<int(std::string&)>& body) {
     ::_exit(status);
   }
   ::close(to_parent[1]);
-  ChildResult result;
+  from_child = to_parent[0];
+  return child;
+}
+
+// What the child sent, read to its end; the pipe is closed.
+inline std::string read_all(int from_child) {
+  std::string output;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(to_parent[0], buffer, sizeof buffer)) > 0;)
-    result.output.append(buffer, static_cast<size_t>(n));
-  ::close(to_parent[0]);
+  for (ssize_t n; (n = ::read(from_child, buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
+  ::close(from_child);
+  return output;
+}
+
+}  // namespace in_child_detail
+
+// `body` runs in the child and returns its exit status; what it appends to
+// its string argument comes back as `output`. The child leaves with _exit,
+// so nothing of the test program (its fixtures, gtest's report) runs twice.
+inline ChildResult run_in_child(const std::function<int(std::string&)>& body) {
+  int from_child = -1;
+  const pid_t child = in_child_detail::start(body, from_child);
+  if (child < 0) return {};
+  ChildResult result;
+  result.output = in_child_detail::read_all(from_child);
   int wait_status = 0;
   ::waitpid(child, &wait_status, 0);
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
@@ -60,26 +81,9 @@ inline ChildResult run_in_child(const std::function<int(std::string&)>& body) {
 // the child has started, with its process id.
 inline ChildResult run_in_child_for_at_most(double limit_seconds, const std::function<int(std::string&)>& body,
                                             const std::function<void(pid_t)>& meanwhile = {}) {
-  int to_parent[2];
-  if (::pipe(to_parent) != 0) return {};
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(to_parent[0]);
-    ::close(to_parent[1]);
-    return {};
-  }
-  if (child == 0) {
-    ::close(to_parent[0]);
-    std::string output;
-    const int status = body(output);
-    for (size_t done = 0; done < output.size();) {
-      const ssize_t n = ::write(to_parent[1], output.data() + done, output.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    ::_exit(status);
-  }
-  ::close(to_parent[1]);
+  int from_child = -1;
+  const pid_t child = in_child_detail::start(body, from_child);
+  if (child < 0) return {};
   if (meanwhile) meanwhile(child);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_seconds);
   int wait_status = 0;
@@ -87,16 +91,13 @@ inline ChildResult run_in_child_for_at_most(double limit_seconds, const std::fun
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &wait_status, 0);
-      ::close(to_parent[0]);
+      ::close(from_child);
       return {};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ChildResult result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(to_parent[0], buffer, sizeof buffer)) > 0;)
-    result.output.append(buffer, static_cast<size_t>(n));
-  ::close(to_parent[0]);
+  result.output = in_child_detail::read_all(from_child);
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   return result;
 }
