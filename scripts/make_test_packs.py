@@ -22,6 +22,7 @@ tool can check (unzip, 7zz, jlha) is checked; any fault exits 1 and says why.
 import hashlib
 import json
 import os
+import random
 import re
 import shutil
 import struct
@@ -409,6 +410,22 @@ class Maker:
         self.write("bad/NOTZIP.ZIP", self.example("NIGHT.ANS"))
         self.index["bad/NOTZIP.ZIP"] = {"copy_of": "examples/NIGHT.ANS"}
 
+    # ------------------------------------------------ bounds by the directory
+
+    def sized_zips(self):
+        """A member's packed size is the central directory's: a large plain
+        member before another is read (as TEST.EXE in PKZIP 1.10's own
+        pack), and a bomb (1,026:1) after a megabyte stored is refused."""
+        noise = random.Random(110).randbytes(2_400_000)
+        members = [Member("TEST.EXE", noise), Member("NIGHT.ANS", self.example("NIGHT.ANS"))]
+        check_with_unzip_test(self.write_zip("LARGE_MEMBER.ZIP", members, unpacked=True))
+        bomb = Member("BOMB.ANS", bytes(5 * MIB))
+        if bomb.size // len(bomb.packed) < 1000:
+            raise PackError(f"BOMB.ANS deflates only {bomb.size // len(bomb.packed)}:1")
+        members = [Member("FILLER.BIN", random.Random(1).randbytes(MIB), STORED), bomb,
+                   Member("SMALL.ASC", self.example("FACE.ASC"))]
+        check_with_unzip_test(self.write_zip("bad/BOMB_AFTER_STORED.ZIP", members, unpacked=True))
+
     def make_all(self, work):
         for_7z, for_lzh = self.art_zip()
         self.art_7z(for_7z, work)
@@ -425,6 +442,7 @@ class Maker:
         self.ratio_zip()
         self.names_zip()
         self.notzip_zip()
+        self.sized_zips()
         with open(os.path.join(self.out, "packs.json"), "w", encoding="utf-8") as f:
             f.write(index_json(self.index))
 

@@ -14,6 +14,8 @@
 
 #include "platform/packs/libarchive_calls.h"
 #include "platform/packs/unzip_member.h"
+#include "platform/packs/zip_directory.h"
+#include "platform/unique_fd.h"
 
 namespace platform::packs {
 namespace {
@@ -96,6 +98,32 @@ bool may_be_an_archive(std::span<const std::uint8_t> head) {
 }
 
 constexpr std::size_t kHeadBytes = 512;
+
+// `bytes` bytes of the file open as `fd` from `offset`, or fewer.
+std::vector<std::uint8_t> bytes_at(int fd, std::uint64_t offset, std::uint64_t bytes) {
+  std::vector<std::uint8_t> read_bytes(bytes);
+  std::size_t got = 0;
+  while (got < read_bytes.size()) {
+    const ssize_t now = ::pread(fd, read_bytes.data() + got, read_bytes.size() - got,
+                                static_cast<off_t>(offset + got));
+    if (now <= 0) break;
+    got += static_cast<std::size_t>(now);
+  }
+  read_bytes.resize(got);
+  return read_bytes;
+}
+
+// The central directory of the ZIP file at `path`: its end, then its entries.
+std::vector<DirectoryEntry> directory_of_file(const std::string& path) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) return {};
+  const auto file_bytes = static_cast<std::uint64_t>(info.st_size);
+  const std::uint64_t tail_bytes = std::min<std::uint64_t>(file_bytes, kMostTailBytes);
+  const auto span = find_directory(bytes_at(fd.get(), file_bytes - tail_bytes, tail_bytes), file_bytes);
+  if (!span) return {};
+  return read_directory(bytes_at(fd.get(), span->offset, span->bytes));
+}
 
 // The file's first bytes, as many as tell a format.
 std::vector<std::uint8_t> head_of(const std::string& path) {
@@ -184,7 +212,7 @@ bool Pack::list(std::string& reason) {
   }
   const Utf8Names names;
   std::uint64_t total = 0;
-  std::int64_t previous_position = -1;
+  std::size_t entries = 0;
   for (int entry = 0;; ++entry) {
     archive_entry* header = nullptr;
     const int got = la().read_next_header(archive_.get(), &header);
@@ -210,15 +238,7 @@ bool Pack::list(std::string& reason) {
     entry_at_ = entry;
     data_taken_ = false;
     is_zip_ = (la().format(archive_.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
-    // The packed size of the member before: up to this header, in a ZIP,
-    // whose members lie one after the other.
-    const std::int64_t position = la().read_header_position(archive_.get());
-    if (is_zip_ && !listing_.members.empty() && previous_position >= 0 && position > previous_position &&
-        listing_.members.back().entry == entry - 1 && listing_.members.back().refused.empty()) {
-      Member& before = listing_.members.back();
-      before.refused = refusal_for(before.size, static_cast<std::uint64_t>(position - previous_position));
-    }
-    previous_position = position;
+    entries = entry + 1;
     if (la().entry_filetype(header) != AE_IFREG) continue;
     Member member;
     const char* name = la().entry_pathname_utf8(header);
@@ -232,18 +252,7 @@ bool Pack::list(std::string& reason) {
     total += member.size;
     listing_.members.push_back(std::move(member));
   }
-  // The last member of a ZIP ends where its central directory starts: the
-  // file's size less that directory is an upper bound, enough for a bomb.
-  if (is_zip_ && !listing_.members.empty() && previous_position >= 0) {
-    Member& last = listing_.members.back();
-    const std::uint64_t pack_bytes =
-        path_.empty() ? bytes_.size() : [this] {
-          struct stat info {};
-          return ::stat(path_.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-        }();
-    if (last.refused.empty() && pack_bytes > static_cast<std::uint64_t>(previous_position))
-      last.refused = refusal_for(last.size, pack_bytes - static_cast<std::uint64_t>(previous_position));
-  }
+  if (is_zip_) take_directory_sizes(entries);
   if (total > kMostPackBytes) listing_.refused = "it unpacks to more than 1 GB";
   // The listing read the archive to its end (or to its damage): the first
   // member read starts it afresh.
@@ -251,6 +260,31 @@ bool Pack::list(std::string& reason) {
   entry_at_ = -1;
   give_addresses(listing_.members);
   return true;
+}
+
+// A ZIP's packed sizes, from its central directory: its entries, in the
+// order of their local headers, are the entries libarchive read. A
+// directory that counts other entries than the headers did (a pack cut
+// short, a directory that lies) gives nothing, and the sizes counted as
+// members are read keep the bounds.
+void Pack::take_directory_sizes(std::size_t entries) {
+  std::vector<DirectoryEntry> directory;
+  if (path_.empty()) {
+    const std::span<const std::uint8_t> whole(bytes_);
+    const auto span = find_directory(whole.last(std::min(whole.size(), kMostTailBytes)), whole.size());
+    if (span) directory = read_directory(whole.subspan(span->offset, span->bytes));
+  } else {
+    directory = directory_of_file(path_);
+  }
+  if (directory.size() != entries) return;
+  std::stable_sort(directory.begin(), directory.end(),
+                   [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.local_offset < b.local_offset; });
+  for (Member& member : listing_.members) {
+    const DirectoryEntry& entry = directory[static_cast<std::size_t>(member.entry)];
+    member.packed = entry.packed;
+    if (member.refused.empty())
+      member.refused = refusal_for(std::max(member.size, entry.size), entry.packed);
+  }
 }
 
 bool Pack::reach(int entry, std::string& problem) {
@@ -305,13 +339,14 @@ bool Pack::read_data(const Member& member, std::vector<std::uint8_t>& bytes, std
     const la_ssize_t got = la().read_data(archive_.get(), block, sizeof block);
     if (got == 0) return true;
     if (got < 0) break;
-    // A header that understates the size does not take the bound with it.
-    if (bytes.size() + static_cast<std::size_t>(got) > kMostMemberBytes) {
+    bytes.insert(bytes.end(), block, block + got);
+    // A header that understates the size does not take the bounds with it:
+    // they hold on the bytes as they come.
+    if (std::string refused = refusal_for(bytes.size(), member.packed); !refused.empty()) {
       bytes.clear();
-      problem = "it unpacks to more than 64 MB";
+      problem = std::move(refused);
       return false;
     }
-    bytes.insert(bytes.end(), block, block + got);
   }
   bytes.clear();
   problem = error_of(archive_.get());

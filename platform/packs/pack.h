@@ -36,6 +36,9 @@ struct Member {
   std::string address;
   std::uint64_t size = 0;  // unpacked, as the pack's header gives it
   bool size_known = false;
+  // Its bytes in the pack, by a ZIP's central directory; 0 when the pack
+  // does not say (another format, a damaged directory).
+  std::uint64_t packed = 0;
   bool encrypted = false;
   // Why the member will not be read (too large, a bomb), or empty.
   std::string refused;
@@ -84,6 +87,7 @@ class Pack {
   Pack() = default;
   bool start(std::string& reason);  // opens the archive at its first entry
   bool list(std::string& reason);
+  void take_directory_sizes(std::size_t entries);
   bool reach(int entry, std::string& problem);
   bool read_data(const Member& member, std::vector<std::uint8_t>& bytes, std::string& problem);
 

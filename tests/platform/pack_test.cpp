@@ -229,6 +229,36 @@ TEST(TestPacks, BadPacksSayWhatIsWrong) {
   EXPECT_EQ(reason, "");
 }
 
+// The ratio is each member's own, from the central directory: libarchive's
+// header positions are one member behind, which refused a large member
+// followed by another and let a bomb after a stored megabyte through.
+TEST(TestPacks, TheRatioIsEachMembersOwn) {
+  struct Case {
+    const char* pack;
+    const char* member;
+    const char* refused;  // "" for a member that reads
+  };
+  const Case cases[] = {
+      {"LARGE_MEMBER.ZIP", "TEST.EXE", ""},
+      {"LARGE_MEMBER.ZIP", "NIGHT.ANS", ""},
+      {"bad/BOMB_AFTER_STORED.ZIP", "FILLER.BIN", ""},
+      {"bad/BOMB_AFTER_STORED.ZIP", "BOMB.ANS", "it unpacks to more than 500 times its size in the pack"},
+      {"bad/BOMB_AFTER_STORED.ZIP", "SMALL.ASC", ""},
+      {"bad/RATIO.ZIP", "BOMB.ANS", "it unpacks to more than 500 times its size in the pack"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.pack) + ":" + test.member);
+    const auto pack = opened(kTestPacks / test.pack);
+    ASSERT_TRUE(pack);
+    const int index = packs::find_member(pack->listing(), test.member);
+    ASSERT_GE(index, 0);
+    const auto at = static_cast<std::size_t>(index);
+    EXPECT_EQ(pack->listing().members[at].refused, test.refused);
+    if (*test.refused != '\0') EXPECT_EQ(read_problem(*pack, at), test.refused);
+    else EXPECT_TRUE(member_text(*pack, at) == file_bytes(kTestPacks / "unpacked" / test.pack / test.member));
+  }
+}
+
 TEST(TestPacks, ShrinkWithoutUnzipSaysWhatIsMissing) {
   const std::string path = std::getenv("PATH");
   ::setenv("PATH", "/nonexistent", 1);
