@@ -426,6 +426,35 @@ class Maker:
                    Member("SMALL.ASC", self.example("FACE.ASC"))]
         check_with_unzip_test(self.write_zip("bad/BOMB_AFTER_STORED.ZIP", members, unpacked=True))
 
+    # ------------------------------------------------ solid 7z
+
+    def solid_7z(self, work):
+        """A solid 7z whose members of exactly 65,536 and 131,072 bytes
+        each come before another member: libarchive 3.6.2 cannot skip them."""
+        members = [Member("A64K.BIN", random.Random(64).randbytes(65536)),
+                   Member("B.ANS", self.example("NIGHT.ANS")),
+                   Member("C128K.BIN", random.Random(128).randbytes(131072)),
+                   Member("D.ASC", self.example("FACE.ASC"))]
+
+        def pack(path, stage, members):
+            self.staged_tree(members, stage)
+            run(["7zz", "a", "-t7z", "-ms=on", "-mmt=1", "-bd", "-bso0", "-bsp0", path, "--"]
+                + [m.shown_name() for m in members], cwd=stage)
+
+        def listing(path):
+            text = run(["7zz", "l", "-slt", "-ba", path]).stdout.decode("utf-8")
+            blocks = [dict(line.split(" = ", 1) for line in block.splitlines() if " = " in line)
+                      for block in text.split("\n\n")]
+            found = [(b["Path"], b.get("Method") or "folder") for b in blocks if "Path" in b]
+            if [name for name, _ in found] != [m.shown_name() for m in members]:
+                raise PackError(f"SOLID.7Z holds {found!r}, not in the order packed")
+            if b"\nSolid = +\n" not in run(["7zz", "l", "-slt", path]).stdout:
+                raise PackError("SOLID.7Z is not solid")
+            return found
+
+        path = self.tool_pack("SOLID.7Z", members, pack, listing, work)
+        run(["7zz", "t", "-bd", path])
+
     def make_all(self, work):
         for_7z, for_lzh = self.art_zip()
         self.art_7z(for_7z, work)
@@ -443,6 +472,7 @@ class Maker:
         self.names_zip()
         self.notzip_zip()
         self.sized_zips()
+        self.solid_7z(work)
         with open(os.path.join(self.out, "packs.json"), "w", encoding="utf-8") as f:
             f.write(index_json(self.index))
 

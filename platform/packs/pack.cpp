@@ -238,6 +238,7 @@ bool Pack::list(std::string& reason) {
     entry_at_ = entry;
     data_taken_ = false;
     is_zip_ = (la().format(archive_.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+    is_7z_ = (la().format(archive_.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_7ZIP;
     entries = entry + 1;
     if (la().entry_filetype(header) != AE_IFREG) continue;
     Member member;
@@ -293,6 +294,11 @@ bool Pack::reach(int entry, std::string& problem) {
   }
   const Utf8Names names;
   while (entry_at_ < entry) {
+    // libarchive 3.6.2's skip over a solid 7z member of a multiple of
+    // 65,536 bytes leaves the stream short ("Truncated 7-Zip file body"):
+    // the members passed on the way are read instead, which costs the
+    // same, since a solid stream must be unpacked to be passed at all.
+    if (is_7z_ && entry_at_ >= 0 && !data_taken_ && !drain(problem)) return false;
     archive_entry* header = nullptr;
     const int got = la().read_next_header(archive_.get(), &header);
     if (got < ARCHIVE_WARN || got == ARCHIVE_EOF) {
@@ -304,6 +310,18 @@ bool Pack::reach(int entry, std::string& problem) {
     data_taken_ = false;
   }
   return true;
+}
+
+bool Pack::drain(std::string& problem) {
+  std::uint8_t block[kReadBlockBytes];
+  la_ssize_t got = 0;
+  while ((got = la().read_data(archive_.get(), block, sizeof block)) > 0) {
+  }
+  data_taken_ = true;
+  if (got == 0) return true;
+  problem = error_of(archive_.get());
+  archive_.reset();
+  return false;
 }
 
 bool Pack::read(std::size_t index, std::vector<std::uint8_t>& bytes, std::string& problem) {

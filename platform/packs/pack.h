@@ -89,6 +89,7 @@ class Pack {
   bool list(std::string& reason);
   void take_directory_sizes(std::size_t entries);
   bool reach(int entry, std::string& problem);
+  bool drain(std::string& problem);  // reads the entry's data to its end
   bool read_data(const Member& member, std::vector<std::uint8_t>& bytes, std::string& problem);
 
   struct ArchiveCloser {
@@ -101,6 +102,7 @@ class Pack {
   int entry_at_ = -1;        // the entry whose header was read last
   bool data_taken_ = false;  // and whether its data has been read since
   bool is_zip_ = false;
+  bool is_7z_ = false;
 };
 
 // Whether `bytes` (a member's) are a pack that open_bytes would list.

@@ -259,6 +259,23 @@ TEST(TestPacks, TheRatioIsEachMembersOwn) {
   }
 }
 
+// In a solid 7z the members before the one wanted are read, not skipped:
+// libarchive cannot skip one of a multiple of 65,536 bytes. Each member is
+// read in the order given, each order passing members of both sizes.
+TEST(TestPacks, EveryMemberOfASolid7zOpensAfterAnySize) {
+  const std::vector<std::vector<std::size_t>> orders = {{1}, {3}, {0, 1, 2, 3}, {3, 1}, {2, 0, 3}};
+  for (const std::vector<std::size_t>& order : orders) {
+    const auto pack = opened(kTestPacks / "SOLID.7Z");
+    ASSERT_TRUE(pack);
+    ASSERT_EQ(pack->listing().members.size(), 4u);
+    for (const std::size_t index : order) {
+      const std::string& name = pack->listing().members[index].name;
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(member_text(*pack, index) == file_bytes(kTestPacks / "unpacked/SOLID.7Z" / name));
+    }
+  }
+}
+
 TEST(TestPacks, ShrinkWithoutUnzipSaysWhatIsMissing) {
   const std::string path = std::getenv("PATH");
   ::setenv("PATH", "/nonexistent", 1);
