@@ -455,6 +455,18 @@ class Maker:
         path = self.tool_pack("SOLID.7Z", members, pack, listing, work)
         run(["7zz", "t", "-bd", path])
 
+    # ------------------------------------------------ Shrink by name
+
+    def shrunk_names_zip(self):
+        """Shrink members whose names unzip would take for patterns, or match
+        after its own translation of DOS's characters, or share."""
+        names = [b"CAF\x90.ANS", "ünïcode.ans", b"back\\slash.ans", b"[1].ans", b"*.ans", b"what?.ans",
+                 b"-d", b"dup.ans", b"dup.ans", b"CAF\x82.ANS"]
+        members = [Member(name, small_art(1 + i % 7, f"SHRUNK_NAMES.ZIP member {i + 1}"), SHRUNK)
+                   for i, name in enumerate(names)]
+        path = self.write_zip("SHRUNK_NAMES.ZIP", members)
+        check_with_unzip_test(path)
+
     def make_all(self, work):
         for_7z, for_lzh = self.art_zip()
         self.art_7z(for_7z, work)
@@ -473,6 +485,7 @@ class Maker:
         self.notzip_zip()
         self.sized_zips()
         self.solid_7z(work)
+        self.shrunk_names_zip()
         with open(os.path.join(self.out, "packs.json"), "w", encoding="utf-8") as f:
             f.write(index_json(self.index))
 

@@ -282,6 +282,7 @@ void Pack::take_directory_sizes(std::size_t entries) {
                    [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.local_offset < b.local_offset; });
   for (Member& member : listing_.members) {
     const DirectoryEntry& entry = directory[static_cast<std::size_t>(member.entry)];
+    zip_entries_.push_back(entry);
     member.packed = entry.packed;
     if (member.refused.empty())
       member.refused = refusal_for(std::max(member.size, entry.size), entry.packed);
@@ -344,8 +345,69 @@ bool Pack::read(std::size_t index, std::vector<std::uint8_t>& bytes, std::string
     problem = "it is encrypted";
     return false;
   }
+  if (!zip_entries_.empty()) {
+    const std::uint16_t method = zip_entries_[index].method;
+    if (is_reduced(method)) {
+      problem = "it is stored by PKZIP 1's Reduce, which nothing here unpacks";
+      return false;
+    }
+    if (method == kShrunk || method == kImploded) return read_unzipped(index, bytes, problem);
+  }
   if (!reach(member.entry, problem)) return false;
   return read_data(member, bytes, problem);
+}
+
+std::vector<std::uint8_t> Pack::pack_bytes(std::uint64_t offset, std::uint64_t bytes) const {
+  if (path_.empty()) {
+    if (offset >= bytes_.size()) return {};
+    const auto from = bytes_.begin() + static_cast<std::ptrdiff_t>(offset);
+    return {from, from + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(bytes, bytes_.size() - offset))};
+  }
+  const UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  return fd.get() < 0 ? std::vector<std::uint8_t>{} : bytes_at(fd.get(), offset, bytes);
+}
+
+// PKZIP 1's Shrink and Implode, which libarchive does not unpack, through
+// unzip: the member wanted and those of these methods after it, as many as
+// kMostMemberBytes hold, in one run, since the catalogue and SB's list read
+// a pack's members in their order, and one run each would start thousands.
+bool Pack::read_unzipped(std::size_t index, std::vector<std::uint8_t>& bytes, std::string& problem) {
+  if (const auto kept = unzipped_.find(index); kept != unzipped_.end()) {
+    bytes = kept->second;
+    return true;
+  }
+  unzipped_.clear();
+  std::vector<std::size_t> places;
+  std::vector<DirectoryEntry> batch;
+  std::uint64_t batch_bytes = 0;
+  for (std::size_t i = index; i < listing_.members.size() && batch.size() < 0xFFFF; ++i) {
+    const Member& member = listing_.members[i];
+    const DirectoryEntry& entry = zip_entries_[i];
+    if ((entry.method != kShrunk && entry.method != kImploded) || member.encrypted || !member.refused.empty()) continue;
+    if (!batch.empty() && batch_bytes + entry.size > kMostMemberBytes) break;
+    batch_bytes += entry.size;
+    places.push_back(i);
+    batch.push_back(entry);
+  }
+  const ReadPack read_pack = [this](std::uint64_t offset, std::uint64_t count) { return pack_bytes(offset, count); };
+  const auto take = [&](std::size_t place, std::vector<std::uint8_t> unpacked) {
+    unzipped_[places[place]] = std::move(unpacked);
+  };
+  std::string unzip_problem;
+  if (!unzip_members(batch, read_pack, take, {}, unzip_problem) && !unzipped_.contains(index) && batch.size() > 1) {
+    // One member the others' run could not unpack says what is wrong with
+    // it alone.
+    unzipped_.clear();
+    places.resize(1);
+    unzip_problem.clear();
+    unzip_members(std::span(batch).first(1), read_pack, take, {}, unzip_problem);
+  }
+  if (const auto kept = unzipped_.find(index); kept != unzipped_.end()) {
+    bytes = kept->second;
+    return true;
+  }
+  problem = unzip_problem.empty() ? "unzip could not unpack it" : unzip_problem;
+  return false;
 }
 
 bool Pack::read_data(const Member& member, std::vector<std::uint8_t>& bytes, std::string& problem) {
@@ -370,24 +432,12 @@ bool Pack::read_data(const Member& member, std::vector<std::uint8_t>& bytes, std
   problem = error_of(archive_.get());
   // The next read starts from a fresh archive: this one may be stuck.
   archive_.reset();
-  // PKZIP 1's Shrink and Implode, which libarchive does not unpack, and
-  // Info-ZIP's unzip does (for a pack on the disk, which it reads itself).
+  // PKZIP 1's methods in a ZIP whose central directory does not agree with
+  // its local headers: unzip is handed members by the directory alone.
   if (is_zip_ && problem.find("Unsupported ZIP compression method") != std::string::npos) {
-    // Reduce, the other method of PKZIP 1, Debian's unzip leaves out too.
-    if (problem.find("reduce") != std::string::npos) {
-      problem = "it is stored by PKZIP 1's Reduce, which nothing here unpacks";
-      return false;
-    }
-    if (path_.empty()) {
-      problem = "it is stored by a method of PKZIP 1 that only unzip reads, and this pack is inside another";
-      return false;
-    }
-    std::string unzip_problem;
-    if (unzip_member(path_, member.name, member.size, bytes, unzip_problem)) {
-      problem.clear();
-      return true;
-    }
-    problem = unzip_problem;
+    problem = problem.find("reduce") != std::string::npos
+                  ? "it is stored by PKZIP 1's Reduce, which nothing here unpacks"
+                  : "it is stored by a method of PKZIP 1, and the pack's central directory cannot be read";
   }
   return false;
 }

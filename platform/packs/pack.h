@@ -10,7 +10,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/packs/zip_directory.h"
 
 struct archive;
 
@@ -90,6 +93,8 @@ class Pack {
   void take_directory_sizes(std::size_t entries);
   bool reach(int entry, std::string& problem);
   bool drain(std::string& problem);  // reads the entry's data to its end
+  bool read_unzipped(std::size_t index, std::vector<std::uint8_t>& bytes, std::string& problem);
+  std::vector<std::uint8_t> pack_bytes(std::uint64_t offset, std::uint64_t bytes) const;
   bool read_data(const Member& member, std::vector<std::uint8_t>& bytes, std::string& problem);
 
   struct ArchiveCloser {
@@ -103,6 +108,12 @@ class Pack {
   bool data_taken_ = false;  // and whether its data has been read since
   bool is_zip_ = false;
   bool is_7z_ = false;
+  // Each member's entry in a ZIP's central directory, in the listing's
+  // order; empty for another format or a directory that does not agree.
+  std::vector<DirectoryEntry> zip_entries_;
+  // Members of PKZIP 1's methods that one run of unzip unpacked, by their
+  // place in the listing, at most kMostMemberBytes of them at once.
+  std::unordered_map<std::size_t, std::vector<std::uint8_t>> unzipped_;
 };
 
 // Whether `bytes` (a member's) are a pack that open_bytes would list.

@@ -8,6 +8,8 @@ constexpr std::uint32_t kEntrySignature = 0x02014B50;
 constexpr std::size_t kEndBytes = 22;
 constexpr std::size_t kEntryBytes = 46;
 
+}  // namespace
+
 std::uint32_t le16(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8);
 }
@@ -15,8 +17,6 @@ std::uint32_t le16(std::span<const std::uint8_t> bytes, std::size_t at) {
 std::uint32_t le32(std::span<const std::uint8_t> bytes, std::size_t at) {
   return le16(bytes, at) | le16(bytes, at + 2) << 16;
 }
-
-}  // namespace
 
 std::optional<DirectorySpan> find_directory(std::span<const std::uint8_t> tail, std::uint64_t file_bytes) {
   if (tail.size() < kEndBytes || tail.size() > file_bytes) return std::nullopt;
@@ -42,8 +42,10 @@ std::vector<DirectoryEntry> read_directory(std::span<const std::uint8_t> bytes) 
     const std::size_t rest = name_bytes + le16(bytes, at + 30) + le16(bytes, at + 32);
     if (bytes.size() - at - kEntryBytes < rest) break;
     DirectoryEntry entry;
+    entry.version_needed = static_cast<std::uint16_t>(le16(bytes, at + 6));
     entry.flags = static_cast<std::uint16_t>(le16(bytes, at + 8));
     entry.method = static_cast<std::uint16_t>(le16(bytes, at + 10));
+    entry.crc = le32(bytes, at + 16);
     entry.packed = le32(bytes, at + 20);
     entry.size = le32(bytes, at + 24);
     entry.local_offset = le32(bytes, at + 42);

@@ -15,8 +15,10 @@ namespace platform::packs {
 
 struct DirectoryEntry {
   std::string raw_name;  // the name's bytes as stored, in no character set
-  std::uint16_t method = 0;
+  std::uint16_t version_needed = 0;
   std::uint16_t flags = 0;
+  std::uint16_t method = 0;
+  std::uint32_t crc = 0;
   std::uint64_t packed = 0;  // the member's bytes in the pack
   std::uint64_t size = 0;    // unpacked
   std::uint64_t local_offset = 0;  // where its local header starts
@@ -40,5 +42,16 @@ std::optional<DirectorySpan> find_directory(std::span<const std::uint8_t> tail, 
 std::vector<DirectoryEntry> read_directory(std::span<const std::uint8_t> bytes);
 
 inline constexpr std::size_t kMostTailBytes = 22 + 65535;
+
+// The methods of PKZIP 1 that libarchive does not unpack and unzip does.
+inline constexpr std::uint16_t kShrunk = 1;
+inline constexpr std::uint16_t kImploded = 6;
+// Reduce's four factors, which Debian's unzip leaves out too.
+inline bool is_reduced(std::uint16_t method) { return method >= 2 && method <= 5; }
+
+// Where a member's local header starts and what it holds before the data.
+inline constexpr std::size_t kLocalHeaderBytes = 30;
+std::uint32_t le16(std::span<const std::uint8_t> bytes, std::size_t at);
+std::uint32_t le32(std::span<const std::uint8_t> bytes, std::size_t at);
 
 }  // namespace platform::packs

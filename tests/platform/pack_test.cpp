@@ -146,20 +146,21 @@ TEST(Pack, ATruncatedPackListsWhatCanBeReadAndSaysWhatIsDamaged) {
   EXPECT_EQ(member_text(*pack, 0), entries[0].bytes);
 }
 
-TEST(Pack, UnzipIsGivenPatternsThatMatchTheNameAlone) {
-  const struct {
-    std::string name, pattern;
-  } cases[] = {
-      {"ART.ANS", "ART.ANS"},
-      {"real/ONE.ANS", "real/ONE.ANS"},
-      {"*.ANS", "[*].ANS"},
-      {"what?[1].ans", "what[?][[]1].ans"},
-      {"-d", "[-]d"},
-      {"x-d", "x-d"},
-      {"CAF\xc3\x89.ANS", "CAF*.ANS"},           // É: unzip matches its own spelling of it
-      {"\xc3\xbcn\xc3\xafx.ans", "*n*x.ans"},   // ü and ï
-  };
-  for (const auto& c : cases) EXPECT_EQ(packs::unzip_pattern(c.name), c.pattern) << c.name;
+// unzip takes a name for a pattern and matches it after its own
+// translation of DOS's characters: Shrink members are handed to it by
+// their place, so names of any bytes, and two members of one name, each
+// read their own bytes.
+TEST(TestPacks, ShrinkMembersOfAnyNameReadTheirOwnBytes) {
+  const auto pack = opened(kTestPacks / "SHRUNK_NAMES.ZIP");
+  ASSERT_TRUE(pack);
+  const auto& members = pack->listing().members;
+  ASSERT_EQ(members.size(), 10u);
+  // Out of their order as well, so that a member is not only ever the next.
+  for (const std::size_t index : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 1, 9}) {
+    SCOPED_TRACE(members[index].name);
+    const std::string label = "SHRUNK_NAMES.ZIP member " + std::to_string(index + 1) + "\x1b";
+    EXPECT_NE(member_text(*pack, index).find(label), std::string::npos);
+  }
 }
 
 // ---- The packs that other tools made --------------------------------------
