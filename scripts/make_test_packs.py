@@ -467,6 +467,22 @@ class Maker:
         path = self.write_zip("SHRUNK_NAMES.ZIP", members)
         check_with_unzip_test(path)
 
+    # ------------------------------------------------ BIN art, no pack
+
+    def bin_files(self):
+        """BIN art whose first bytes libarchive bids on: 512 zero bytes (256
+        black cells, an empty tar to it) and a first cell of 0xC7 0x71 (╟
+        in white on blue, binary cpio's magic); alone and in a pack."""
+        cells = b"".join(bytes([0x41 + i % 26, 0x1F + i % 7]) for i in range(80 * 25))
+        zero_head = bytes(512) + cells[512:]
+        cpio_head = b"\xc7\x71" + cells[2:]
+        self.write("bin/ZEROHEAD.BIN", zero_head)
+        self.write("bin/CPIOHEAD.BIN", cpio_head)
+        self.index["bin/ZEROHEAD.BIN"] = {"bytes": len(zero_head)}
+        self.index["bin/CPIOHEAD.BIN"] = {"bytes": len(cpio_head)}
+        members = [Member("ZEROHEAD.BIN", zero_head), Member("CPIOHEAD.BIN", cpio_head)]
+        check_with_unzip_test(self.write_zip("BINS.ZIP", members, unpacked=True))
+
     def make_all(self, work):
         for_7z, for_lzh = self.art_zip()
         self.art_7z(for_7z, work)
@@ -486,6 +502,7 @@ class Maker:
         self.sized_zips()
         self.solid_7z(work)
         self.shrunk_names_zip()
+        self.bin_files()
         with open(os.path.join(self.out, "packs.json"), "w", encoding="utf-8") as f:
             f.write(index_json(self.index))
 

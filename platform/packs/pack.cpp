@@ -79,22 +79,48 @@ bool is_pack_opened(archive* handle) {
 
 namespace {
 
-// Whether `head`, a file's first bytes, may start an archive, so that
-// libarchive is worth loading to ask: every format it reads starts with
-// bytes that text never holds (NULs, most controls below 32), but for the
-// few whose headers are text: cpio's ASCII forms, ar, and LHA's "-lh5-"
-// after two header bytes. Text art, the commonest file of all, then never
-// loads it; a uuencoded archive is taken for the text it is.
-bool may_be_an_archive(std::span<const std::uint8_t> head) {
+// Whether `head`, a file's first bytes, starts with the signature of an
+// archive libarchive reads (or of a compression it undoes around one). A
+// file is a pack by its own signature at its start alone: libarchive also
+// bids on weaker signs, and a BIN's cells meet them (512 zero bytes, black
+// cells, are an empty tar to it; a first cell 0xC7 0x71 is binary cpio's
+// magic), as does text (an mtree listing). So the old tar without "ustar",
+// binary cpio and a self-extracting EXE are not taken for packs; art packs
+// are none of them. Text art, the commonest file of all, then never loads
+// libarchive either.
+bool starts_with(std::span<const std::uint8_t> head, std::string_view magic, std::size_t at = 0) {
+  return head.size() >= at + magic.size() &&
+         std::equal(magic.begin(), magic.end(), head.begin() + static_cast<std::ptrdiff_t>(at),
+                    [](char wanted, std::uint8_t byte) { return static_cast<std::uint8_t>(wanted) == byte; });
+}
+
+bool has_archive_signature(std::span<const std::uint8_t> head) {
   const auto starts_with = [&](std::string_view magic, std::size_t at = 0) {
-    return head.size() >= at + magic.size() &&
-           std::equal(magic.begin(), magic.end(), head.begin() + static_cast<std::ptrdiff_t>(at));
+    return packs::starts_with(head, magic, at);
   };
-  if (starts_with("0707") || starts_with("!<arch>") || (starts_with("-l", 2) && starts_with("-", 6))) return true;
-  constexpr std::uint32_t kTextControls = 1u << '\a' | 1u << '\b' | 1u << '\t' | 1u << '\n' | 1u << '\f' |
-                                          1u << '\r' | 1u << 26 | 1u << 27;
-  return std::any_of(head.begin(), head.end(),
-                     [&](std::uint8_t byte) { return byte < 32 && (kTextControls & (1u << byte)) == 0; });
+  using namespace std::string_view_literals;
+  static constexpr std::string_view kSignatures[] = {
+      "PK\x03\x04"sv, "PK\x05\x06"sv, "PK\x07\x08PK"sv,  // ZIP: a member, an empty pack, a spanned one
+      "7z\xBC\xAF\x27\x1C"sv,                              // 7-Zip
+      "Rar!\x1A\x07"sv,                                     // RAR 4 and 5
+      "MSCF\0\0\0\0"sv,                                     // CAB
+      "070701"sv, "070702"sv, "070707"sv,                  // cpio's ASCII forms
+      "!<arch>\n"sv,                                        // ar
+      "xar!"sv,                                             // xar
+      "\x1F\x8B"sv, "\x1F\x9D"sv, "BZh"sv, "\xFD" "7zXZ\0"sv,  // gzip, compress, bzip2, xz
+      "LZIP"sv, "\x28\xB5\x2F\xFD"sv, "\x04\x22\x4D\x18"sv,  // lzip, zstd, lz4
+  };
+  for (const std::string_view signature : kSignatures)
+    if (starts_with(signature)) return true;
+  // LHA: a header's size and checksum, then "-lh5-" and its kin.
+  if ((starts_with("-lh", 2) || starts_with("-lz", 2)) && starts_with("-", 6)) return true;
+  return starts_with("ustar", 257);  // tar, POSIX's and GNU's
+}
+
+// A ZIP's signature of an empty pack: a pack that holds nothing by its own
+// word, where any other archive listing no member is no pack.
+bool says_it_is_empty(std::span<const std::uint8_t> head) {
+  return starts_with(head, "PK\x05\x06");
 }
 
 constexpr std::size_t kHeadBytes = 512;
@@ -152,22 +178,31 @@ std::unique_ptr<Pack> Pack::open_file(const std::string& path, std::string& reas
     reason = "not a plain file";
     return nullptr;
   }
-  if (!may_be_an_archive(head_of(path))) return nullptr;  // text, an ordinary file
+  const std::vector<std::uint8_t> head = head_of(path);
+  if (!has_archive_signature(head)) return nullptr;  // an ordinary file
   if (libarchive(reason) == nullptr) return nullptr;
   std::unique_ptr<Pack> pack(new Pack);
   pack->path_ = path;
-  if (!pack->list(reason)) return nullptr;
+  if (!pack->list(reason) || !pack->holds_something(head)) return nullptr;
   return pack;
 }
 
 std::unique_ptr<Pack> Pack::open_bytes(std::vector<std::uint8_t> bytes, std::string& reason) {
   reason.clear();
-  if (!may_be_an_archive(std::span(bytes).first(std::min(bytes.size(), kHeadBytes)))) return nullptr;
+  const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kHeadBytes)));
+  if (!has_archive_signature(head)) return nullptr;
   if (libarchive(reason) == nullptr) return nullptr;
   std::unique_ptr<Pack> pack(new Pack);
   pack->bytes_ = std::move(bytes);
-  if (!pack->list(reason)) return nullptr;
+  if (!pack->list(reason) || !pack->holds_something(head)) return nullptr;
   return pack;
+}
+
+// A pack lists a member, or says it is damaged, or is a ZIP that says it
+// is empty: an archive's signature followed by nothing libarchive can list
+// is a file like any other.
+bool Pack::holds_something(std::span<const std::uint8_t> head) const {
+  return !listing_.members.empty() || !listing_.damage.empty() || says_it_is_empty(head);
 }
 
 // libarchive turns each ZIP member's DOS time into the local time, and the

@@ -90,6 +90,7 @@ class Pack {
   Pack() = default;
   bool start(std::string& reason);  // opens the archive at its first entry
   bool list(std::string& reason);
+  bool holds_something(std::span<const std::uint8_t> head) const;
   void take_directory_sizes(std::size_t entries);
   bool reach(int entry, std::string& problem);
   bool drain(std::string& problem);  // reads the entry's data to its end

@@ -277,6 +277,29 @@ TEST(TestPacks, EveryMemberOfASolid7zOpensAfterAnySize) {
   }
 }
 
+// A file is a pack by its archive's own signature at its start and a
+// member listed: BIN art starting with black cells (an empty tar to
+// libarchive) or with cpio's two bytes of magic is art, alone or in a pack.
+TEST(TestPacks, BinArtThatLibarchiveBidsOnIsNoPack) {
+  for (const char* name : {"bin/ZEROHEAD.BIN", "bin/CPIOHEAD.BIN"}) {
+    SCOPED_TRACE(name);
+    std::string reason = "unchanged";
+    EXPECT_FALSE(packs::Pack::open_file(kTestPacks / name, reason));
+    EXPECT_EQ(reason, "");
+    const std::string bytes = file_bytes(kTestPacks / name);
+    EXPECT_FALSE(packs::is_pack(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+  }
+  const auto pack = opened(kTestPacks / "BINS.ZIP");
+  ASSERT_TRUE(pack);
+  for (std::size_t i = 0; i < pack->listing().members.size(); ++i) {
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    ASSERT_TRUE(pack->read(i, bytes, problem)) << problem;
+    EXPECT_FALSE(packs::is_pack(bytes)) << pack->listing().members[i].name;
+  }
+  EXPECT_EQ(pack->listing().members.size(), 2u);
+}
+
 TEST(TestPacks, ShrinkWithoutUnzipSaysWhatIsMissing) {
   const std::string path = std::getenv("PATH");
   ::setenv("PATH", "/nonexistent", 1);
