@@ -22,6 +22,7 @@ tool can check (unzip, 7zz, jlha) is checked; any fault exits 1 and says why.
 import hashlib
 import json
 import os
+import random
 import re
 import shutil
 import struct
@@ -409,6 +410,79 @@ class Maker:
         self.write("bad/NOTZIP.ZIP", self.example("NIGHT.ANS"))
         self.index["bad/NOTZIP.ZIP"] = {"copy_of": "examples/NIGHT.ANS"}
 
+    # ------------------------------------------------ bounds by the directory
+
+    def sized_zips(self):
+        """A member's packed size is the central directory's: a large plain
+        member before another is read (as TEST.EXE in PKZIP 1.10's own
+        pack), and a bomb (1,026:1) after a megabyte stored is refused."""
+        noise = random.Random(110).randbytes(2_400_000)
+        members = [Member("TEST.EXE", noise), Member("NIGHT.ANS", self.example("NIGHT.ANS"))]
+        check_with_unzip_test(self.write_zip("LARGE_MEMBER.ZIP", members, unpacked=True))
+        bomb = Member("BOMB.ANS", bytes(5 * MIB))
+        if bomb.size // len(bomb.packed) < 1000:
+            raise PackError(f"BOMB.ANS deflates only {bomb.size // len(bomb.packed)}:1")
+        members = [Member("FILLER.BIN", random.Random(1).randbytes(MIB), STORED), bomb,
+                   Member("SMALL.ASC", self.example("FACE.ASC"))]
+        check_with_unzip_test(self.write_zip("bad/BOMB_AFTER_STORED.ZIP", members, unpacked=True))
+
+    # ------------------------------------------------ solid 7z
+
+    def solid_7z(self, work):
+        """A solid 7z whose members of exactly 65,536 and 131,072 bytes
+        each come before another member: libarchive 3.6.2 cannot skip them."""
+        members = [Member("A64K.BIN", random.Random(64).randbytes(65536)),
+                   Member("B.ANS", self.example("NIGHT.ANS")),
+                   Member("C128K.BIN", random.Random(128).randbytes(131072)),
+                   Member("D.ASC", self.example("FACE.ASC"))]
+
+        def pack(path, stage, members):
+            self.staged_tree(members, stage)
+            run(["7zz", "a", "-t7z", "-ms=on", "-mmt=1", "-bd", "-bso0", "-bsp0", path, "--"]
+                + [m.shown_name() for m in members], cwd=stage)
+
+        def listing(path):
+            text = run(["7zz", "l", "-slt", "-ba", path]).stdout.decode("utf-8")
+            blocks = [dict(line.split(" = ", 1) for line in block.splitlines() if " = " in line)
+                      for block in text.split("\n\n")]
+            found = [(b["Path"], b.get("Method") or "folder") for b in blocks if "Path" in b]
+            if [name for name, _ in found] != [m.shown_name() for m in members]:
+                raise PackError(f"SOLID.7Z holds {found!r}, not in the order packed")
+            if b"\nSolid = +\n" not in run(["7zz", "l", "-slt", path]).stdout:
+                raise PackError("SOLID.7Z is not solid")
+            return found
+
+        path = self.tool_pack("SOLID.7Z", members, pack, listing, work)
+        run(["7zz", "t", "-bd", path])
+
+    # ------------------------------------------------ Shrink by name
+
+    def shrunk_names_zip(self):
+        """Shrink members whose names unzip would take for patterns, or match
+        after its own translation of DOS's characters, or share."""
+        names = [b"CAF\x90.ANS", "ünïcode.ans", b"back\\slash.ans", b"[1].ans", b"*.ans", b"what?.ans",
+                 b"-d", b"dup.ans", b"dup.ans", b"CAF\x82.ANS"]
+        members = [Member(name, small_art(1 + i % 7, f"SHRUNK_NAMES.ZIP member {i + 1}"), SHRUNK)
+                   for i, name in enumerate(names)]
+        path = self.write_zip("SHRUNK_NAMES.ZIP", members)
+        check_with_unzip_test(path)
+
+    # ------------------------------------------------ BIN art, no pack
+
+    def bin_files(self):
+        """BIN art whose first bytes libarchive bids on: 512 zero bytes (256
+        black cells, an empty tar to it) and a first cell of 0xC7 0x71 (╟
+        in white on blue, binary cpio's magic); alone and in a pack."""
+        cells = b"".join(bytes([0x41 + i % 26, 0x1F + i % 7]) for i in range(80 * 25))
+        zero_head = bytes(512) + cells[512:]
+        cpio_head = b"\xc7\x71" + cells[2:]
+        self.write("bin/ZEROHEAD.BIN", zero_head)
+        self.write("bin/CPIOHEAD.BIN", cpio_head)
+        self.index["bin/ZEROHEAD.BIN"] = {"bytes": len(zero_head)}
+        self.index["bin/CPIOHEAD.BIN"] = {"bytes": len(cpio_head)}
+        members = [Member("ZEROHEAD.BIN", zero_head), Member("CPIOHEAD.BIN", cpio_head)]
+        check_with_unzip_test(self.write_zip("BINS.ZIP", members, unpacked=True))
+
     def make_all(self, work):
         for_7z, for_lzh = self.art_zip()
         self.art_7z(for_7z, work)
@@ -425,6 +499,10 @@ class Maker:
         self.ratio_zip()
         self.names_zip()
         self.notzip_zip()
+        self.sized_zips()
+        self.solid_7z(work)
+        self.shrunk_names_zip()
+        self.bin_files()
         with open(os.path.join(self.out, "packs.json"), "w", encoding="utf-8") as f:
             f.write(index_json(self.index))
 

@@ -22,11 +22,16 @@ bool is_text(std::span<const uint8_t> art) {
 
 }  // namespace
 
-bool is_art(std::span<const uint8_t> file, const sauce::Record& record, std::string_view name) {
-  if (file.empty() || platform::packs::is_pack(file)) return false;
+std::string why_not_art(std::span<const uint8_t> file, const sauce::Record& record, std::string_view name) {
+  if (file.empty()) return "it is empty";
+  if (platform::packs::is_pack(file)) return "it is a pack";
   if (formats::format_told_by_head(file.first(std::min(file.size(), formats::kFormatHeadBytes)), record, name))
-    return true;
-  return is_text(formats::art_data(file, record));
+    return {};
+  return is_text(formats::art_data(file, record)) ? "" : "it is neither art nor text";
+}
+
+bool is_art(std::span<const uint8_t> file, const sauce::Record& record, std::string_view name) {
+  return why_not_art(file, record, name).empty();
 }
 
 }  // namespace shot

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "formats/sauce.h"
@@ -26,5 +27,9 @@ namespace shot {
 // `file` is the file's bytes, record included (as sb::read_art_file reads
 // them), `name` its name or path in the pack.
 bool is_art(std::span<const uint8_t> file, const sauce::Record& record, std::string_view name);
+
+// Why a file is not art, in a few words ("it is a pack"), or "" for art:
+// what the gallery says of each file it leaves out.
+std::string why_not_art(std::span<const uint8_t> file, const sauce::Record& record, std::string_view name);
 
 }  // namespace shot

@@ -169,7 +169,8 @@ struct ArtFile {
 };
 
 // The art among `sources`, read one after the other (a pack's members in
-// its order, one pass through it). A file that cannot be read is said.
+// its order, one pass through it). A file that cannot be read, or that is
+// not art, is said.
 std::vector<ArtFile> art_of(const std::vector<Source>& sources, bool& failed) {
   std::vector<ArtFile> art;
   for (const Source& source : sources) {
@@ -179,7 +180,12 @@ std::vector<ArtFile> art_of(const std::vector<Source>& sources, bool& failed) {
       failed = true;
       continue;
     }
-    if (is_art(file.bytes, file.record, source.shown)) art.push_back({source, file.record});
+    // Each file left out is said, so that none goes missing from the page
+    // unseen; leaving one out is no failure.
+    if (const std::string why = why_not_art(file.bytes, file.record, source.shown); !why.empty())
+      say(source.opened, "left out: " + why);
+    else
+      art.push_back({source, file.record});
   }
   return art;
 }

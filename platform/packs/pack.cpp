@@ -14,6 +14,8 @@
 
 #include "platform/packs/libarchive_calls.h"
 #include "platform/packs/unzip_member.h"
+#include "platform/packs/zip_directory.h"
+#include "platform/unique_fd.h"
 
 namespace platform::packs {
 namespace {
@@ -77,25 +79,77 @@ bool is_pack_opened(archive* handle) {
 
 namespace {
 
-// Whether `head`, a file's first bytes, may start an archive, so that
-// libarchive is worth loading to ask: every format it reads starts with
-// bytes that text never holds (NULs, most controls below 32), but for the
-// few whose headers are text: cpio's ASCII forms, ar, and LHA's "-lh5-"
-// after two header bytes. Text art, the commonest file of all, then never
-// loads it; a uuencoded archive is taken for the text it is.
-bool may_be_an_archive(std::span<const std::uint8_t> head) {
+// Whether `head`, a file's first bytes, starts with the signature of an
+// archive libarchive reads (or of a compression it undoes around one). A
+// file is a pack by its own signature at its start alone: libarchive also
+// bids on weaker signs, and a BIN's cells meet them (512 zero bytes, black
+// cells, are an empty tar to it; a first cell 0xC7 0x71 is binary cpio's
+// magic), as does text (an mtree listing). So the old tar without "ustar",
+// binary cpio and a self-extracting EXE are not taken for packs; art packs
+// are none of them. Text art, the commonest file of all, then never loads
+// libarchive either.
+bool starts_with(std::span<const std::uint8_t> head, std::string_view magic, std::size_t at = 0) {
+  return head.size() >= at + magic.size() &&
+         std::equal(magic.begin(), magic.end(), head.begin() + static_cast<std::ptrdiff_t>(at),
+                    [](char wanted, std::uint8_t byte) { return static_cast<std::uint8_t>(wanted) == byte; });
+}
+
+bool has_archive_signature(std::span<const std::uint8_t> head) {
   const auto starts_with = [&](std::string_view magic, std::size_t at = 0) {
-    return head.size() >= at + magic.size() &&
-           std::equal(magic.begin(), magic.end(), head.begin() + static_cast<std::ptrdiff_t>(at));
+    return packs::starts_with(head, magic, at);
   };
-  if (starts_with("0707") || starts_with("!<arch>") || (starts_with("-l", 2) && starts_with("-", 6))) return true;
-  constexpr std::uint32_t kTextControls = 1u << '\a' | 1u << '\b' | 1u << '\t' | 1u << '\n' | 1u << '\f' |
-                                          1u << '\r' | 1u << 26 | 1u << 27;
-  return std::any_of(head.begin(), head.end(),
-                     [&](std::uint8_t byte) { return byte < 32 && (kTextControls & (1u << byte)) == 0; });
+  using namespace std::string_view_literals;
+  static constexpr std::string_view kSignatures[] = {
+      "PK\x03\x04"sv, "PK\x05\x06"sv, "PK\x07\x08PK"sv,  // ZIP: a member, an empty pack, a spanned one
+      "7z\xBC\xAF\x27\x1C"sv,                              // 7-Zip
+      "Rar!\x1A\x07"sv,                                     // RAR 4 and 5
+      "MSCF\0\0\0\0"sv,                                     // CAB
+      "070701"sv, "070702"sv, "070707"sv,                  // cpio's ASCII forms
+      "!<arch>\n"sv,                                        // ar
+      "xar!"sv,                                             // xar
+      "\x1F\x8B"sv, "\x1F\x9D"sv, "BZh"sv, "\xFD" "7zXZ\0"sv,  // gzip, compress, bzip2, xz
+      "LZIP"sv, "\x28\xB5\x2F\xFD"sv, "\x04\x22\x4D\x18"sv,  // lzip, zstd, lz4
+  };
+  for (const std::string_view signature : kSignatures)
+    if (starts_with(signature)) return true;
+  // LHA: a header's size and checksum, then "-lh5-" and its kin.
+  if ((starts_with("-lh", 2) || starts_with("-lz", 2)) && starts_with("-", 6)) return true;
+  return starts_with("ustar", 257);  // tar, POSIX's and GNU's
+}
+
+// A ZIP's signature of an empty pack: a pack that holds nothing by its own
+// word, where any other archive listing no member is no pack.
+bool says_it_is_empty(std::span<const std::uint8_t> head) {
+  return starts_with(head, "PK\x05\x06");
 }
 
 constexpr std::size_t kHeadBytes = 512;
+
+// `bytes` bytes of the file open as `fd` from `offset`, or fewer.
+std::vector<std::uint8_t> bytes_at(int fd, std::uint64_t offset, std::uint64_t bytes) {
+  std::vector<std::uint8_t> read_bytes(bytes);
+  std::size_t got = 0;
+  while (got < read_bytes.size()) {
+    const ssize_t now = ::pread(fd, read_bytes.data() + got, read_bytes.size() - got,
+                                static_cast<off_t>(offset + got));
+    if (now <= 0) break;
+    got += static_cast<std::size_t>(now);
+  }
+  read_bytes.resize(got);
+  return read_bytes;
+}
+
+// The central directory of the ZIP file at `path`: its end, then its entries.
+std::vector<DirectoryEntry> directory_of_file(const std::string& path) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) return {};
+  const auto file_bytes = static_cast<std::uint64_t>(info.st_size);
+  const std::uint64_t tail_bytes = std::min<std::uint64_t>(file_bytes, kMostTailBytes);
+  const auto span = find_directory(bytes_at(fd.get(), file_bytes - tail_bytes, tail_bytes), file_bytes);
+  if (!span) return {};
+  return read_directory(bytes_at(fd.get(), span->offset, span->bytes));
+}
 
 // The file's first bytes, as many as tell a format.
 std::vector<std::uint8_t> head_of(const std::string& path) {
@@ -124,22 +178,31 @@ std::unique_ptr<Pack> Pack::open_file(const std::string& path, std::string& reas
     reason = "not a plain file";
     return nullptr;
   }
-  if (!may_be_an_archive(head_of(path))) return nullptr;  // text, an ordinary file
+  const std::vector<std::uint8_t> head = head_of(path);
+  if (!has_archive_signature(head)) return nullptr;  // an ordinary file
   if (libarchive(reason) == nullptr) return nullptr;
   std::unique_ptr<Pack> pack(new Pack);
   pack->path_ = path;
-  if (!pack->list(reason)) return nullptr;
+  if (!pack->list(reason) || !pack->holds_something(head)) return nullptr;
   return pack;
 }
 
 std::unique_ptr<Pack> Pack::open_bytes(std::vector<std::uint8_t> bytes, std::string& reason) {
   reason.clear();
-  if (!may_be_an_archive(std::span(bytes).first(std::min(bytes.size(), kHeadBytes)))) return nullptr;
+  const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kHeadBytes)));
+  if (!has_archive_signature(head)) return nullptr;
   if (libarchive(reason) == nullptr) return nullptr;
   std::unique_ptr<Pack> pack(new Pack);
   pack->bytes_ = std::move(bytes);
-  if (!pack->list(reason)) return nullptr;
+  if (!pack->list(reason) || !pack->holds_something(head)) return nullptr;
   return pack;
+}
+
+// A pack lists a member, or says it is damaged, or is a ZIP that says it
+// is empty: an archive's signature followed by nothing libarchive can list
+// is a file like any other.
+bool Pack::holds_something(std::span<const std::uint8_t> head) const {
+  return !listing_.members.empty() || !listing_.damage.empty() || says_it_is_empty(head);
 }
 
 // libarchive turns each ZIP member's DOS time into the local time, and the
@@ -184,7 +247,7 @@ bool Pack::list(std::string& reason) {
   }
   const Utf8Names names;
   std::uint64_t total = 0;
-  std::int64_t previous_position = -1;
+  std::size_t entries = 0;
   for (int entry = 0;; ++entry) {
     archive_entry* header = nullptr;
     const int got = la().read_next_header(archive_.get(), &header);
@@ -210,15 +273,8 @@ bool Pack::list(std::string& reason) {
     entry_at_ = entry;
     data_taken_ = false;
     is_zip_ = (la().format(archive_.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
-    // The packed size of the member before: up to this header, in a ZIP,
-    // whose members lie one after the other.
-    const std::int64_t position = la().read_header_position(archive_.get());
-    if (is_zip_ && !listing_.members.empty() && previous_position >= 0 && position > previous_position &&
-        listing_.members.back().entry == entry - 1 && listing_.members.back().refused.empty()) {
-      Member& before = listing_.members.back();
-      before.refused = refusal_for(before.size, static_cast<std::uint64_t>(position - previous_position));
-    }
-    previous_position = position;
+    is_7z_ = (la().format(archive_.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_7ZIP;
+    entries = entry + 1;
     if (la().entry_filetype(header) != AE_IFREG) continue;
     Member member;
     const char* name = la().entry_pathname_utf8(header);
@@ -232,18 +288,7 @@ bool Pack::list(std::string& reason) {
     total += member.size;
     listing_.members.push_back(std::move(member));
   }
-  // The last member of a ZIP ends where its central directory starts: the
-  // file's size less that directory is an upper bound, enough for a bomb.
-  if (is_zip_ && !listing_.members.empty() && previous_position >= 0) {
-    Member& last = listing_.members.back();
-    const std::uint64_t pack_bytes =
-        path_.empty() ? bytes_.size() : [this] {
-          struct stat info {};
-          return ::stat(path_.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-        }();
-    if (last.refused.empty() && pack_bytes > static_cast<std::uint64_t>(previous_position))
-      last.refused = refusal_for(last.size, pack_bytes - static_cast<std::uint64_t>(previous_position));
-  }
+  if (is_zip_) take_directory_sizes(entries);
   if (total > kMostPackBytes) listing_.refused = "it unpacks to more than 1 GB";
   // The listing read the archive to its end (or to its damage): the first
   // member read starts it afresh.
@@ -253,12 +298,43 @@ bool Pack::list(std::string& reason) {
   return true;
 }
 
+// A ZIP's packed sizes, from its central directory: its entries, in the
+// order of their local headers, are the entries libarchive read. A
+// directory that counts other entries than the headers did (a pack cut
+// short, a directory that lies) gives nothing, and the sizes counted as
+// members are read keep the bounds.
+void Pack::take_directory_sizes(std::size_t entries) {
+  std::vector<DirectoryEntry> directory;
+  if (path_.empty()) {
+    const std::span<const std::uint8_t> whole(bytes_);
+    const auto span = find_directory(whole.last(std::min(whole.size(), kMostTailBytes)), whole.size());
+    if (span) directory = read_directory(whole.subspan(span->offset, span->bytes));
+  } else {
+    directory = directory_of_file(path_);
+  }
+  if (directory.size() != entries) return;
+  std::stable_sort(directory.begin(), directory.end(),
+                   [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.local_offset < b.local_offset; });
+  for (Member& member : listing_.members) {
+    const DirectoryEntry& entry = directory[static_cast<std::size_t>(member.entry)];
+    zip_entries_.push_back(entry);
+    member.packed = entry.packed;
+    if (member.refused.empty())
+      member.refused = refusal_for(std::max(member.size, entry.size), entry.packed);
+  }
+}
+
 bool Pack::reach(int entry, std::string& problem) {
   if (!archive_ || entry < entry_at_ || (entry == entry_at_ && data_taken_)) {
     if (!start(problem)) return false;
   }
   const Utf8Names names;
   while (entry_at_ < entry) {
+    // libarchive 3.6.2's skip over a solid 7z member of a multiple of
+    // 65,536 bytes leaves the stream short ("Truncated 7-Zip file body"):
+    // the members passed on the way are read instead, which costs the
+    // same, since a solid stream must be unpacked to be passed at all.
+    if (is_7z_ && entry_at_ >= 0 && !data_taken_ && !drain(problem)) return false;
     archive_entry* header = nullptr;
     const int got = la().read_next_header(archive_.get(), &header);
     if (got < ARCHIVE_WARN || got == ARCHIVE_EOF) {
@@ -270,6 +346,18 @@ bool Pack::reach(int entry, std::string& problem) {
     data_taken_ = false;
   }
   return true;
+}
+
+bool Pack::drain(std::string& problem) {
+  std::uint8_t block[kReadBlockBytes];
+  la_ssize_t got = 0;
+  while ((got = la().read_data(archive_.get(), block, sizeof block)) > 0) {
+  }
+  data_taken_ = true;
+  if (got == 0) return true;
+  problem = error_of(archive_.get());
+  archive_.reset();
+  return false;
 }
 
 bool Pack::read(std::size_t index, std::vector<std::uint8_t>& bytes, std::string& problem) {
@@ -292,8 +380,69 @@ bool Pack::read(std::size_t index, std::vector<std::uint8_t>& bytes, std::string
     problem = "it is encrypted";
     return false;
   }
+  if (!zip_entries_.empty()) {
+    const std::uint16_t method = zip_entries_[index].method;
+    if (is_reduced(method)) {
+      problem = "it is stored by PKZIP 1's Reduce, which nothing here unpacks";
+      return false;
+    }
+    if (method == kShrunk || method == kImploded) return read_unzipped(index, bytes, problem);
+  }
   if (!reach(member.entry, problem)) return false;
   return read_data(member, bytes, problem);
+}
+
+std::vector<std::uint8_t> Pack::pack_bytes(std::uint64_t offset, std::uint64_t bytes) const {
+  if (path_.empty()) {
+    if (offset >= bytes_.size()) return {};
+    const auto from = bytes_.begin() + static_cast<std::ptrdiff_t>(offset);
+    return {from, from + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(bytes, bytes_.size() - offset))};
+  }
+  const UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  return fd.get() < 0 ? std::vector<std::uint8_t>{} : bytes_at(fd.get(), offset, bytes);
+}
+
+// PKZIP 1's Shrink and Implode, which libarchive does not unpack, through
+// unzip: the member wanted and those of these methods after it, as many as
+// kMostMemberBytes hold, in one run, since the catalogue and SB's list read
+// a pack's members in their order, and one run each would start thousands.
+bool Pack::read_unzipped(std::size_t index, std::vector<std::uint8_t>& bytes, std::string& problem) {
+  if (const auto kept = unzipped_.find(index); kept != unzipped_.end()) {
+    bytes = kept->second;
+    return true;
+  }
+  unzipped_.clear();
+  std::vector<std::size_t> places;
+  std::vector<DirectoryEntry> batch;
+  std::uint64_t batch_bytes = 0;
+  for (std::size_t i = index; i < listing_.members.size() && batch.size() < 0xFFFF; ++i) {
+    const Member& member = listing_.members[i];
+    const DirectoryEntry& entry = zip_entries_[i];
+    if ((entry.method != kShrunk && entry.method != kImploded) || member.encrypted || !member.refused.empty()) continue;
+    if (!batch.empty() && batch_bytes + entry.size > kMostMemberBytes) break;
+    batch_bytes += entry.size;
+    places.push_back(i);
+    batch.push_back(entry);
+  }
+  const ReadPack read_pack = [this](std::uint64_t offset, std::uint64_t count) { return pack_bytes(offset, count); };
+  const auto take = [&](std::size_t place, std::vector<std::uint8_t> unpacked) {
+    unzipped_[places[place]] = std::move(unpacked);
+  };
+  std::string unzip_problem;
+  if (!unzip_members(batch, read_pack, take, {}, unzip_problem) && !unzipped_.contains(index) && batch.size() > 1) {
+    // One member the others' run could not unpack says what is wrong with
+    // it alone.
+    unzipped_.clear();
+    places.resize(1);
+    unzip_problem.clear();
+    unzip_members(std::span(batch).first(1), read_pack, take, {}, unzip_problem);
+  }
+  if (const auto kept = unzipped_.find(index); kept != unzipped_.end()) {
+    bytes = kept->second;
+    return true;
+  }
+  problem = unzip_problem.empty() ? "unzip could not unpack it" : unzip_problem;
+  return false;
 }
 
 bool Pack::read_data(const Member& member, std::vector<std::uint8_t>& bytes, std::string& problem) {
@@ -305,36 +454,25 @@ bool Pack::read_data(const Member& member, std::vector<std::uint8_t>& bytes, std
     const la_ssize_t got = la().read_data(archive_.get(), block, sizeof block);
     if (got == 0) return true;
     if (got < 0) break;
-    // A header that understates the size does not take the bound with it.
-    if (bytes.size() + static_cast<std::size_t>(got) > kMostMemberBytes) {
+    bytes.insert(bytes.end(), block, block + got);
+    // A header that understates the size does not take the bounds with it:
+    // they hold on the bytes as they come.
+    if (std::string refused = refusal_for(bytes.size(), member.packed); !refused.empty()) {
       bytes.clear();
-      problem = "it unpacks to more than 64 MB";
+      problem = std::move(refused);
       return false;
     }
-    bytes.insert(bytes.end(), block, block + got);
   }
   bytes.clear();
   problem = error_of(archive_.get());
   // The next read starts from a fresh archive: this one may be stuck.
   archive_.reset();
-  // PKZIP 1's Shrink and Implode, which libarchive does not unpack, and
-  // Info-ZIP's unzip does (for a pack on the disk, which it reads itself).
+  // PKZIP 1's methods in a ZIP whose central directory does not agree with
+  // its local headers: unzip is handed members by the directory alone.
   if (is_zip_ && problem.find("Unsupported ZIP compression method") != std::string::npos) {
-    // Reduce, the other method of PKZIP 1, Debian's unzip leaves out too.
-    if (problem.find("reduce") != std::string::npos) {
-      problem = "it is stored by PKZIP 1's Reduce, which nothing here unpacks";
-      return false;
-    }
-    if (path_.empty()) {
-      problem = "it is stored by a method of PKZIP 1 that only unzip reads, and this pack is inside another";
-      return false;
-    }
-    std::string unzip_problem;
-    if (unzip_member(path_, member.name, member.size, bytes, unzip_problem)) {
-      problem.clear();
-      return true;
-    }
-    problem = unzip_problem;
+    problem = problem.find("reduce") != std::string::npos
+                  ? "it is stored by PKZIP 1's Reduce, which nothing here unpacks"
+                  : "it is stored by a method of PKZIP 1, and the pack's central directory cannot be read";
   }
   return false;
 }

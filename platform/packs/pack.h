@@ -10,7 +10,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/packs/zip_directory.h"
 
 struct archive;
 
@@ -36,6 +39,9 @@ struct Member {
   std::string address;
   std::uint64_t size = 0;  // unpacked, as the pack's header gives it
   bool size_known = false;
+  // Its bytes in the pack, by a ZIP's central directory; 0 when the pack
+  // does not say (another format, a damaged directory).
+  std::uint64_t packed = 0;
   bool encrypted = false;
   // Why the member will not be read (too large, a bomb), or empty.
   std::string refused;
@@ -84,7 +90,12 @@ class Pack {
   Pack() = default;
   bool start(std::string& reason);  // opens the archive at its first entry
   bool list(std::string& reason);
+  bool holds_something(std::span<const std::uint8_t> head) const;
+  void take_directory_sizes(std::size_t entries);
   bool reach(int entry, std::string& problem);
+  bool drain(std::string& problem);  // reads the entry's data to its end
+  bool read_unzipped(std::size_t index, std::vector<std::uint8_t>& bytes, std::string& problem);
+  std::vector<std::uint8_t> pack_bytes(std::uint64_t offset, std::uint64_t bytes) const;
   bool read_data(const Member& member, std::vector<std::uint8_t>& bytes, std::string& problem);
 
   struct ArchiveCloser {
@@ -97,6 +108,13 @@ class Pack {
   int entry_at_ = -1;        // the entry whose header was read last
   bool data_taken_ = false;  // and whether its data has been read since
   bool is_zip_ = false;
+  bool is_7z_ = false;
+  // Each member's entry in a ZIP's central directory, in the listing's
+  // order; empty for another format or a directory that does not agree.
+  std::vector<DirectoryEntry> zip_entries_;
+  // Members of PKZIP 1's methods that one run of unzip unpacked, by their
+  // place in the listing, at most kMostMemberBytes of them at once.
+  std::unordered_map<std::size_t, std::vector<std::uint8_t>> unzipped_;
 };
 
 // Whether `bytes` (a member's) are a pack that open_bytes would list.

@@ -80,11 +80,12 @@ Lookup read_in(Pack& pack, std::string_view address, std::vector<std::uint8_t>& 
   return Lookup::Failed;
 }
 
-// PACK:MEMBER, the pack being the first part up to a colon that is a pack
-// on the disk: "a:b.zip:x" finds a:b.zip when "a" is no pack.
+// PACK:MEMBER, the pack being the longest part up to a colon that is a
+// pack on the disk: "a:b.zip:x" finds a:b.zip whether or not "a" is a
+// pack too.
 Lookup read_named(std::string_view name, std::vector<std::uint8_t>& bytes, std::string& problem) {
-  for (std::size_t colon = name.find(':'); colon != std::string_view::npos; colon = name.find(':', colon + 1)) {
-    if (colon == 0) continue;
+  for (std::size_t colon = name.rfind(':'); colon != std::string_view::npos && colon > 0;
+       colon = name.rfind(':', colon - 1)) {
     Pack* pack = named_pack(std::string(name.substr(0, colon)));
     if (pack == nullptr) continue;
     return read_in(*pack, name.substr(colon + 1), bytes, problem);

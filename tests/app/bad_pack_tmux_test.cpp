@@ -141,6 +141,26 @@ TEST(BadPackInTmux, AFileThatIsNoPackIsToldSo) {
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"NOTZIP.ZIP"}));
 }
 
+// BIN art whose first cells libarchive bids on (black cells, an empty tar
+// to it; a first cell that is binary cpio's magic) is shown as the art it
+// is, by SB and by the browser handing it to SB, never listed as a pack.
+TEST(BadPackInTmux, BinArtThatLooksLikeAnArchiveIsShownAsArt) {
+  const fs::path bins = fs::path(DASK_TEST_PACKS) / "bin";
+  for (const std::string program : {"SB", "daskview"}) {
+    for (const std::string name : {"ZEROHEAD.BIN", "CPIOHEAD.BIN"}) {
+      SCOPED_TRACE(program + " " + name);
+      const TempFolder folder;
+      fs::copy_file(bins / name, folder.path() / name);
+      TmuxSession session("export PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + "; " + program + " " + name,
+                          folder.path().string());
+      EXPECT_TRUE(session.wait_for(" " + name + "   rows")) << pane_text(session);
+      EXPECT_TRUE(session.wait_for("Esc stop"));
+      const std::string shown = pane_text(session);
+      EXPECT_EQ(shown.find("pack"), std::string::npos) << shown;
+    }
+  }
+}
+
 // SB given a member that cannot be had says why, before it takes the
 // terminal.
 TEST(BadPackMembers, SbSaysWhyAMemberDoesNotOpen) {

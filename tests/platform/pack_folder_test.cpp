@@ -95,6 +95,9 @@ TEST_F(PackFolder, PackColonMemberOpensFromAnywhereOnePackDeep) {
   write_pack("OUTER.ZIP", {{"OUT.ANS", "outside"}, {"in/INNER.ZIP", folder_.read("INNER.ZIP")}});
   std::filesystem::create_directory("sub");
   write_pack("sub/a:b.zip", {{"c:d.ans", "colons"}});
+  // A pack named as the first part of another's name: the longest name
+  // that is a file is the pack.
+  write_pack("sub/a", {{"b.zip:c:d.ans", "the shorter pack"}});
   folder_.write("real:file", "a file");
   const struct {
     std::string name, text;

@@ -146,20 +146,21 @@ TEST(Pack, ATruncatedPackListsWhatCanBeReadAndSaysWhatIsDamaged) {
   EXPECT_EQ(member_text(*pack, 0), entries[0].bytes);
 }
 
-TEST(Pack, UnzipIsGivenPatternsThatMatchTheNameAlone) {
-  const struct {
-    std::string name, pattern;
-  } cases[] = {
-      {"ART.ANS", "ART.ANS"},
-      {"real/ONE.ANS", "real/ONE.ANS"},
-      {"*.ANS", "[*].ANS"},
-      {"what?[1].ans", "what[?][[]1].ans"},
-      {"-d", "[-]d"},
-      {"x-d", "x-d"},
-      {"CAF\xc3\x89.ANS", "CAF*.ANS"},           // É: unzip matches its own spelling of it
-      {"\xc3\xbcn\xc3\xafx.ans", "*n*x.ans"},   // ü and ï
-  };
-  for (const auto& c : cases) EXPECT_EQ(packs::unzip_pattern(c.name), c.pattern) << c.name;
+// unzip takes a name for a pattern and matches it after its own
+// translation of DOS's characters: Shrink members are handed to it by
+// their place, so names of any bytes, and two members of one name, each
+// read their own bytes.
+TEST(TestPacks, ShrinkMembersOfAnyNameReadTheirOwnBytes) {
+  const auto pack = opened(kTestPacks / "SHRUNK_NAMES.ZIP");
+  ASSERT_TRUE(pack);
+  const auto& members = pack->listing().members;
+  ASSERT_EQ(members.size(), 10u);
+  // Out of their order as well, so that a member is not only ever the next.
+  for (const std::size_t index : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 1, 9}) {
+    SCOPED_TRACE(members[index].name);
+    const std::string label = "SHRUNK_NAMES.ZIP member " + std::to_string(index + 1) + "\x1b";
+    EXPECT_NE(member_text(*pack, index).find(label), std::string::npos);
+  }
 }
 
 // ---- The packs that other tools made --------------------------------------
@@ -227,6 +228,76 @@ TEST(TestPacks, BadPacksSayWhatIsWrong) {
   std::string reason;
   EXPECT_FALSE(packs::Pack::open_file(bad / "NOTZIP.ZIP", reason));
   EXPECT_EQ(reason, "");
+}
+
+// The ratio is each member's own, from the central directory: libarchive's
+// header positions are one member behind, which refused a large member
+// followed by another and let a bomb after a stored megabyte through.
+TEST(TestPacks, TheRatioIsEachMembersOwn) {
+  struct Case {
+    const char* pack;
+    const char* member;
+    const char* refused;  // "" for a member that reads
+  };
+  const Case cases[] = {
+      {"LARGE_MEMBER.ZIP", "TEST.EXE", ""},
+      {"LARGE_MEMBER.ZIP", "NIGHT.ANS", ""},
+      {"bad/BOMB_AFTER_STORED.ZIP", "FILLER.BIN", ""},
+      {"bad/BOMB_AFTER_STORED.ZIP", "BOMB.ANS", "it unpacks to more than 500 times its size in the pack"},
+      {"bad/BOMB_AFTER_STORED.ZIP", "SMALL.ASC", ""},
+      {"bad/RATIO.ZIP", "BOMB.ANS", "it unpacks to more than 500 times its size in the pack"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.pack) + ":" + test.member);
+    const auto pack = opened(kTestPacks / test.pack);
+    ASSERT_TRUE(pack);
+    const int index = packs::find_member(pack->listing(), test.member);
+    ASSERT_GE(index, 0);
+    const auto at = static_cast<std::size_t>(index);
+    EXPECT_EQ(pack->listing().members[at].refused, test.refused);
+    if (*test.refused != '\0') EXPECT_EQ(read_problem(*pack, at), test.refused);
+    else EXPECT_TRUE(member_text(*pack, at) == file_bytes(kTestPacks / "unpacked" / test.pack / test.member));
+  }
+}
+
+// In a solid 7z the members before the one wanted are read, not skipped:
+// libarchive cannot skip one of a multiple of 65,536 bytes. Each member is
+// read in the order given, each order passing members of both sizes.
+TEST(TestPacks, EveryMemberOfASolid7zOpensAfterAnySize) {
+  const std::vector<std::vector<std::size_t>> orders = {{1}, {3}, {0, 1, 2, 3}, {3, 1}, {2, 0, 3}};
+  for (const std::vector<std::size_t>& order : orders) {
+    const auto pack = opened(kTestPacks / "SOLID.7Z");
+    ASSERT_TRUE(pack);
+    ASSERT_EQ(pack->listing().members.size(), 4u);
+    for (const std::size_t index : order) {
+      const std::string& name = pack->listing().members[index].name;
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(member_text(*pack, index) == file_bytes(kTestPacks / "unpacked/SOLID.7Z" / name));
+    }
+  }
+}
+
+// A file is a pack by its archive's own signature at its start and a
+// member listed: BIN art starting with black cells (an empty tar to
+// libarchive) or with cpio's two bytes of magic is art, alone or in a pack.
+TEST(TestPacks, BinArtThatLibarchiveBidsOnIsNoPack) {
+  for (const char* name : {"bin/ZEROHEAD.BIN", "bin/CPIOHEAD.BIN"}) {
+    SCOPED_TRACE(name);
+    std::string reason = "unchanged";
+    EXPECT_FALSE(packs::Pack::open_file(kTestPacks / name, reason));
+    EXPECT_EQ(reason, "");
+    const std::string bytes = file_bytes(kTestPacks / name);
+    EXPECT_FALSE(packs::is_pack(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+  }
+  const auto pack = opened(kTestPacks / "BINS.ZIP");
+  ASSERT_TRUE(pack);
+  for (std::size_t i = 0; i < pack->listing().members.size(); ++i) {
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    ASSERT_TRUE(pack->read(i, bytes, problem)) << problem;
+    EXPECT_FALSE(packs::is_pack(bytes)) << pack->listing().members[i].name;
+  }
+  EXPECT_EQ(pack->listing().members.size(), 2u);
 }
 
 TEST(TestPacks, ShrinkWithoutUnzipSaysWhatIsMissing) {

@@ -237,7 +237,9 @@ TEST_P(PackPictures, EveryArtMemberIsDrawnAsItsUnpackedFile) {
   TempFolder folder;
   const ShotRun run = run_shot({"--text", pack(GetParam()), "out"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // The pack inside the pack is left out, and said to be.
+  const bool holds_a_pack = std::string(GetParam()) != "SHRUNK.ZIP";
+  EXPECT_EQ(run.err, holds_a_pack ? "daskview-shot: " + pack(GetParam()) + ":INNER.ZIP: left out: it is a pack\n" : "");
   const std::vector<Figure> figures = figures_of("out/index.html");
   const std::map<std::string, fs::path> art = unpacked_art(GetParam());
   std::set<std::string> art_names;
@@ -334,7 +336,8 @@ const BadPackCase kBadPacks[] = {
     {"bad/NO SUCH.ZIP", 1, {"NO SUCH.ZIP: cannot read it: No such file"}, {}},
     {"REDUCED.ZIP", 1, {"REDUCED.ZIP:mucha-job.art.nfo: "}, {"FACE.ASC"}},
     {"EMPTY.ZIP", 0, {}, {}},
-    {"DEEP.ZIP", 0, {}, {"NIGHT.ANS"}},  // its pack inside is no art
+    {"DEEP.ZIP", 0, {"DEEP.ZIP:LEVEL2.ZIP: left out: it is a pack"}, {"NIGHT.ANS"}},  // its pack inside is no art
+    {"BINS.ZIP", 0, {}, {"ZEROHEAD.BIN", "CPIOHEAD.BIN"}},  // BIN art, though libarchive bids on its head
 };
 
 TEST(PackPicturesAtOnce, BadPacksSayWhatWentWrongDrawTheRestAndWriteNothingElse) {
