@@ -300,6 +300,20 @@ TEST(TestPacks, BinArtThatLibarchiveBidsOnIsNoPack) {
   EXPECT_EQ(pack->listing().members.size(), 2u);
 }
 
+// A member that unpacks past the size its header gives is stopped a block
+// in, so that a pack of them is refused member by member at once rather
+// than unpacked to each bound.
+TEST(TestPacks, AMemberThatUnpacksPastItsHeaderIsStoppedThere) {
+  const auto pack = opened(kTestPacks / "bad/LIARS.ZIP");
+  ASSERT_TRUE(pack);
+  ASSERT_EQ(pack->listing().members.size(), 200u);
+  for (std::size_t i = 0; i < 200; ++i) {
+    EXPECT_EQ(pack->listing().members[i].size, 100u);
+    EXPECT_EQ(read_problem(*pack, i), "it unpacks to more than its header says");
+  }
+  EXPECT_EQ(pack->listing().refused, "");
+}
+
 TEST(TestPacks, ShrinkWithoutUnzipSaysWhatIsMissing) {
   const std::string path = std::getenv("PATH");
   ::setenv("PATH", "/nonexistent", 1);
