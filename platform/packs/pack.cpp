@@ -183,6 +183,10 @@ std::unique_ptr<Pack> Pack::open_file(const std::string& path, std::string& reas
   if (libarchive(reason) == nullptr) return nullptr;
   std::unique_ptr<Pack> pack(new Pack);
   pack->path_ = path;
+  if (!stamp_of(path, pack->stamp_)) {
+    reason = "not a plain file";
+    return nullptr;
+  }
   if (!pack->list(reason) || !pack->holds_something(head)) return nullptr;
   return pack;
 }
@@ -201,6 +205,15 @@ std::unique_ptr<Pack> Pack::open_bytes(std::vector<std::uint8_t> bytes, std::str
 // A pack lists a member, or says it is damaged, or is a ZIP that says it
 // is empty: an archive's signature followed by nothing libarchive can list
 // is a file like any other.
+bool Pack::stamp_of(const std::string& path, FileStamp& stamp) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  stamp = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+           static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+           static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+  return true;
+}
+
 bool Pack::holds_something(std::span<const std::uint8_t> head) const {
   return !listing_.members.empty() || !listing_.damage.empty() || says_it_is_empty(head);
 }
@@ -368,6 +381,13 @@ bool Pack::read(std::size_t index, std::vector<std::uint8_t>& bytes, std::string
     return false;
   }
   const Member& member = listing_.members[index];
+  // Taken before the listing was read, the stamp says a file changed even
+  // as it was listed.
+  if (FileStamp now; !path_.empty() && (!stamp_of(path_, now) || !(now == stamp_))) {
+    problem = "the pack has changed since it was listed";
+    archive_.reset();
+    return false;
+  }
   if (!listing_.refused.empty()) {
     problem = "the pack unpacks to more than 1 GB";
     return false;

@@ -77,6 +77,26 @@ TEST(Pack, ListsThePlainFilesInThePacksOrderWithTheirFolders) {
   }
 }
 
+// A pack's file replaced, or written over, after it was listed is another
+// pack: its members are not read as the listing's, each read says so.
+TEST(Pack, APackChangedSinceItWasListedSaysSoAndReadsNothing) {
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "written over" : "replaced");
+    const TempFolder folder;
+    write_pack("PACK", {{"RED.ANS", "\x1b[31mred\r\n"}, {"BLUE.ANS", "\x1b[34mblue\r\n"}}, PackFormat::ZipDeflated);
+    const auto pack = opened("PACK");
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(member_text(*pack, 0), "\x1b[31mred\r\n");
+    write_pack("OTHER", {{"RED.ANS", "another pack's RED.ANS"}, {"BLUE.ANS", "and BLUE.ANS"}}, PackFormat::ZipDeflated);
+    if (in_place) {
+      std::ofstream("PACK", std::ios::binary | std::ios::trunc) << file_bytes("OTHER");
+    } else {
+      std::filesystem::rename("OTHER", "PACK");
+    }
+    for (const std::size_t index : {0, 1}) EXPECT_EQ(read_problem(*pack, index), "the pack has changed since it was listed");
+  }
+}
+
 TEST(Pack, MembersOfOneNameKeepAddressesOfTheirOwn) {
   const TempFolder folder;
   // The third member's own name is what the second "dup.ans" would be
