@@ -483,6 +483,26 @@ class Maker:
         members = [Member("ZEROHEAD.BIN", zero_head), Member("CPIOHEAD.BIN", cpio_head)]
         check_with_unzip_test(self.write_zip("BINS.ZIP", members, unpacked=True))
 
+    # ------------------------------------------------ packs that take long
+
+    def lying_zip(self):
+        """200 members whose headers each claim 100 bytes and which each
+        inflate to 65 MB of zeros: 13 MB on disk, 13 GB unpacked."""
+        zeros = bytes(65 * 1000 * 1000)
+        packed, crc = deflate(zeros), zlib.crc32(zeros)
+        members = []
+        for i in range(200):
+            member = Member(f"{i + 1:03d}-LIAR.ANS", b"", DEFLATED, packed=packed, crc=crc)
+            member.size = 100
+            members.append(member)
+        self.write_zip("bad/LIARS.ZIP", members, check=False)
+
+    def many_shrunk_zip(self):
+        """10,000 Shrink members of a line of art each: 0.6 MB."""
+        members = [Member(f"ART{i:05d}.ANS", small_art(1 + i % 7, f"{i:05d}"), SHRUNK) for i in range(10000)]
+        path = self.write_zip("bad/MANY_SHRUNK.ZIP", members, check=False)
+        check_with_unzip_test(path)
+
     def make_all(self, work):
         for_7z, for_lzh = self.art_zip()
         self.art_7z(for_7z, work)
@@ -503,6 +523,8 @@ class Maker:
         self.solid_7z(work)
         self.shrunk_names_zip()
         self.bin_files()
+        self.lying_zip()
+        self.many_shrunk_zip()
         with open(os.path.join(self.out, "packs.json"), "w", encoding="utf-8") as f:
             f.write(index_json(self.index))
 

@@ -402,5 +402,94 @@ else broke "the colour files' save raced by kill -9"; fi
 if DASK_PAIR_ROUNDS=50 "$bin/colour_pair_tmux_test" >/dev/null; then held "50 rounds of two browsers leaving together"
 else broke "two browsers leaving together"; fi
 
+# --- Art packs that lie, hold thousands of members, or fool a reader
+# (the test packs, made by scripts/make_test_packs.py into BUILD).
+packs="$PWD/$build/test-packs"
+
+# Seconds since the epoch, to the millisecond.
+now() { date +%s.%N; }
+elapsed() { echo "$(now) - $1" | bc; }
+within() { [ "$(echo "$1 < $2" | bc)" -eq 1 ]; }
+
+# PROGRAM on PACK: its first member FIRST listed within LIST_SECONDS, Esc
+# obeyed within half a second; then SIGTERM while it reads the pack, obeyed
+# within LIST_SECONDS and a half.
+slow_pack_case() {
+  local program=$1 pack=$2 first=$3 list_seconds=$4 start pid
+  start=$(now)
+  pane "$program $packs/$pack" "$work"
+  if wait_for "$first" && within "$(elapsed "$start")" "$list_seconds"; then
+    start=$(now)
+    tmux -S "$socket" send-keys Escape
+    for _ in $(seq 20); do [ -s "$work/status" ] && break; sleep 0.05; done
+    if [ -s "$work/status" ] && within "$(elapsed "$start")" 0.5; then held "$program $pack: listed at once, Esc obeyed at once"
+    else broke "$program $pack: Esc not obeyed within half a second"; fi
+  else
+    broke "$program $pack: not listed within $list_seconds s"
+  fi
+  end_pane
+  start=$(now)
+  pane "$program $packs/$pack" "$work"
+  for _ in $(seq 100); do
+    pid=$(pgrep -P "$(tmux -S "$socket" display -p '#{pane_pid}' 2>/dev/null)" -x "$program")
+    [ -n "$pid" ] && break
+    sleep 0.01
+  done
+  [ -n "$pid" ] && kill -TERM "$pid"
+  for _ in $(seq 100); do [ -s "$work/status" ] && break; sleep 0.05; done
+  if grep -q "status 143" "$work/status" 2>/dev/null && within "$(elapsed "$start")" "$list_seconds + 0.5"; then
+    held "$program $pack: SIGTERM obeyed while it read the pack"
+  else
+    broke "$program $pack: SIGTERM not obeyed in time ($(cat "$work/status" 2>/dev/null))"
+  fi
+  end_pane
+}
+
+slow_packs() {
+  local intro start
+  # The browser's intro comes before its list whatever the pack: its bound
+  # is on what a pack adds, measured on a small one.
+  start=$(now)
+  pane "daskview $packs/SHRUNK.ZIP" "$work"
+  wait_for "NIGHT.ANS"
+  intro=$(elapsed "$start")
+  end_pane
+  for pack in "bad/LIARS.ZIP 001-LIAR.ANS" "bad/MANY_SHRUNK.ZIP ART00000.ANS"; do
+    set -- $pack
+    slow_pack_case SB "$1" "$2" 2
+    slow_pack_case daskview "$1" "$2" "$intro + 2"
+  done
+}
+
+# daskview-shot --text PACK OUT/: STATUS, and SAID on standard error (an
+# empty SAID: nothing said but the files left out as not art).
+gallery_case() {
+  local pack=$1 status=$2 said=$3 what=$4 got ok
+  rm -rf "$work/gallery"
+  "$bin/daskview-shot" --text "$packs/$pack" "$work/gallery/" 2>"$work/gallery.err" >/dev/null
+  got=$?
+  if [ -n "$said" ]; then grep -q -- "$said" "$work/gallery.err" && ok=1 || ok=0
+  else grep -qv -- ": left out: " "$work/gallery.err" && ok=0 || ok=1; fi
+  if [ "$got" -eq "$status" ] && [ "$ok" -eq 1 ]; then held "$what"
+  else broke "$what: status $got, $(head -c 300 "$work/gallery.err")"; fi
+}
+
+pack_readers() {
+  gallery_case LARGE_MEMBER.ZIP 0 "" "a member over 1 MB before another is read, not taken for a bomb"
+  gallery_case bad/BOMB_AFTER_STORED.ZIP 1 "BOMB.ANS: it unpacks to more than 500 times" "a bomb after a stored megabyte is refused"
+  gallery_case SOLID.7Z 0 "" "a solid 7z's members after ones of 64 KiB and 128 KiB open"
+  gallery_case SHRUNK_NAMES.ZIP 0 "" "Shrink members of any name, and two of one name, each read their own"
+  gallery_case BINS.ZIP 0 "" "BIN art that libarchive bids on is drawn, not taken for a pack"
+  if [ "$(ls "$work/gallery" 2>/dev/null | grep -c '\.png$')" -eq 2 ]; then held "both BINs drawn"
+  else broke "the BINs drawn: $(ls "$work/gallery" 2>/dev/null | tr '\n' ' ')"; fi
+}
+
+if [ -f "$packs/.complete" ]; then
+  slow_packs
+  pack_readers
+else
+  broke "no test packs in $packs (ctest -R make_test_packs makes them)"
+fi
+
 [ "$failed" -eq 0 ] && echo "soak: every case held" || echo "soak: a case broke (see above)"
 exit "$failed"

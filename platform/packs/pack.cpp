@@ -183,6 +183,10 @@ std::unique_ptr<Pack> Pack::open_file(const std::string& path, std::string& reas
   if (libarchive(reason) == nullptr) return nullptr;
   std::unique_ptr<Pack> pack(new Pack);
   pack->path_ = path;
+  if (!stamp_of(path, pack->stamp_)) {
+    reason = "not a plain file";
+    return nullptr;
+  }
   if (!pack->list(reason) || !pack->holds_something(head)) return nullptr;
   return pack;
 }
@@ -201,6 +205,15 @@ std::unique_ptr<Pack> Pack::open_bytes(std::vector<std::uint8_t> bytes, std::str
 // A pack lists a member, or says it is damaged, or is a ZIP that says it
 // is empty: an archive's signature followed by nothing libarchive can list
 // is a file like any other.
+bool Pack::stamp_of(const std::string& path, FileStamp& stamp) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  stamp = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+           static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+           static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+  return true;
+}
+
 bool Pack::holds_something(std::span<const std::uint8_t> head) const {
   return !listing_.members.empty() || !listing_.damage.empty() || says_it_is_empty(head);
 }
@@ -368,6 +381,13 @@ bool Pack::read(std::size_t index, std::vector<std::uint8_t>& bytes, std::string
     return false;
   }
   const Member& member = listing_.members[index];
+  // Taken before the listing was read, the stamp says a file changed even
+  // as it was listed.
+  if (FileStamp now; !path_.empty() && (!stamp_of(path_, now) || !(now == stamp_))) {
+    problem = "the pack has changed since it was listed";
+    archive_.reset();
+    return false;
+  }
   if (!listing_.refused.empty()) {
     problem = "the pack unpacks to more than 1 GB";
     return false;
@@ -389,7 +409,7 @@ bool Pack::read(std::size_t index, std::vector<std::uint8_t>& bytes, std::string
     if (method == kShrunk || method == kImploded) return read_unzipped(index, bytes, problem);
   }
   if (!reach(member.entry, problem)) return false;
-  return read_data(member, bytes, problem);
+  return read_data(index, bytes, problem);
 }
 
 std::vector<std::uint8_t> Pack::pack_bytes(std::uint64_t offset, std::uint64_t bytes) const {
@@ -438,6 +458,10 @@ bool Pack::read_unzipped(std::size_t index, std::vector<std::uint8_t>& bytes, st
     unzip_members(std::span(batch).first(1), read_pack, take, {}, unzip_problem);
   }
   if (const auto kept = unzipped_.find(index); kept != unzipped_.end()) {
+    if (!count(index, kept->second.size())) {
+      problem = "the pack unpacks to more than 1 GB";
+      return false;
+    }
     bytes = kept->second;
     return true;
   }
@@ -445,7 +469,19 @@ bool Pack::read_unzipped(std::size_t index, std::vector<std::uint8_t>& bytes, st
   return false;
 }
 
-bool Pack::read_data(const Member& member, std::vector<std::uint8_t>& bytes, std::string& problem) {
+bool Pack::count(std::size_t index, std::uint64_t bytes) {
+  if (counted_.size() < listing_.members.size()) counted_.resize(listing_.members.size());
+  if (bytes > counted_[index]) {
+    inflated_ += bytes - counted_[index];
+    counted_[index] = bytes;
+  }
+  if (inflated_ <= kMostPackBytes) return true;
+  listing_.refused = "it unpacks to more than 1 GB";
+  return false;
+}
+
+bool Pack::read_data(std::size_t index, std::vector<std::uint8_t>& bytes, std::string& problem) {
+  const Member& member = listing_.members[index];
   const Utf8Names names;
   data_taken_ = true;
   if (member.size_known) bytes.reserve(member.size);
@@ -456,8 +492,14 @@ bool Pack::read_data(const Member& member, std::vector<std::uint8_t>& bytes, std
     if (got < 0) break;
     bytes.insert(bytes.end(), block, block + got);
     // A header that understates the size does not take the bounds with it:
-    // they hold on the bytes as they come.
-    if (std::string refused = refusal_for(bytes.size(), member.packed); !refused.empty()) {
+    // they hold on the bytes as they come, and a member that unpacks past
+    // the size its header gives is stopped there, a block in: a pack of
+    // such members would otherwise unpack its bounds' worth each.
+    std::string refused = refusal_for(bytes.size(), member.packed);
+    if (refused.empty() && member.size_known && bytes.size() > member.size)
+      refused = "it unpacks to more than its header says";
+    if (refused.empty() && !count(index, bytes.size())) refused = "the pack unpacks to more than 1 GB";
+    if (!refused.empty()) {
       bytes.clear();
       problem = std::move(refused);
       return false;

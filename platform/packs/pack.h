@@ -96,7 +96,11 @@ class Pack {
   bool drain(std::string& problem);  // reads the entry's data to its end
   bool read_unzipped(std::size_t index, std::vector<std::uint8_t>& bytes, std::string& problem);
   std::vector<std::uint8_t> pack_bytes(std::uint64_t offset, std::uint64_t bytes) const;
-  bool read_data(const Member& member, std::vector<std::uint8_t>& bytes, std::string& problem);
+  bool read_data(std::size_t index, std::vector<std::uint8_t>& bytes, std::string& problem);
+  // Counts `bytes` unpacked of member `index`, each member's bytes once
+  // however often it is read; false, the pack refused, once all of them
+  // together pass kMostPackBytes.
+  bool count(std::size_t index, std::uint64_t bytes);
 
   struct ArchiveCloser {
     void operator()(archive* handle) const;
@@ -115,6 +119,17 @@ class Pack {
   // Members of PKZIP 1's methods that one run of unzip unpacked, by their
   // place in the listing, at most kMostMemberBytes of them at once.
   std::unordered_map<std::size_t, std::vector<std::uint8_t>> unzipped_;
+  // The pack's file as it was listed: a file changed or replaced since is
+  // another pack, whose members the listing does not describe.
+  struct FileStamp {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified_s = 0, modified_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static bool stamp_of(const std::string& path, FileStamp& stamp);
+  FileStamp stamp_;
+  std::vector<std::uint64_t> counted_;  // by member: the most of it unpacked
+  std::uint64_t inflated_ = 0;          // all members' together
 };
 
 // Whether `bytes` (a member's) are a pack that open_bytes would list.

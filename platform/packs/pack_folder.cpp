@@ -10,48 +10,27 @@
 namespace platform::packs {
 namespace {
 
-// A pack's file as it was when it was read: one that has changed since is
-// read again.
-struct FileStamp {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  bool operator==(const FileStamp& other) const {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-  }
-};
-
-bool stamp_of(const std::string& path, FileStamp& stamp) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  stamp = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
-  return true;
-}
-
 struct {
   std::unique_ptr<Pack> browsed;
   std::vector<ListedMember> listed;
   dos_names::GivenNames address_of;  // DOS name -> address, for the pack browsed
   std::vector<std::string> folder_names;  // in upper case: never a member's
-  // The last pack named by PACK:MEMBER, kept while its file stays the
-  // same: SB and daskview-shot open a member more than once.
+  // The last pack named by PACK:MEMBER, kept for the run: SB and
+  // daskview-shot open a member more than once, and SB lists a pack and
+  // views its members. A file changed since it was listed is not read
+  // again as if it were the pack listed: the pack kept says it has changed.
   std::string named_path;
-  FileStamp named_stamp;
   std::unique_ptr<Pack> named;
 } state;
 
-// The pack at `path`, read once for as long as its file does not change;
-// null when it is none.
+// The pack at `path`, read once; null when it is none.
 Pack* named_pack(const std::string& path) {
-  FileStamp stamp;
-  if (!stamp_of(path, stamp)) return nullptr;
-  if (!state.named || state.named_path != path || !(state.named_stamp == stamp)) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  if (!state.named || state.named_path != path) {
     std::string reason;
     state.named = Pack::open_file(path, reason);
     state.named_path = path;
-    state.named_stamp = stamp;
   }
   return state.named.get();
 }

@@ -116,6 +116,20 @@ TEST_F(PackFolder, PackColonMemberOpensFromAnywhereOnePackDeep) {
   EXPECT_EQ(opened_text("OUTER.ZIP:in/INNER.ZIP"), folder_.read("INNER.ZIP"));
 }
 
+// A pack replaced while it is browsed, or while SB lists it by
+// PACK:MEMBER, is not read as the pack listed: its members say so.
+TEST_F(PackFolder, APackReplacedWhileBrowsedSaysSoInPlaceOfAnotherPacksMember) {
+  write_pack("ART.ZIP", {{"RED.ANS", "the red one"}});
+  ASSERT_EQ(opened_text("ART.ZIP:RED.ANS"), "the red one");
+  std::string reason;
+  ASSERT_TRUE(packs::browse("ART.ZIP", kColourFiles, reason)) << reason;
+  ASSERT_EQ(opened_text("RED.ANS"), "the red one");
+  write_pack("NEW.ZIP", {{"RED.ANS", "another pack's red one"}});
+  std::filesystem::rename("NEW.ZIP", "ART.ZIP");
+  for (const char* name : {"RED.ANS", "ART.ZIP:RED.ANS"})
+    EXPECT_EQ(opened_text(name), "(none: the pack has changed since it was listed)") << name;
+}
+
 TEST_F(PackFolder, WritingAlwaysGoesToTheFolder) {
   write_pack("ART.ZIP", {{"NEW.TXT", "member"}});
   std::string reason;

@@ -77,6 +77,26 @@ TEST(Pack, ListsThePlainFilesInThePacksOrderWithTheirFolders) {
   }
 }
 
+// A pack's file replaced, or written over, after it was listed is another
+// pack: its members are not read as the listing's, each read says so.
+TEST(Pack, APackChangedSinceItWasListedSaysSoAndReadsNothing) {
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "written over" : "replaced");
+    const TempFolder folder;
+    write_pack("PACK", {{"RED.ANS", "\x1b[31mred\r\n"}, {"BLUE.ANS", "\x1b[34mblue\r\n"}}, PackFormat::ZipDeflated);
+    const auto pack = opened("PACK");
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(member_text(*pack, 0), "\x1b[31mred\r\n");
+    write_pack("OTHER", {{"RED.ANS", "another pack's RED.ANS"}, {"BLUE.ANS", "and BLUE.ANS"}}, PackFormat::ZipDeflated);
+    if (in_place) {
+      std::ofstream("PACK", std::ios::binary | std::ios::trunc) << file_bytes("OTHER");
+    } else {
+      std::filesystem::rename("OTHER", "PACK");
+    }
+    for (const std::size_t index : {0, 1}) EXPECT_EQ(read_problem(*pack, index), "the pack has changed since it was listed");
+  }
+}
+
 TEST(Pack, MembersOfOneNameKeepAddressesOfTheirOwn) {
   const TempFolder folder;
   // The third member's own name is what the second "dup.ans" would be
@@ -298,6 +318,20 @@ TEST(TestPacks, BinArtThatLibarchiveBidsOnIsNoPack) {
     EXPECT_FALSE(packs::is_pack(bytes)) << pack->listing().members[i].name;
   }
   EXPECT_EQ(pack->listing().members.size(), 2u);
+}
+
+// A member that unpacks past the size its header gives is stopped a block
+// in, so that a pack of them is refused member by member at once rather
+// than unpacked to each bound.
+TEST(TestPacks, AMemberThatUnpacksPastItsHeaderIsStoppedThere) {
+  const auto pack = opened(kTestPacks / "bad/LIARS.ZIP");
+  ASSERT_TRUE(pack);
+  ASSERT_EQ(pack->listing().members.size(), 200u);
+  for (std::size_t i = 0; i < 200; ++i) {
+    EXPECT_EQ(pack->listing().members[i].size, 100u);
+    EXPECT_EQ(read_problem(*pack, i), "it unpacks to more than its header says");
+  }
+  EXPECT_EQ(pack->listing().refused, "");
 }
 
 TEST(TestPacks, ShrinkWithoutUnzipSaysWhatIsMissing) {
