@@ -127,7 +127,10 @@ constexpr std::size_t kHeadBytes = 512;
 
 // `bytes` bytes of the file open as `fd` from `offset`, or fewer.
 std::vector<std::uint8_t> bytes_at(int fd, std::uint64_t offset, std::uint64_t bytes) {
-  std::vector<std::uint8_t> read_bytes(bytes);
+  // No more than the file holds: the sizes asked for come from the pack.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || offset >= static_cast<std::uint64_t>(info.st_size)) return {};
+  std::vector<std::uint8_t> read_bytes(std::min(bytes, static_cast<std::uint64_t>(info.st_size) - offset));
   std::size_t got = 0;
   while (got < read_bytes.size()) {
     const ssize_t now = ::pread(fd, read_bytes.data() + got, read_bytes.size() - got,
@@ -435,12 +438,25 @@ bool Pack::read_unzipped(std::size_t index, std::vector<std::uint8_t>& bytes, st
   std::vector<std::size_t> places;
   std::vector<DirectoryEntry> batch;
   std::uint64_t batch_bytes = 0;
+  // The members' packed bytes, copied into the ZIP unzip reads, come to no
+  // more than the pack holds: members of a pack do not overlap, and a
+  // directory that says otherwise gets a run for each member.
+  const std::uint64_t pack_size = stamp_.size > 0 ? stamp_.size : bytes_.size();
+  std::uint64_t batch_packed = 0;
   for (std::size_t i = index; i < listing_.members.size() && batch.size() < 0xFFFF; ++i) {
     const Member& member = listing_.members[i];
     const DirectoryEntry& entry = zip_entries_[i];
     if ((entry.method != kShrunk && entry.method != kImploded) || member.encrypted || !member.refused.empty()) continue;
-    if (!batch.empty() && batch_bytes + entry.size > kMostMemberBytes) break;
+    if (entry.packed > pack_size) {
+      if (i == index) {
+        problem = "the pack is damaged where the member lies";
+        return false;
+      }
+      continue;
+    }
+    if (!batch.empty() && (batch_bytes + entry.size > kMostMemberBytes || batch_packed + entry.packed > pack_size)) break;
     batch_bytes += entry.size;
+    batch_packed += entry.packed;
     places.push_back(i);
     batch.push_back(entry);
   }
@@ -449,13 +465,13 @@ bool Pack::read_unzipped(std::size_t index, std::vector<std::uint8_t>& bytes, st
     unzipped_[places[place]] = std::move(unpacked);
   };
   std::string unzip_problem;
-  if (!unzip_members(batch, read_pack, take, {}, unzip_problem) && !unzipped_.contains(index) && batch.size() > 1) {
+  if (!unzip_members(batch, read_pack, take, unzip_problem) && !unzipped_.contains(index) && batch.size() > 1) {
     // One member the others' run could not unpack says what is wrong with
     // it alone.
     unzipped_.clear();
     places.resize(1);
     unzip_problem.clear();
-    unzip_members(std::span(batch).first(1), read_pack, take, {}, unzip_problem);
+    unzip_members(std::span(batch).first(1), read_pack, take, unzip_problem);
   }
   if (const auto kept = unzipped_.find(index); kept != unzipped_.end()) {
     if (!count(index, kept->second.size())) {

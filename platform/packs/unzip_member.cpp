@@ -1,7 +1,6 @@
 #include "platform/packs/unzip_member.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -138,8 +137,7 @@ std::vector<std::uint8_t> zip_of_members(std::span<const DirectoryEntry> members
 }
 
 bool unzip_members(std::span<const DirectoryEntry> members, const ReadPack& read_pack,
-                   const std::function<void(std::size_t, std::vector<std::uint8_t>)>& take, const StopAsked& stop,
-                   std::string& problem) {
+                   const std::function<void(std::size_t, std::vector<std::uint8_t>)>& take, std::string& problem) {
   const std::string unzip = process::find_on_path("unzip");
   if (unzip.empty()) {
     problem = "it is stored by a method of PKZIP 1, which needs unzip (Debian's unzip)";
@@ -201,16 +199,10 @@ bool unzip_members(std::span<const DirectoryEntry> members, const ReadPack& read
   take_finished();
   std::uint8_t block[64 * 1024];
   while (true) {
-    if (stop && stop()) {
-      problem = "stopped";
-      return false;
-    }
-    pollfd ready{read_end.get(), POLLIN, 0};
-    if (::poll(&ready, 1, 50) == 0) continue;
     const ssize_t got = ::read(read_end.get(), block, sizeof block);
     if (got == 0) break;
     if (got < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
+      if (errno == EINTR) continue;
       problem = "cannot read what unzip unpacked";
       return false;
     }

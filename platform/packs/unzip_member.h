@@ -25,18 +25,13 @@ namespace platform::packs {
 // `bytes` bytes of the pack from `offset`, or fewer where it ends.
 using ReadPack = std::function<std::vector<std::uint8_t>(std::uint64_t offset, std::uint64_t bytes)>;
 
-// What stops an unpacking between two blocks (a key or a signal that ends
-// the program); never set, nothing does.
-using StopAsked = std::function<bool()>;
-
 // Unpacks `members`, entries of the pack's central directory, through one
 // run of unzip, and hands each member's bytes to `take` with its place in
 // `members`, in their order. False, with `problem` in a few words for the
 // user, when unzip is missing or fails, gives other sizes than the
-// directory's, or `stop` asked: the members taken before then stand.
+// directory's: the members taken before then stand.
 bool unzip_members(std::span<const DirectoryEntry> members, const ReadPack& read_pack,
-                   const std::function<void(std::size_t, std::vector<std::uint8_t>)>& take, const StopAsked& stop,
-                   std::string& problem);
+                   const std::function<void(std::size_t, std::vector<std::uint8_t>)>& take, std::string& problem);
 
 // The ZIP unzip is handed for `members`: each local header and its data
 // as the pack holds them, named by its place ("0", "1"...), without the

@@ -31,6 +31,12 @@ struct SlowPack {
   const char* first;  // its first member's DOS name, as the lists show it
 };
 
+#ifndef DASK_SLOWER_BY
+#define DASK_SLOWER_BY 1
+#endif
+// How many times slower than a plain build the programs run here.
+constexpr double kSlowerBy = DASK_SLOWER_BY;
+
 constexpr SlowPack kSlowPacks[] = {{"bad/LIARS.ZIP", "001-LIAR.ANS"}, {"bad/MANY_SHRUNK.ZIP", "ART00000.ANS"}};
 
 std::string screen_text(TmuxSession& session) {
@@ -76,7 +82,7 @@ TEST(SlowPackInTmux, TheListShowsAtOnceAndEscAndSigtermEndTheProgramAtOnce) {
     for (const std::string program : {"SB", "daskview"}) {
       SCOPED_TRACE(program + " " + c.pack);
       const std::string pack = (kTestPacks / c.pack).string();
-      const double allowed = program == "SB" ? 2.0 : intro + 2.0;
+      const double allowed = program == "SB" ? 2.0 * kSlowerBy : intro + 2.0 * kSlowerBy;
       {
         // The list within two seconds, then Esc leaves.
         const Clock::time_point start = Clock::now();
@@ -85,7 +91,7 @@ TEST(SlowPackInTmux, TheListShowsAtOnceAndEscAndSigtermEndTheProgramAtOnce) {
         const Clock::time_point esc = Clock::now();
         session.send_keys("Escape");
         EXPECT_TRUE(session.wait_for(kEnded)) << screen_text(session);
-        EXPECT_LT(seconds_since(esc), 0.5);
+        EXPECT_LT(seconds_since(esc), 0.5 * kSlowerBy);
       }
       {
         // SIGTERM as soon as the program runs, while it reads the pack:
@@ -97,7 +103,7 @@ TEST(SlowPackInTmux, TheListShowsAtOnceAndEscAndSigtermEndTheProgramAtOnce) {
         EXPECT_TRUE(session.wait_until([&] { return (pid = session.child_pid(program)) > 0; }));
         if (pid > 0) ::kill(pid, SIGTERM);
         EXPECT_TRUE(session.wait_for(kEnded));
-        EXPECT_LT(seconds_since(start), allowed + 0.5);
+        EXPECT_LT(seconds_since(start), allowed + 0.5 * kSlowerBy);
         EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=143\n");
       }
     }
