@@ -210,4 +210,27 @@ TEST(SbPackInTmux, APastedBurstOfLettersIsSearchedInTimeAndEscAfterItLeaves) {
   EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
 }
 
+// A pack whose file is replaced while its list is shown is not read as
+// the pack listed: Enter on a member says so, and never shows the new
+// pack's member of the same name.
+TEST(SbPackInTmux, APackReplacedUnderItsListSaysSoAndShowsNoOtherPacksMember) {
+  TempFolder folder;
+  const std::string pack = (folder.path() / "COLOURS.ZIP").string();
+  dask_test::write_pack(pack, {{"RED.ANS", "RED ART\r\n"}, {"GREEN.ANS", "GREEN ART\r\n"}});
+  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " SB COLOURS.ZIP READ"),
+                      folder.path().string());
+  ASSERT_TRUE(session.wait_for(" COLOURS.ZIP   1 of 2"));
+  // Another pack in its place, written aside and renamed over it as an
+  // unpacker or a download would.
+  dask_test::write_pack(pack + ".new", {{"RED.ANS", "BLUE ART\r\n"}, {"GREEN.ANS", "YELLOW ART\r\n"}});
+  std::filesystem::rename(pack + ".new", pack);
+  session.send_keys("Enter");
+  EXPECT_TRUE(session.wait_for("the pack has changed since it was listed"));
+  for (const std::string& row : session.screen())
+    EXPECT_EQ(row.find("BLUE ART"), std::string::npos) << "the new pack's member was shown";
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+}
+
 }  // namespace
