@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/key.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/program.h"
@@ -30,8 +31,10 @@ namespace console = platform::console;
 constexpr int kBlack = 0, kDarkGrey = 8, kWhite = 15;
 
 constexpr uint8_t kEnter = 13, kEsc = 27, kPlus = 43, kMinus = 45;
-constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF10 = 68, kF11 = 133, kF12 = 134;
-constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kEnd = 79, kDown = 80, kPgDn = 81;
+using platform::scan::kF1, platform::scan::kF2, platform::scan::kF3, platform::scan::kF4, platform::scan::kF10,
+    platform::scan::kF11, platform::scan::kF12;
+using platform::scan::kHome, platform::scan::kUp, platform::scan::kPgUp, platform::scan::kEnd, platform::scan::kDown,
+    platform::scan::kPgDn;
 
 struct {
   Menu menu;
