@@ -44,18 +44,6 @@ void type_late_answers(TmuxSession& session) {
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
 }
 
-bool same_cells(const Screen& a, const Screen& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t r = 0; r < a.size(); ++r) {
-    if (a[r].size() != b[r].size()) return false;
-    for (size_t c = 0; c < a[r].size(); ++c) {
-      const CapturedCell &x = a[r][c], &y = b[r][c];
-      if (x.glyph != y.glyph || x.fg != y.fg || x.bg != y.bg || x.bold != y.bold || x.blink != y.blink) return false;
-    }
-  }
-  return true;
-}
-
 bool shows(const std::vector<std::string>& screen, const std::string& text) {
   return std::any_of(screen.begin(), screen.end(),
                      [&](const std::string& row) { return row.find(text) != std::string::npos; });
@@ -91,7 +79,7 @@ TEST_F(LateAnswers, TheMenuStaysAsItWas) {
   ASSERT_TRUE(session.wait_for_at(14, 25, "READ"));
   session.send_keys("F3");
   ASSERT_TRUE(session.wait_for_at(14, 25, "SHOW"));
-  EXPECT_TRUE(session.wait_until([&] { return same_cells(session.cells(), menu); })) << "the menu changed";
+  EXPECT_TRUE(session.wait_until([&] { return session.cells() == menu; })) << "the menu changed";
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
   EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
@@ -112,7 +100,7 @@ TEST_F(LateAnswers, TheXgaViewGoesOnAndEndsOnTheNextKeyToTheMenuAsItWas) {
   type_late_answers(session);
   EXPECT_TRUE(menu_gone()) << "the answers ended the view";
   session.send_keys("x");  // ends the view, and nothing else
-  EXPECT_TRUE(session.wait_until([&] { return same_cells(session.cells(), menu); })) << "the menu changed";
+  EXPECT_TRUE(session.wait_until([&] { return session.cells() == menu; })) << "the menu changed";
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
 }

@@ -33,21 +33,9 @@ const std::string kBin = DASK_BIN_DIR;
 const std::string kPacks = DASK_TEST_PACKS;
 const std::string kPath = kBin + ":/usr/bin:/bin";
 
-bool same_cells(const Cells& now, const Cells& expected) {
-  if (now.size() != expected.size()) return false;
-  for (size_t row = 0; row < now.size(); ++row) {
-    if (now[row].size() != expected[row].size()) return false;
-    for (size_t col = 0; col < now[row].size(); ++col) {
-      const CapturedCell &a = now[row][col], &b = expected[row][col];
-      if (a.glyph != b.glyph || a.fg != b.fg || a.bg != b.bg || a.bold != b.bold || a.blink != b.blink) return false;
-    }
-  }
-  return true;
-}
-
 // Waits until the pane shows exactly `expected`, cell for cell.
 bool wait_for_cells(TmuxSession& session, const Cells& expected) {
-  return session.wait_until([&] { return same_cells(session.cells(), expected); });
+  return session.wait_until([&] { return session.cells() == expected; });
 }
 
 // The row (0-based) whose text starts with `text`, or -1.

@@ -19,6 +19,8 @@ struct CapturedCell {
   bool bold = false;
   bool blink = false;
   bool reverse = false;  // foreground and background trade places
+  // Two cells are the same when their glyph and every colour and mode are.
+  bool operator==(const CapturedCell&) const = default;
 };
 
 class TmuxSession {

@@ -34,20 +34,6 @@ std::string shaded_art() {
 
 using Screen = std::vector<std::vector<CapturedCell>>;
 
-bool same_cells(const Screen& a, const Screen& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t r = 0; r < a.size(); ++r) {
-    if (a[r].size() != b[r].size()) return false;
-    for (size_t c = 0; c < a[r].size(); ++c) {
-      const CapturedCell &x = a[r][c], &y = b[r][c];
-      if (x.glyph != y.glyph || x.fg != y.fg || x.bg != y.bg || x.fg_rgb != y.fg_rgb || x.bg_rgb != y.bg_rgb ||
-          x.bold != y.bold || x.reverse != y.reverse)
-        return false;
-    }
-  }
-  return true;
-}
-
 // Cells that show a colour other than black, as the picture of the shaded
 // art does and a black screen does not (256-colour black is 0 or 16).
 int coloured_cells(const Screen& screen) {
@@ -111,7 +97,7 @@ TEST_F(XgaViewInTmux, ShowsThePictureAndComesBackToTheListWithTheBlendsKept) {
     EXPECT_EQ(at_start.tc, "16") << "the blends are kept only at the orderly exit";
 
     session.send_keys("x");  // ends the view, and nothing else
-    ASSERT_TRUE(session.wait_until([&] { return same_cells(session.cells(), menu_before); }))
+    ASSERT_TRUE(session.wait_until([&] { return session.cells() == menu_before; }))
         << "the list is not as it was";
     session.send_keys("Escape");
     ASSERT_TRUE(session.wait_for("after status"));
@@ -130,7 +116,7 @@ TEST_F(XgaViewInTmux, ShowsThePictureAndComesBackToTheListWithTheBlendsKept) {
     view_art(session, menu_before);
     ASSERT_FALSE(HasFailure());
     session.send_keys("x");
-    ASSERT_TRUE(session.wait_until([&] { return same_cells(session.cells(), menu_before); }));
+    ASSERT_TRUE(session.wait_until([&] { return session.cells() == menu_before; }));
     session.send_keys("Escape");
     ASSERT_TRUE(session.wait_for("after status"));
   }
