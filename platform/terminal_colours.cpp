@@ -1,5 +1,7 @@
 #include "platform/terminal_colours.h"
 
+#include <array>
+
 #include "platform/ansi_colours.h"
 #include "platform/palette_256.h"
 #include "platform/text_colors.h"
@@ -50,9 +52,24 @@ int text_colour_number(ColourForm form, int text_colour) {
   return 0;
 }
 
+// The nearest entries of colours asked for before, by a hash of the
+// colour: a page of 24-bit colours asks for a few hundred over and over,
+// and each search is some 40 distances.
+static int nearest_of_256_remembered(Rgb8 colour) {
+  static thread_local std::array<uint32_t, 4096> keys{};
+  static thread_local std::array<uint8_t, 4096> entries{};
+  const uint32_t rgb = static_cast<uint32_t>(rgb_number(colour));
+  const size_t slot = (rgb * 2654435761u) >> 20;
+  if (keys[slot] != (rgb | 0x1000000u)) {
+    keys[slot] = rgb | 0x1000000u;
+    entries[slot] = static_cast<uint8_t>(nearest_of_256(colour));
+  }
+  return entries[slot];
+}
+
 int exact_colour_number(ColourForm form, Rgb8 colour) {
   switch (form) {
-    case ColourForm::Palette256: return nearest_of_256(colour);
+    case ColourForm::Palette256: return nearest_of_256_remembered(colour);
     case ColourForm::Direct: return rgb_number(colour);
     case ColourForm::None:
     case ColourForm::Sixteen: break;
