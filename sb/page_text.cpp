@@ -101,7 +101,9 @@ void append_hex(std::string& out, int rgb) {
 }
 
 // The page's look: the VGA's black behind the text, and fonts that draw
-// the box-drawing and block glyphs to the full cell, rows touching.
+// the box-drawing and block glyphs to the full cell, rows touching. A line
+// feed right after <pre> is no part of its text (HTML drops it): the one
+// written there keeps a first row that is empty.
 constexpr const char* kHtmlHead =
     "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
 constexpr const char* kHtmlStyle =
@@ -110,7 +112,7 @@ constexpr const char* kHtmlStyle =
     "pre { margin: 0; padding: 8px; background: #000000; color: #aaaaaa; line-height: 1;\n"
     "      font-family: \"DejaVu Sans Mono\", \"Cascadia Mono\", Consolas, \"Menlo\", \"Noto Sans Mono\",\n"
     "                   \"Liberation Mono\", monospace; font-size: 16px; font-variant-ligatures: none; }\n"
-    "</style>\n</head>\n<body>\n<pre>";
+    "</style>\n</head>\n<body>\n<pre>\n";
 
 }  // namespace
 

@@ -80,7 +80,7 @@ TEST(PageText, TheHtmlPageHoldsTheRowsEscaped) {
   const std::string html =
       written(folder, "<A&B>.ANS", [](std::FILE* out) { return sb::write_page_html(out, "<A&B>.ANS"); });
   EXPECT_NE(html.find("<title>&lt;A&amp;B&gt;.ANS</title>"), std::string::npos) << html;
-  EXPECT_NE(html.find("<pre><span style=\"color:#aa0000;background:#000000\">&lt;b&gt;&amp;amp;</span>"
+  EXPECT_NE(html.find("<pre>\n<span style=\"color:#aa0000;background:#000000\">&lt;b&gt;&amp;amp;</span>"
                       "<span style=\"color:#aa0000;background:#0000aa\">&quot;&#39;</span>\n</pre>"),
             std::string::npos)
       << html;
