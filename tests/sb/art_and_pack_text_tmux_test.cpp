@@ -284,3 +284,49 @@ TEST(PageText, HostileBytesNeverReachTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a pane shows of `command`'s text, run with `environment` in a pane
+// of TERM `term`, once the marker after it shows.
+std::vector<std::vector<CapturedCell>> shown_text(const std::string& environment, const std::string& command,
+                                                  const std::string& term = "tmux-256color") {
+  TmuxSession session(environment + " PATH=" + shell_quote(kPath) + " sh -c " +
+                          shell_quote(command + "; printf '%s' '@@end@@'; sleep 30"),
+                      kPacks.string(), 80, 25, term);
+  EXPECT_TRUE(session.wait_for("@@end@@")) << command;
+  auto rows = session.cells();
+  rows.resize(24);
+  return rows;
+}
+
+// Without --colors, the text on a terminal takes the colours SB would
+// paint that terminal in; written to a file, the VGA's 24-bit ones. The
+// member's 12 rows of colours fit the pane.
+TEST(TextOnATerminal, TakesTheTerminalsColoursWithoutColoursAsked) {
+  const std::string member = "ART.ZIP:SHADES.ANS";
+  for (const Pane& pane : kPanes) {
+    SCOPED_TRACE(pane.name);
+    const auto asked =
+        shown_text(pane.environment, "daskview-shot --utf8 --colors " + std::string(pane.colours) + " " + member + " | cat");
+    EXPECT_EQ(shown_text(pane.environment, "daskview-shot --utf8 " + member), asked);
+  }
+  // A terminal that no full-screen program can use gets the characters alone.
+  EXPECT_EQ(shown_text("TERM=dumb", "daskview-shot --utf8 " + member),
+            shown_text("TERM=dumb", "daskview-shot --utf8 --colors none " + member + " | cat"));
+  const std::string bin = std::string(DASK_BIN_DIR) + "/daskview-shot";
+  const std::string in = "cd " + shell_quote(kPacks.string()) + " && ";
+  EXPECT_EQ(shell_output(in + shell_quote(bin) + " --utf8 " + member + " | cat"),
+            shell_output(in + shell_quote(bin) + " --utf8 --colors truecolor " + member));
+}
+
+// A pack alone is a list to choose from: piped, SB asks for a member.
+TEST(SbPiped, APackAloneAsksForAMember) {
+  const std::string sb = shell_quote(std::string(DASK_BIN_DIR) + "/SB");
+  EXPECT_EQ(shell_output("cd " + shell_quote(kPacks.string()) + " && " + sb + " ART.ZIP 2>&1 | cat; echo \"$?\""),
+            "SB: \"ART.ZIP\" is an art pack: name one of its members as PACK:MEMBER\n0\n");
+  EXPECT_EQ(shell_output("cd " + shell_quote(kPacks.string()) + " && " + sb + " ART.ZIP >/dev/null 2>&1; echo \"$?\""),
+            "2\n");
+}
+
+}  // namespace
