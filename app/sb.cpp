@@ -34,9 +34,8 @@ int write_as_text(const std::string& file) {
   platform::UnattendedPresenter presenter;
   const int status = platform::run_program(presenter, app::start_fresh, [&] {
     sb::lay_out_file(file.c_str());
-    if (!sb::file_problem().empty())
-      std::fprintf(stderr, "SB: %s: %s\n", platform::visible_text(file).c_str(),
-                   platform::visible_text(sb::file_problem()).c_str());
+    if (const std::string problem = sb::page_problem(); !problem.empty())
+      std::fprintf(stderr, "SB: %s: %s\n", platform::visible_text(file).c_str(), platform::visible_text(problem).c_str());
     written = sb::write_page_text(stdout, platform::ColourForm::Direct);
   });
   if (status != 0) return status;

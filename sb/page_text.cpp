@@ -1,7 +1,10 @@
 #include "sb/page_text.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "formats/art_picture.h"
 
 #include "platform/cp437.h"
 #include "platform/utf8.h"
@@ -115,6 +118,14 @@ constexpr const char* kHtmlStyle =
     "</style>\n</head>\n<body>\n<pre>\n";
 
 }  // namespace
+
+std::string page_problem() {
+  std::string problem = file_problem();
+  if (rows_cut())
+    problem += (problem.empty() ? "" : "; ") + std::string("reaches past row ") +
+               std::to_string(std::min(kRowLimit, formats::max_rows(page_cols()))) + ": the rest is cut";
+  return problem;
+}
 
 bool write_page_text(std::FILE* out, ColourForm form) {
   PageRows page;

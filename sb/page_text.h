@@ -5,6 +5,7 @@
 // left (lay_out_file), for ANSI and every decoded format alike.
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "platform/terminal_colours.h"
@@ -19,6 +20,11 @@ namespace sb {
 // clears, and no byte below 32 but ESC and the line feeds. False when
 // `out` would not take it.
 bool write_page_text(std::FILE* out, platform::ColourForm form);
+
+// What the page leaves out of the file, in one line for standard error:
+// what the decoder found missing, or that the file reaches past the row
+// limit; empty for a file laid out whole.
+std::string page_problem();
 
 // Writes the page to `out` as one HTML page titled `title`: one <pre> of
 // the rows (ended as write_page_text ends them), a span of the VGA's

@@ -60,9 +60,10 @@ int text_page(const Request& request) {
   platform::UnattendedPresenter presenter;
   const int status = platform::run_program(presenter, app::start_fresh, [&] {
     sb::lay_out_file(input);
-    if (!sb::file_problem().empty())
+    // What was there is written; what was missing is said.
+    if (const std::string problem = sb::page_problem(); !problem.empty())
       std::fprintf(stderr, "daskview-shot: %s: %s\n", platform::visible_text(input).c_str(),
-                   platform::visible_text(sb::file_problem()).c_str());
+                   platform::visible_text(problem).c_str());
     written = write_page(request, out);
   });
   if (status != 0) return cannot_read(input);  // it went between the two opens

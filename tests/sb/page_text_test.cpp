@@ -87,3 +87,36 @@ TEST(PageText, TheHtmlPageHoldsTheRowsEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows past the limit are cut and said; a whole file says nothing.
+TEST(PageText, AFileCutAtTheRowLimitSaysSo) {
+  const struct {
+    std::string bytes;
+    std::string problem;
+  } cases[] = {
+      {"short\r\n", ""},
+      {[] {
+         std::string rows;
+         for (int row = 0; row < 150000; ++row) rows += "row\r\n";
+         return rows;
+       }(),
+       "reaches past row 100000: the rest is cut"},
+  };
+  for (const auto& c : cases) {
+    dask_test::TempFolder folder;
+    folder.write("ART.ANS", c.bytes);
+    std::string problem;
+    std::size_t lines = 0;
+    const std::string text = written(folder, "ART.ANS", [&](std::FILE* out) {
+      problem = sb::page_problem();
+      return sb::write_page_text(out, ColourForm::None);
+    });
+    for (const char ch : text) lines += ch == '\n' ? 1 : 0;
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_EQ(lines, c.problem.empty() ? 1u : 100000u);
+  }
+}
+
+}  // namespace
