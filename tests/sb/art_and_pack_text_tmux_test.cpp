@@ -1,8 +1,8 @@
 // The page as text (daskview-shot --utf8, SB piped) against SB itself: the
 // text cat shows in a pane of the page's width is, cell for cell, the
 // screen SB shows of the same file in a pane of the same colours, for the
-// real-art corpus, a member of each pack format's sample and a BIN of every
-// attribute. SB piped writes those very bytes, whatever its standard input;
+// real-art corpus, a member of each pack format's sample, a BIN of every
+// attribute and an XBin of its own palette. SB piped writes those very bytes, whatever its standard input;
 // no file's bytes reach the text raw.
 
 #include <gtest/gtest.h>
@@ -40,11 +40,17 @@ struct Pane {
   const char* name;
   const char* environment;
   const char* colours;
+  // SB's screen has a colour pair for each of the 16 x 16 combinations
+  // only where the entry has more than 256 pairs (pair 0 is the
+  // terminal's own): xterm-16color has 256, and SB shows iCE's bright
+  // backgrounds there as their dark eight. The text sends them as 100 to
+  // 107, which the same terminal shows bright.
+  bool sb_darkens_bright_backgrounds;
 };
 constexpr Pane kPanes[] = {
-    {"true colour", "COLORTERM=truecolor", "truecolor"},
-    {"256 colours", "env -u COLORTERM", "256"},
-    {"xterm-16color", "env -u COLORTERM TERM=xterm-16color", "16"},
+    {"true colour", "COLORTERM=truecolor", "truecolor", false},
+    {"256 colours", "env -u COLORTERM", "256", false},
+    {"xterm-16color", "env -u COLORTERM TERM=xterm-16color", "16", true},
 };
 
 // A file to show, in the folder the panes start in.
@@ -120,9 +126,10 @@ std::vector<std::vector<CapturedCell>> first_rows(const std::string& command, co
 }
 
 // The first `rows` rows of `text` against the same rows of `sb`; the cells
-// that differ, at most three told.
+// that differ, at most three told. With `dark_backgrounds`, SB's pane shows
+// a bright background (8 to 15) of the text's as its dark twin.
 int differences(const std::vector<std::vector<CapturedCell>>& text, const std::vector<std::vector<CapturedCell>>& sb,
-                int cols, int rows) {
+                int cols, int rows, bool dark_backgrounds) {
   int differ = 0;
   for (size_t row0 = 0; row0 < static_cast<size_t>(std::min(rows, 24)); ++row0)
     for (size_t col0 = 0; col0 < static_cast<size_t>(cols); ++col0) {
@@ -131,7 +138,8 @@ int differences(const std::vector<std::vector<CapturedCell>>& text, const std::v
       const CapturedCell blank;
       const bool both = col0 < sb[row0].size() && col0 < text[row0].size();
       const Seen want = seen(col0 < sb[row0].size() ? sb[row0][col0] : blank);
-      const Seen got = seen(col0 < text[row0].size() ? text[row0][col0] : blank);
+      Seen got = seen(col0 < text[row0].size() ? text[row0][col0] : blank);
+      if (dark_backgrounds && got.paper >= 8 && got.paper < 16) got.paper = got.paper == 8 ? kBlack : got.paper - 8;
       if (want == got || (!both && want.glyph == " " && got.glyph == " ")) continue;
       if (++differ <= 3)
         ADD_FAILURE() << "cell (" << col0 + 1 << ", " << row0 + 1 << "): SB shows " << described(want)
@@ -155,6 +163,22 @@ fs::path write_every_attribute_bin(const fs::path& folder) {
   return path;
 }
 
+// An XBin of a palette of its own and iCE colours, every attribute once:
+// SB shows its cells in their exact colours where the terminal can.
+void write_own_palette_xbin(const fs::path& folder) {
+  constexpr int kCols = 80, kRows = 10;
+  std::string bytes = "XBIN\x1A";
+  bytes += {static_cast<char>(kCols), 0, static_cast<char>(kRows), 0, 16, 0x09};  // a palette; no blink
+  for (int i = 0; i < 16; ++i)
+    bytes += {static_cast<char>(i * 4 % 64), static_cast<char>((63 - i * 3) % 64), static_cast<char>(i * 11 % 64)};
+  for (int row = 0; row < kRows; ++row)
+    for (int col = 0; col < kCols; ++col) {
+      bytes += static_cast<char>(col % 5 == 0 ? ' ' : 0xB0 + col % 4);
+      bytes += static_cast<char>((row * kCols + col) % 256);
+    }
+  std::ofstream(folder / "PALETTE.XB", std::ios::binary) << bytes;
+}
+
 std::vector<Art> every_art(const fs::path& own) {
   std::vector<Art> arts;
   for (const auto& entry : fs::directory_iterator(DASK_ART_CORPUS))
@@ -166,6 +190,8 @@ std::vector<Art> every_art(const fs::path& own) {
     arts.push_back({kPacks, member});
   write_every_attribute_bin(own);
   arts.push_back({own, "EVERY.BIN"});
+  write_own_palette_xbin(own);
+  arts.push_back({own, "PALETTE.XB"});
   return arts;
 }
 
@@ -188,7 +214,7 @@ TEST_P(TextAgainstSb, CatOfTheTextShowsWhatSbShows) {
                                                  "; head -n 24 " + shell_quote((folder.path() / "page.txt").string()) +
                                                  "; printf '%s' '@@end@@'; sleep 30"),
                                  art, cols, "@@end@@");
-    EXPECT_EQ(differences(text, sb, cols, rows), 0) << pane.name;
+    EXPECT_EQ(differences(text, sb, cols, rows, pane.sb_darkens_bright_backgrounds), 0) << pane.name;
   }
 }
 
