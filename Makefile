@@ -85,6 +85,7 @@ bench: configure
 	@bench/mosaic_view_figures.sh $(BUILD)/bin $(BUILD)/art-corpus
 	@$(BUILD)/bin/text_shot_bench
 	@bench/text_shot_two_cores.sh $(BUILD)/bin
+	@bench/text_page_figures.sh $(BUILD)/bin
 	@bench/start_up_instructions.sh $(BUILD)/bin
 	@bench/big_folder_shot.py $(BUILD)/bin $(BUILD)/art-corpus
 	@bench/pack_shot_figures.sh $(BUILD)

@@ -19,6 +19,7 @@
 #include "shot/pack_shot.h"
 #include "shot/shot_arguments.h"
 #include "shot/shot_input.h"
+#include "shot/text_page.h"
 #include "shot/text_shot.h"
 #include "xga/vga/colour_store.h"
 #include "xga/vga/colour_tables.h"
@@ -89,6 +90,8 @@ int run(int argc, char** argv) {
     case shot::Request::Action::Text:
       return shot::is_whole_pack_request(request) ? shot::pack_shot(request) : shot::text_shot(request);
     case shot::Request::Action::Screen: return shot::screen_shot(request);
+    case shot::Request::Action::Utf8:
+    case shot::Request::Action::Html: return shot::text_page(request);
   }
   return 2;
 }

@@ -491,5 +491,57 @@ else
   broke "no test packs in $packs (ctest -R make_test_packs makes them)"
 fi
 
+# --- The page as text: noise, every control and sequence, and names that
+# carry escape sequences, through daskview-shot --utf8 in each form, --html
+# and SB piped. What comes out is UTF-8 glyphs, line feeds and SGR
+# sequences only, and never the file's own bytes raw.
+text_is_clean() {
+  python3 -c '
+import re, sys
+data = open(sys.argv[1], "rb").read()
+plain = re.sub(rb"\x1b\[[0-9;]*m", b"", data)
+bad = [b for b in plain if (b < 32 and b != 10) or b == 127]
+plain.decode("utf-8")
+sys.exit(1 if bad or (sys.argv[2] == "plain" and b"\x1b" in data) else 0)
+' "$1" "$2" 2>/dev/null
+}
+
+text_of_noise() {
+  local dir="$work/text" round fine=1 form
+  mkdir -p "$dir"
+  for round in $(seq "$rounds"); do
+    head -c $((RANDOM * 8 + round)) /dev/urandom >"$dir/NOISE.ANS"
+    { printf '\033]0;PWNED\007\033[2J\033[6n\033P1$q\033\\\233''31m\x9d0;x\007'; head -c 4096 /dev/urandom; } >"$dir/SEQS.ANS"
+    for file in NOISE.ANS SEQS.ANS; do
+      for form in truecolor 256 16 none; do
+        (cd "$dir" && timeout 60 "$bin/daskview-shot" --utf8 --colors "$form" "$file" >"$dir/out" 2>/dev/null) || fine=0
+        if [ "$form" = none ]; then text_is_clean "$dir/out" plain || fine=0; else text_is_clean "$dir/out" sgr || fine=0; fi
+      done
+      (cd "$dir" && timeout 60 "$bin/daskview-shot" --html "$file" >"$dir/out" 2>/dev/null) || fine=0
+      text_is_clean "$dir/out" plain || fine=0
+      (cd "$dir" && timeout 60 "$bin/SB" "$file" </dev/urandom 2>/dev/null | cat >"$dir/out") || fine=0
+      text_is_clean "$dir/out" sgr || fine=0
+    done
+  done
+  if [ "$fine" -eq 1 ]; then held "$rounds rounds of noise and hostile sequences written as text: glyphs and SGR only"
+  else broke "noise or hostile sequences written as text held more than glyphs and SGR (see $dir)"; fi
+}
+
+text_of_hostile_names() {
+  local said
+  (cd "$packs/bad" && timeout 60 "$bin/daskview-shot" --html "$(printf 'NAMES.ZIP:title\033]0;pwned\007\033[2J.ans')" \
+    >"$work/page.html" 2>"$work/said")
+  said=$(cat "$work/said" "$work/page.html" | tr -d '\n')
+  if grep -qF 'title\x1b]0;pwned\x07' "$work/page.html" && ! grep -q "$(printf '\033')" "$work/page.html" "$work/said" &&
+    text_is_clean "$work/page.html" plain; then
+    held "a member's name of escape sequences, as the HTML page's title and on standard error: written out"
+  else
+    broke "a member's name of escape sequences reached the text: $(printf '%s' "$said" | head -c 200 | od -c | head -3)"
+  fi
+}
+
+text_of_noise
+[ -f "$packs/.complete" ] && text_of_hostile_names
+
 [ "$failed" -eq 0 ] && echo "soak: every case held" || echo "soak: a case broke (see above)"
 exit "$failed"

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,8 @@ const char* const kHelp =
     "       daskview-shot --text [--nine] INPUT OUTPUT.png\n"
     "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
     "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
+    "       daskview-shot --utf8 [--colors 16|256|truecolor|none] INPUT [OUTPUT]\n"
+    "       daskview-shot --html INPUT [OUTPUT.html]\n"
     "       daskview-shot -h | --help | --version\n"
     "\n"
     "Draws INPUT, an ANSI or ASCII art file, as Dask View's XGA view does, and\n"
@@ -61,17 +64,40 @@ const char* const kHelp =
     "drawn is said on standard error and the rest are drawn; the exit status is\n"
     "0 only when every one was.\n"
     "\n"
+    "--utf8 writes INPUT's page as SB lays it out (any format, PACK:MEMBER too)\n"
+    "as UTF-8 text with SGR colours to OUTPUT, or to standard output without\n"
+    "it: each row a line ending in a reset, blanks at the end of a row on black\n"
+    "left out, no cursor moves, for cat, less -R, head or an editor. --colors\n"
+    "chooses the colours' form: 16 (ANSI's 8, bold for bright text, 100-107 for\n"
+    "bright backgrounds), 256 (the palette's nearest, as SB sends), truecolor\n"
+    "(the VGA's own values) or none (the characters alone); the default is what\n"
+    "the terminal on standard output takes, truecolor when it is not a terminal.\n"
+    "--html writes the same page as one HTML page of text in the VGA's colours.\n"
+    "\n"
     "Options may stand anywhere before \"--\"; every word after it is a name.\n";
 
 const char* const kUsage =
     "Usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
     "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
     "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
+    "       daskview-shot --utf8 [--colors 16|256|truecolor|none] INPUT [OUTPUT]\n"
+    "       daskview-shot --html INPUT [OUTPUT.html]\n"
     "(daskview-shot --help tells more)\n";
 
 namespace {
 
 enum LongOnly { kHelpOption = platform::kFirstLongOnly, kVersion, kText, kScreen, kNine };
+// The text's options, numbered apart from the others.
+enum TextLongOnly { kUtf8 = platform::kFirstLongOnly + 64, kHtml, kColors };
+
+// The form --colors names, or nothing for a word it does not take.
+std::optional<platform::ColourForm> colour_form_named(std::string_view word) {
+  if (word == "16") return platform::ColourForm::Sixteen;
+  if (word == "256") return platform::ColourForm::Palette256;
+  if (word == "truecolor") return platform::ColourForm::Direct;
+  if (word == "none") return platform::ColourForm::None;
+  return std::nullopt;
+}
 
 Request wrong(std::string message) {
   Request request;
@@ -85,10 +111,15 @@ Request parse_arguments(int argc, const char* const* argv) {
   std::vector<char*> words = platform::option_words(argc, argv);
   static const option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},     {"version", no_argument, nullptr, kVersion},
                                     {"text", no_argument, nullptr, kText},     {"screen", no_argument, nullptr, kScreen},
-                                    {"nine", no_argument, nullptr, kNine},     {nullptr, 0, nullptr, 0}};
+                                    {"nine", no_argument, nullptr, kNine},
+                                    {"utf8", no_argument, nullptr, kUtf8},     {"html", no_argument, nullptr, kHtml},
+                                    {"colors", required_argument, nullptr, kColors},
+                                    {nullptr, 0, nullptr, 0}};
   Request request;
   bool text = false, screen = false, nine = false;
   int jobs = 0;
+  bool utf8 = false, html = false;
+  std::optional<platform::ColourForm> colours;
   optind = 0;  // a fresh scan: every call is a command line of its own
   opterr = 0;
   for (int option; (option = getopt_long(argc, words.data(), ":hj:", kOptions, nullptr)) != -1;) {
@@ -111,12 +142,32 @@ Request parse_arguments(int argc, const char* const* argv) {
       case kText: text = true; break;
       case kScreen: screen = true; break;
       case kNine: nine = true; break;
-      case ':': return wrong(platform::option_word(words.data(), optind, optopt) + " needs a number");
+      case kUtf8: utf8 = true; break;
+      case kHtml: html = true; break;
+      case kColors:
+        colours = colour_form_named(optarg);
+        if (!colours) return wrong("bad colours \"" + std::string(optarg) + "\" (16, 256, truecolor or none)");
+        break;
+      case ':':
+        if (optopt == kColors) return wrong(platform::option_word(words.data(), optind, optopt) + " needs a form");
+        return wrong(platform::option_word(words.data(), optind, optopt) + " needs a number");
       default: return wrong("unknown option \"" + platform::option_word(words.data(), optind, optopt) + "\"");
     }
   }
   // The options stand anywhere before "--"; the names keep their order.
   const std::vector<std::string> operands(words.begin() + optind, words.begin() + argc);
+  // The text of the page: INPUT, and OUTPUT or standard output.
+  if (utf8 || html) {
+    if ((utf8 && html) || text || screen || nine || jobs != 0 || (colours && !utf8) || operands.empty() ||
+        operands.size() > 2)
+      return request;
+    request.action = utf8 ? Request::Action::Utf8 : Request::Action::Html;
+    request.input = operands[0];
+    if (operands.size() == 2) request.output = operands[1];
+    request.colours = colours;
+    return request;
+  }
+  if (colours) return request;
   if ((text && screen) || (nine && !text && !screen) || (jobs != 0 && !text) || operands.size() != 2) return request;
   if (screen && operands[0] != "header" && operands[0] != "help" && operands[0] != "note") return request;
   request.action = text ? Request::Action::Text : screen ? Request::Action::Screen : Request::Action::Xga;

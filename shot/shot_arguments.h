@@ -5,23 +5,28 @@
 //   daskview-shot --text [--nine] INPUT OUTPUT.png          the text, as SB lays it out
 //   daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR  every art file's pictures and index.html
 //   daskview-shot --screen [--nine] header|help|note OUTPUT.png
+//   daskview-shot --utf8 [--colors 16|256|truecolor|none] INPUT [OUTPUT]
+//   daskview-shot --html INPUT [OUTPUT.html]
 //   daskview-shot -h | --help | --version
 //
 // Options may stand anywhere before a "--", after which every argument is
 // a name (an INPUT beginning with "-").
 
+#include <optional>
 #include <string>
 
+#include "platform/terminal_colours.h"
 #include "platform/text_picture.h"
 
 namespace shot {
 
 struct Request {
-  enum class Action { Help, Version, Wrong, Xga, Text, Screen };
+  enum class Action { Help, Version, Wrong, Xga, Text, Screen,
+                      Utf8, Html };
   Action action = Action::Wrong;
   std::string message;  // for Wrong: the one line that names the mistake, or "" for the usage alone
   std::string input;   // the art file, or the screen's name
-  std::string output;  // the PNG file
+  std::string output;  // the PNG file; for --utf8 and --html "" for standard output
   // --nine, or else 8 dots; for --text the file's SAUCE record may choose
   // when --nine is not given.
   platform::CellWidth cell_width = platform::CellWidth::Eight;
@@ -29,6 +34,8 @@ struct Request {
   // -j N: how many pictures of a pack are drawn at once; 0, the default,
   // for as many as the process has cores.
   int jobs = 0;
+  // --colors for --utf8; nothing for the terminal's own (see text_page).
+  std::optional<platform::ColourForm> colours;
 };
 
 Request parse_arguments(int argc, const char* const* argv);

@@ -1,5 +1,7 @@
 #include "presenters/terminal/terminfo.h"
 
+#include "presenters/terminal/text_screen.h"
+
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@ enum class Entry { missing, cannot_place_cursor, usable };
 struct LookedUp {
   Entry entry = Entry::missing;
   bool says_rgb = false;
+  int colours = -1, pairs = -1;  // the entry's counts, -1 where it has none
 };
 
 // Looks the terminal type up without touching the terminal that is open.
@@ -35,8 +38,9 @@ LookedUp look_up(const char* name) {
   }
   const bool places_cursor = !capability("cup").empty();
   const bool says_rgb = flag("RGB") || flag("Tc");
+  const int colours = tigetnum("colors"), pairs = tigetnum("pairs");
   del_curterm(set_curterm(saved));
-  return {places_cursor ? Entry::usable : Entry::cannot_place_cursor, says_rgb};
+  return {places_cursor ? Entry::usable : Entry::cannot_place_cursor, says_rgb, colours, pairs};
 }
 
 std::string environment(const char* name) {
@@ -90,6 +94,21 @@ std::string terminal_type(const std::function<bool()>& answers_direct_colour) {
   return direct_colour_type(
       signs, [](const std::string& name) { return look_up(name.c_str()).entry != Entry::missing; },
       answers_direct_colour);
+}
+
+ColourForm colour_form_of_terminal() {
+  if (!unusable_terminal_reason().empty()) return ColourForm::None;
+  // What the screen would open, less the question to the terminal: the
+  // text is written at once, with nobody's keys to wait behind.
+  const LookedUp entry = look_up(terminal_type([] { return false; }).c_str());
+  switch (TextScreen::colors_for(entry.colours, entry.pairs)) {
+    case TextScreen::Colors::Mono: return ColourForm::None;
+    case TextScreen::Colors::Eight:
+    case TextScreen::Colors::Sixteen: return ColourForm::Sixteen;
+    case TextScreen::Colors::Palette256: return ColourForm::Palette256;
+    case TextScreen::Colors::Direct: return ColourForm::Direct;
+  }
+  return ColourForm::None;
 }
 
 std::string leave_sequence() {

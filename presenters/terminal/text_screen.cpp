@@ -12,18 +12,12 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "presenters/terminal/palette_256.h"
 #include "presenters/terminal/terminal_restore.h"
 #include "presenters/terminal/terminfo.h"
-#include "platform/text_colors.h"
-#include "platform/vga_frame.h"
+#include "platform/terminal_colours.h"
 
 namespace platform::terminal {
 namespace {
-
-// The text colours in DOS order, as the terminal's ANSI colour numbers.
-constexpr short kAnsiColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                 COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // With only 64 colour pairs, light grey on black takes the default pair 0.
 constexpr int kDefaultPairIndex = 7 * 8 + 0;
@@ -34,13 +28,6 @@ void choose_utf8_locale() {
   const char* chosen = std::setlocale(LC_ALL, "");
   if (chosen == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
     std::setlocale(LC_ALL, "C.UTF-8");
-}
-
-int direct_rgb(Rgb8 c) { return (c.red << 16) | (c.green << 8) | c.blue; }
-
-int direct_rgb(int text_color) {
-  const DacColor c = kTextColors[text_color];
-  return direct_rgb(Rgb8{dac_to_8bit(c.red), dac_to_8bit(c.green), dac_to_8bit(c.blue)});
 }
 
 // Without colours only brightness is left. The PC's text colours come in
@@ -117,13 +104,12 @@ void TextScreen::define_pairs() {
     for (int bg = 0; bg < backgrounds_; ++bg) {
       const short pair = pair_for(fg, bg);
       if (pair == 0) continue;
+      const ColourForm form = colour_form();
       if (colors_ == Colors::Direct)
-        init_extended_pair(pair, direct_rgb(fg), direct_rgb(bg));
-      else if (colors_ == Colors::Palette256)
-        init_pair(pair, kTextColorsIn256[fg], kTextColorsIn256[bg]);
+        init_extended_pair(pair, text_colour_number(form, fg), text_colour_number(form, bg));
       else
-        init_pair(pair, static_cast<short>(kAnsiColor[fg & 7] + (fg & 8)),
-                  static_cast<short>(kAnsiColor[bg & 7] + (bg & 8)));
+        init_pair(pair, static_cast<short>(text_colour_number(form, fg)),
+                  static_cast<short>(text_colour_number(form, bg)));
     }
 }
 
@@ -156,13 +142,22 @@ short TextScreen::pair_for(int foreground, int background) const {
 // The direct-colour entries send colour numbers 0 to 7 as the terminal's
 // ANSI colours (0x000001 would come out red), so the darkest blues take a
 // green of 1, a difference no eye sees.
-int TextScreen::colour_number(Rgb8 c) const {
-  if (colors_ == Colors::Palette256) return nearest_of_256(c);
-  const int rgb = direct_rgb(c);
-  return rgb < 8 ? rgb | 0x000100 : rgb;
+int TextScreen::colour_number(int number) const {
+  return colors_ == Colors::Direct && number < 8 ? number | 0x000100 : number;
 }
 
-int TextScreen::exact_pair(Rgb8 ink, Rgb8 paper) {
+ColourForm TextScreen::colour_form() const {
+  switch (colors_) {
+    case Colors::Mono: return ColourForm::None;
+    case Colors::Eight:
+    case Colors::Sixteen: return ColourForm::Sixteen;
+    case Colors::Palette256: return ColourForm::Palette256;
+    case Colors::Direct: return ColourForm::Direct;
+  }
+  return ColourForm::None;
+}
+
+int TextScreen::exact_pair(int ink, int paper) {
   const int fg = colour_number(ink), bg = colour_number(paper);
   const int found = find_pair(fg, bg);
   if (found > 0) return found;
@@ -238,8 +233,10 @@ void TextScreen::paint(const Machine& machine, bool all) {
 
       const int fg = attribute & 0x0F;
       const int bg = (attribute >> 4) & background_mask;
-      attr_t attrs = (machine.attribute_blinks && (attribute & 0x80)) ? A_BLINK : A_NORMAL;
-      if (look.exact) {
+      const CellColours colours =
+          cell_colours(colour_form(), ShownCell{code, attribute, look.exact, look.ink, look.paper}, machine.attribute_blinks);
+      attr_t attrs = colours.blink ? A_BLINK : A_NORMAL;
+      if (colours.exact) {
         // The file's own colours: brightness needs no bold.
       } else if (colors_ == Colors::Mono) {
         attrs |= mono_attributes(fg, bg);
@@ -247,7 +244,7 @@ void TextScreen::paint(const Machine& machine, bool all) {
         attrs |= A_BOLD;
       }
       const wchar_t glyph[2] = {static_cast<wchar_t>(cp437::to_unicode(code)), L'\0'};
-      int pair = look.exact ? exact_pair(look.ink, look.paper) : -1;
+      int pair = colours.exact ? exact_pair(colours.ink, colours.paper) : -1;
       if (pair < 0) pair = pair_for(fg, bg);
       cchar_t wide{};
       setcchar(&wide, glyph, attrs, static_cast<short>(pair), &pair);

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/machine.h"
+#include "platform/terminal_colours.h"
 #include "presenters/terminal/shown_cells.h"
 
 struct screen;  // ncurses' SCREEN, kept out of this header with its macros
@@ -81,8 +82,11 @@ class TextScreen {
   void set_up_colors();
   void define_pairs();
   short pair_for(int foreground, int background) const;
-  int colour_number(Rgb8 c) const;
-  int exact_pair(Rgb8 ink, Rgb8 paper);
+  // The form of terminal_colours that the terminal's colours take.
+  ColourForm colour_form() const;
+  // The number ncurses takes for a colour of the form's.
+  int colour_number(int number) const;
+  int exact_pair(int ink, int paper);
   // Whether pairs for `cells` cells of exact colours are to be had: none
   // (the terminal has too few pairs), kept, or renewed (every cell must be
   // painted again).

@@ -92,6 +92,8 @@ TEST(ProgramOptions, AnUnknownOptionIsOneLineAndStatusTwo) {
       "Usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
       "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
       "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
+      "       daskview-shot --utf8 [--colors 16|256|truecolor|none] INPUT [OUTPUT]\n"
+      "       daskview-shot --html INPUT [OUTPUT.html]\n"
       "(daskview-shot --help tells more)\n";
   const struct {
     std::string program, words, err;

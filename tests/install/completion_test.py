@@ -30,7 +30,7 @@ printf '%s\n' "${COMPREPLY[@]}"
 """
 
 OPTIONS = ["--", "--aspect", "--help", "--version", "--window"]
-SHOT_OPTIONS = ["--", "--help", "--nine", "--screen", "--text", "--version", "-j"]
+SHOT_OPTIONS = ["--", "--colors", "--help", "--html", "--nine", "--screen", "--text", "--utf8", "--version", "-j"]
 
 
 class Completion(unittest.TestCase):
@@ -57,7 +57,7 @@ class Completion(unittest.TestCase):
             (["daskview", "-"], OPTIONS),
             (["daskview", "--w"], ["--window"]),
             (["SB", "--a"], ["--aspect"]),
-            (["daskview-shot", "--"], ["--", "--help", "--nine", "--screen", "--text", "--version"]),
+            (["daskview-shot", "--"], ["--", "--colors", "--help", "--html", "--nine", "--screen", "--text", "--utf8", "--version"]),
             (["daskview-shot", "-"], SHOT_OPTIONS),
             # Files, folders and packs for the argument, a name with a space
             # among them.
@@ -83,6 +83,11 @@ class Completion(unittest.TestCase):
             (["daskview-shot", "--text", "-j", "4", "A"], ["ART.ZIP"]),
             (["daskview-shot", "NIGHT.ANS", "n"], ["night two.ans", "nightly"]),
             (["daskview-shot", "NIGHT.ANS", "out.png", ""], []),
+            # The page as text: the colours' forms after --colors, then files.
+            (["daskview-shot", "--utf8", "--colors", ""], ["16", "256", "none", "truecolor"]),
+            (["daskview-shot", "--utf8", "--colors", "t"], ["truecolor"]),
+            (["daskview-shot", "--utf8", "--colors", "16", "N"], ["NIGHT.ANS"]),
+            (["daskview-shot", "--html", "A"], ["ART.ZIP"]),
         ]
         for words, expected in cases:
             with self.subTest(" ".join(words)):

@@ -317,6 +317,8 @@ const std::string kUsage =
     "Usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
     "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
     "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
+    "       daskview-shot --utf8 [--colors 16|256|truecolor|none] INPUT [OUTPUT]\n"
+    "       daskview-shot --html INPUT [OUTPUT.html]\n"
     "(daskview-shot --help tells more)\n";
 
 struct FailureCase {
@@ -352,6 +354,22 @@ const FailureCase kFailureCases[] = {
     {"TextIntoAFolder", {"art.ans", "--text", "sub"}, 1, "daskview-shot: cannot write sub: Is a directory\n"},
     {"ScreenIntoAMissingFolder", {"--screen", "note", "nowhere/out.png"}, 1,
      "daskview-shot: cannot write nowhere/out.png: No such file or directory\n"},
+    // The page as text.
+    {"ColoursWithoutUtf8", {"--colors", "16", "art.ans", "out.png"}, 2, kUsage},
+    {"ColoursOfHtml", {"--html", "--colors", "16", "art.ans"}, 2, kUsage},
+    {"BadColours", {"--utf8", "--colors", "mauve", "art.ans"}, 2,
+     "daskview-shot: bad colours \"mauve\" (16, 256, truecolor or none)\n" + kUsage},
+    {"ColoursWithoutForm", {"--utf8", "art.ans", "--colors"}, 2, "daskview-shot: --colors needs a form\n" + kUsage},
+    {"Utf8AndHtml", {"--utf8", "--html", "art.ans"}, 2, kUsage},
+    {"Utf8AndText", {"--utf8", "--text", "art.ans", "out.txt"}, 2, kUsage},
+    {"Utf8AndNine", {"--utf8", "--nine", "art.ans"}, 2, kUsage},
+    {"Utf8WithoutInput", {"--utf8"}, 2, kUsage},
+    {"Utf8WithThreeNames", {"--utf8", "art.ans", "a.txt", "b.txt"}, 2, kUsage},
+    {"Utf8OfMissingInput", {"--utf8", "NOPE.ANS"}, 1, "daskview-shot: cannot read NOPE.ANS: No such file or directory\n"},
+    {"Utf8OfAFolder", {"--utf8", "sub", "out.txt"}, 1, "daskview-shot: cannot read sub: not a plain file\n"},
+    {"Utf8IntoAMissingFolder", {"--utf8", "art.ans", "nowhere/out.txt"}, 1,
+     "daskview-shot: cannot write nowhere/out.txt: No such file or directory\n"},
+    {"HtmlIntoAFolder", {"--html", "art.ans", "sub"}, 1, "daskview-shot: cannot write sub: Is a directory\n"},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }

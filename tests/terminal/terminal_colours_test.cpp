@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "presenters/terminal/key_decoder.h"
-#include "presenters/terminal/palette_256.h"
+#include "platform/palette_256.h"
 #include "presenters/terminal/terminal_answers.h"
 #include "presenters/terminal/text_screen.h"
 #include "tests/support/pane_colours.h"
@@ -13,8 +13,8 @@
 namespace {
 
 using platform::Rgb8;
-using platform::terminal::kTextColorsIn256;
-using platform::terminal::nearest_of_256;
+using platform::kTextColorsIn256;
+using platform::nearest_of_256;
 using platform::terminal::read_terminal_answers;
 using platform::terminal::TextScreen;
 

@@ -12,7 +12,7 @@
 #include "platform/text_colors.h"
 #include "platform/vga_frame.h"
 
-namespace platform::terminal {
+namespace platform {
 
 // The cube's six levels of each primary, and the ramp's 24 greys 8, 18 ...
 // 238.
@@ -73,4 +73,4 @@ inline constexpr std::array<short, 16> kTextColorsIn256 = [] {
   return table;
 }();
 
-}  // namespace platform::terminal
+}  // namespace platform
