@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/visible_text.h"
+
 namespace sauce {
 namespace {
 
@@ -63,6 +65,20 @@ bool same_letters(std::string_view a, std::string_view b) {
          });
 }
 
+// The glyphs carried for a code page's name; nothing for a page whose
+// fonts no Debian package holds.
+std::optional<platform::GlyphPage> carried_page(std::string_view page) {
+  using platform::GlyphPage;
+  if (page == "437") return GlyphPage::Cp437;
+  if (page == "737") return GlyphPage::Cp737;
+  if (page == "850") return GlyphPage::Cp850;
+  if (page == "857") return GlyphPage::Cp857;
+  if (page == "865") return GlyphPage::Cp865;
+  if (page == "866") return GlyphPage::Cp866;
+  if (page == "MIK") return GlyphPage::Mik;
+  return std::nullopt;
+}
+
 std::string_view trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\0'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -84,9 +100,19 @@ std::optional<NamedFont> font_named(std::string_view type_name) {
       if (same_letters(page, known)) {
         NamedFont font = family.font;
         font.code_page = known;
-        font.glyph_page = known == "850"   ? platform::GlyphPage::Cp850
-                          : known == "865" ? platform::GlyphPage::Cp865
-                                           : platform::GlyphPage::Cp437;
+        const std::optional<platform::GlyphPage> page_carried = carried_page(known);
+        // A page nobody packages is drawn in 437's glyphs, the nearest we
+        // have for an IBM name; one carried in the VGA's 16 lines only
+        // (866, MIK) is drawn in those whatever height the name asks, the
+        // file's letters mattering more than its rows (ansilove draws them
+        // so too), in the VGA's 400 lines.
+        font.glyph_page = page_carried.value_or(platform::GlyphPage::Cp437);
+        if (!page_carried) font.stands_in = true;
+        if (!platform::has_rom_font(font.drawn, font.glyph_page)) {
+          font.drawn = RomFont::Vga;
+          font.screen_lines = kVgaLines;
+          font.stands_in = true;
+        }
         return font;
       }
   }
@@ -96,6 +122,31 @@ std::optional<NamedFont> font_named(std::string_view type_name) {
 std::optional<NamedFont> record_font(const Record& record) {
   if (!record.present) return std::nullopt;
   return font_named(std::string_view(record.type_name, strnlen(record.type_name, sizeof record.type_name)));
+}
+
+std::string drawn_font_name(const NamedFont& font) {
+  std::string name = font.drawn == RomFont::Ega         ? "IBM EGA"
+                     : font.drawn == RomFont::EightLine ? (font.screen_lines == kEgaLines ? "IBM EGA43" : "IBM VGA50")
+                                                        : "IBM VGA";
+  constexpr std::string_view kPageNames[] = {"437", "737", "850", "857", "865", "866", "MIK"};
+  const auto page = static_cast<size_t>(font.glyph_page);
+  if (font.glyph_page != platform::GlyphPage::Cp437 && page < std::size(kPageNames))
+    name += " " + std::string(kPageNames[page]);
+  return name;
+}
+
+std::string font_fallback_note(const Record& record) {
+  if (!record.present) return "";
+  const std::string_view name = trimmed(std::string_view(record.type_name, strnlen(record.type_name, sizeof record.type_name)));
+  // A name of blanks and control bytes only is no name (a record left
+  // unfilled, or filled with junk): the VGA's, as for no name, unsaid.
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }))
+    return "";
+  const std::optional<NamedFont> font = font_named(name);
+  if (font && !font->stands_in) return "";
+  const std::string shown = platform::visible_text(name);
+  if (!font) return "font \"" + shown + "\" is not one we know: drawn in IBM VGA";
+  return "font \"" + shown + "\" is not carried: drawn in " + drawn_font_name(*font);
 }
 
 platform::TextFont named_text_font(const Record& record) {

@@ -100,6 +100,10 @@ int art_shot(const Request& request, formats::ArtPicture& picture, const sauce::
   if (picture.cut_short)
     std::fprintf(stderr, "daskview-shot: %s: %s\n", platform::visible_text(input).c_str(),
                  platform::visible_text(picture.problem).c_str());
+  // A font the record names that we do not carry: the one drawn in its
+  // place is said, in one line.
+  if (const std::string note = picture.font ? "" : sauce::font_fallback_note(record); !note.empty())
+    std::fprintf(stderr, "daskview-shot: %s: %s\n", platform::visible_text(input).c_str(), note.c_str());
   std::string reason;
   if (!write_art_png(request.output, picture, cell_width, named,
                      pixel_aspect_for(record, cell_width, picture.font.has_value()), reason)) {

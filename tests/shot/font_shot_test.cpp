@@ -16,6 +16,7 @@
 #include "fonts/rom_fonts.h"
 #include "tests/formats/format_bytes.h"
 #include "tests/support/temp_folder.h"
+#include "tests/shot/against_ansilove.h"
 #include "tests/shot/shot_process.h"
 
 namespace {
@@ -103,7 +104,12 @@ const NamedCase kNamedCases[] = {
     {"IBM EGA 850", RomFont::Ega, platform::GlyphPage::Cp850},
     {"IBM VGA 865", RomFont::Vga, platform::GlyphPage::Cp865},
     {"IBM VGA50 850", RomFont::EightLine, platform::GlyphPage::Cp850},
-    {"IBM VGA 866", RomFont::Vga},  // a page not carried: 437's glyphs
+    {"IBM VGA 866", RomFont::Vga, platform::GlyphPage::Cp866},
+    {"IBM EGA 866", RomFont::Vga, platform::GlyphPage::Cp866},  // carried in 16 lines only
+    {"IBM EGA43 737", RomFont::EightLine, platform::GlyphPage::Cp737},
+    {"IBM EGA 857", RomFont::Ega, platform::GlyphPage::Cp857},
+    {"IBM VGA MIK", RomFont::Vga, platform::GlyphPage::Mik},
+    {"IBM VGA 852", RomFont::Vga},  // a page not carried: 437's glyphs
 };
 
 // Two rows of the codes above (in the code page named, where carried): the
@@ -216,6 +222,111 @@ TEST(FontShot, TheLegacyAspectFlagGivesThePixelsTheMonitorsShape) {
     EXPECT_EQ(png.per_unit_across, c.aspect->across);
     EXPECT_EQ(png.per_unit_down, c.aspect->down);
     EXPECT_EQ(png.unit, PNG_RESOLUTION_UNKNOWN);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every glyph of each font that ansilove draws for the name its record
+// names (-S): the sample of tools/make_font_samples.py, all 256 codes 16 to
+// a row, drawn by both, the same picture size and each glyph's pixels the
+// same. The names are those ansilove knows: the VGA's 80 x 25 and 80 x 50
+// of 437 and the VGA's code pages; for every other name it draws 437's
+// 80 x 25. A glyph listed here differs, for the reason README.md gives.
+TEST(FontShot, EveryGlyphOfEachCodePageIsAnsilovesDotForDot) {
+  if (std::system("command -v ansilove >/dev/null 2>&1") != 0) GTEST_SKIP() << "ansilove is not installed";
+  dask_test::TempFolder folder;
+  struct Case {
+    const char* type_name;
+    std::vector<int> differing;  // codes README.md lists
+  };
+  // The VGA's own font is console-data's default8x16, drawn in another
+  // hand than IBM's at these codes; console-data's cp865-8x8, which the
+  // 8-line 437 is gathered from, draws æ so too.
+  const std::vector<int> vga437 = {29,  45,  48,  64,  77,  84,  86,  87,  88,  89,  90,  96,  102, 109, 118,
+                                   119, 120, 124, 126, 128, 135, 143, 144, 145, 155, 157, 158, 159, 166, 167,
+                                   171, 172, 227, 228, 230, 232, 233, 241, 244, 245, 246, 250, 252, 253, 254};
+  const Case cases[] = {
+      {"IBM VGA", vga437},    {"IBM VGA 437", vga437}, {"IBM VGA50", {145}}, {"IBM VGA50 437", {145}},
+      {"IBM VGA 737", {}},    {"IBM VGA 850", {}},     {"IBM VGA 857", {}}, {"IBM VGA 865", {}},
+      {"IBM VGA 866", {}},
+  };
+  std::string command = "python3 " DASK_SOURCE_DIR "/tools/make_font_samples.py .";
+  for (const Case& c : cases) command += std::string(" '") + c.type_name + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type_name);
+    std::string file = c.type_name;
+    for (char& ch : file) ch = ch == ' ' ? '_' : ch;
+    file += ".BIN";
+    const dask_test::ShotRun run = dask_test::run_shot({"--text", file, file + ".ours.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(dask_test::run_ansilove({"-S"}, file, file + ".ansilove.png"));
+    dask_test::RgbPng ours, theirs;
+    ASSERT_TRUE(dask_test::read_png_rgb(file + ".ours.png", ours));
+    ASSERT_TRUE(dask_test::read_png_rgb(file + ".ansilove.png", theirs));
+    ASSERT_EQ(ours.width, theirs.width);
+    ASSERT_EQ(ours.height, theirs.height);
+    const int height = ours.height / 16;
+    std::vector<int> differing;
+    for (int code = 0; code < 256; ++code) {
+      bool same = true;
+      for (int y = 0; y < height && same; ++y)
+        for (int x = 0; x < 8 && same; ++x) {
+          const int px = code % 16 * 8 + x, py = code / 16 * height + y;
+          const dask_test::PngColour a = ours.at(px, py), b = theirs.at(px, py);
+          same = a.red == b.red && a.green == b.green && a.blue == b.blue;
+        }
+      if (!same) differing.push_back(code);
+    }
+    std::string listed;
+    for (const int code : differing) listed += " " + std::to_string(code);
+    EXPECT_EQ(differing, c.differing) << "the glyphs that differ:" << listed;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A font we do not carry is said in one line on standard error, and drawn
+// in the one it names; a name of blanks or control bytes is no name: the
+// VGA's, unsaid.
+TEST(FontShot, AFallbackIsSaidInOneLineAndDrawnInTheFallback) {
+  dask_test::TempFolder folder;
+  struct Case {
+    std::string type_name;
+    const char* said;  // "" for nothing on standard error
+    RomFont drawn;
+    platform::GlyphPage page = platform::GlyphPage::Cp437;
+  };
+  const Case cases[] = {
+      {"Amiga MicroKnight", "daskview-shot: F.BIN: font \"Amiga MicroKnight\" is not carried: drawn in IBM VGA\n",
+       RomFont::Vga},
+      {"IBM EGA 852", "daskview-shot: F.BIN: font \"IBM EGA 852\" is not carried: drawn in IBM EGA\n", RomFont::Ega},
+      {"IBM VGA50 866", "daskview-shot: F.BIN: font \"IBM VGA50 866\" is not carried: drawn in IBM VGA 866\n",
+       RomFont::Vga, platform::GlyphPage::Cp866},
+      {"Cour\x1b[2Jier", "daskview-shot: F.BIN: font \"Cour\\x1b[2Jier\" is not one we know: drawn in IBM VGA\n",
+       RomFont::Vga},
+      {std::string(22, ' '), "", RomFont::Vga},
+      {"\x01\x02\x1b\x7f\x10\x1f", "", RomFont::Vga},
+      {"IBM VGA 866", "", RomFont::Vga, platform::GlyphPage::Cp866},
+  };
+  Bytes bin;
+  for (int code = 0; code < 256; ++code) bin.insert(bin.end(), {static_cast<uint8_t>(code), 0x07});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type_name);
+    write_file("F.BIN", with_record(bin, kBinaryText, 8, c.type_name, 0));  // 16 columns
+    const dask_test::ShotRun run = dask_test::run_shot({"--text", "F.BIN", "F.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, c.said);
+    Png png;
+    ASSERT_TRUE(dask_test::read_png("F.png", png));
+    const FontLines font = rom_lines(c.drawn, c.page);
+    ASSERT_EQ(png.height, static_cast<png_uint_32>(16 * font.height));
+    for (int code = 0; code < 256; ++code) EXPECT_EQ(cell_fault(png, font, code % 16, code / 16, code, 7, 0), "");
   }
 }
 
