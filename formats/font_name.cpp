@@ -13,6 +13,7 @@ using platform::RomFont;
 // The VGA's modes showed 400 scan lines (25 rows of 16, or 50 of 8); the
 // EGA's 350 (25 rows of 14, or 43 of 8 with 6 lines to spare).
 constexpr int kVgaLines = 400, kEgaLines = 350;
+constexpr platform::CodePage kLatin1 = platform::CodePage::Latin1;
 
 struct Family {
   std::string_view name;
@@ -38,14 +39,15 @@ constexpr Family kFamilies[] = {
     // package carries them as bitmaps (fonts-amiga is a vector font), so
     // the VGA's stands in, and such a file's codes above 127 show the PC's
     // letters rather than the Amiga's Latin-1.
-    {"Amiga Topaz 1", {RomFont::Vga, true, kVgaLines}, false},       // Workbench's, Kickstart 1.x
-    {"Amiga Topaz 1+", {RomFont::Vga, true, kVgaLines}, false},      // its + form
-    {"Amiga Topaz 2", {RomFont::Vga, true, kVgaLines}, false},       // Workbench's, Kickstart 2.x
-    {"Amiga Topaz 2+", {RomFont::Vga, true, kVgaLines}, false},      // its + form
-    {"Amiga P0T-NOoDLE", {RomFont::Vga, true, kVgaLines}, false},    // the Amiga scene's
-    {"Amiga MicroKnight", {RomFont::Vga, true, kVgaLines}, false},   // the Amiga scene's
-    {"Amiga MicroKnight+", {RomFont::Vga, true, kVgaLines}, false},  // its + form
-    {"Amiga mOsOul", {RomFont::Vga, true, kVgaLines}, false},        // the Amiga scene's
+    // The Amiga's text is Latin-1, shown so on a terminal.
+    {"Amiga Topaz 1", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},       // Kickstart 1.x
+    {"Amiga Topaz 1+", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},      // its + form
+    {"Amiga Topaz 2", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},       // Kickstart 2.x
+    {"Amiga Topaz 2+", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},      // its + form
+    {"Amiga P0T-NOoDLE", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},    // the Amiga scene's
+    {"Amiga MicroKnight", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},   // the Amiga scene's
+    {"Amiga MicroKnight+", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},  // its + form
+    {"Amiga mOsOul", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},        // the Amiga scene's
     {"C64 PETSCII unshifted", {RomFont::Vga, true, kVgaLines}, false},  // capitals and graphics
     {"C64 PETSCII shifted", {RomFont::Vga, true, kVgaLines}, false},    // small letters and capitals
     {"Atari ATASCII", {RomFont::Vga, true, kVgaLines}, false},          // the Atari 8-bit's
@@ -107,6 +109,7 @@ std::optional<NamedFont> font_named(std::string_view type_name) {
         // file's letters mattering more than its rows (ansilove draws them
         // so too), in the VGA's 400 lines.
         font.glyph_page = page_carried.value_or(platform::GlyphPage::Cp437);
+        font.characters = platform::code_page_named(known).value_or(platform::CodePage::Cp437);
         if (!page_carried) font.stands_in = true;
         if (!platform::has_rom_font(font.drawn, font.glyph_page)) {
           font.drawn = RomFont::Vga;
@@ -122,6 +125,11 @@ std::optional<NamedFont> font_named(std::string_view type_name) {
 std::optional<NamedFont> record_font(const Record& record) {
   if (!record.present) return std::nullopt;
   return font_named(std::string_view(record.type_name, strnlen(record.type_name, sizeof record.type_name)));
+}
+
+platform::CodePage record_code_page(const Record& record) {
+  const std::optional<NamedFont> font = record_font(record);
+  return font ? font->characters : platform::CodePage::Cp437;
 }
 
 std::string drawn_font_name(const NamedFont& font) {

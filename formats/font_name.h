@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "fonts/rom_fonts.h"
+#include "platform/code_page.h"
 #include "platform/text_picture.h"
 #include "formats/sauce.h"
 
@@ -35,6 +36,9 @@ struct NamedFont {
   // with 437's.
   std::string_view code_page = "437";
   platform::GlyphPage glyph_page = platform::GlyphPage::Cp437;
+  // The characters a terminal shows the file's bytes as: the page named
+  // (where iconv knows it, else 437's), Latin-1 for the Amiga's fonts.
+  platform::CodePage characters = platform::CodePage::Cp437;
 };
 
 // The font `type_name` names, read in any case, with blanks and NULs at
@@ -44,6 +48,10 @@ std::optional<NamedFont> font_named(std::string_view type_name);
 // The font of the record's type name, as font_named reads it; nothing when
 // there is no record.
 std::optional<NamedFont> record_font(const Record& record);
+
+// The page of the characters of a file with this record, as a terminal
+// shows them: that of its font (NamedFont::characters), 437 without one.
+platform::CodePage record_code_page(const Record& record);
 
 // The name of the font drawn for `font`, as a record would name it:
 // "IBM VGA", "IBM EGA 850", "IBM VGA 866".

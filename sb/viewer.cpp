@@ -96,9 +96,12 @@ void draw_art() {
   for (int row = 0; row < rows; ++row)
     std::memcpy(drawn.cells + static_cast<size_t>(row) * row_bytes, page_row(state.top_row0 + row) + state.left_col0 * 2,
                 row_bytes);
+  // The file's bytes are characters of its code page; SB's own text is 437's.
+  console::set_writing_page(file_code_page());
   // An ANSI file may give its first colour of 24 bits at any byte.
   if (!state.exact_look && !page_has_true_colours()) {
     console::put_rect(1, window_first_row(), cols, kStatusRow - 1, drawn.cells);
+    console::set_writing_page(platform::CodePage::Cp437);
     return;
   }
   for (int row = 0; row < rows; ++row) {
@@ -109,6 +112,7 @@ void draw_art() {
       exact_page_row(state.top_row0 + row, state.left_col0, cols, file_ice_colours(), exact);
   }
   console::put_rect_exact(1, window_first_row(), cols, kStatusRow - 1, drawn.cells, drawn.exact);
+  console::set_writing_page(platform::CodePage::Cp437);
 }
 
 std::string status_text() {

@@ -26,6 +26,7 @@ inline std::optional<std::string> iconv_name(std::string_view page) {
       {"737", "CP737"},   {"775", "CP775"},   {"850", "IBM850"}, {"852", "IBM852"}, {"855", "IBM855"},
       {"857", "IBM857"},  {"860", "IBM860"},  {"861", "IBM861"}, {"862", "IBM862"}, {"863", "IBM863"},
       {"865", "IBM865"},  {"866", "IBM866"},  {"869", "IBM869"}, {"MIK", "MIK"},    {"LATIN1", "ISO-8859-1"},
+      {"858", "IBM858"},  {"864", "IBM864"},
   };
   for (const Name& name : kNames)
     if (name.ours == page) return std::string(name.iconvs);
