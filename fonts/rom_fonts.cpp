@@ -33,6 +33,7 @@ PageFonts page_fonts(GlyphPage page) {
     case GlyphPage::Cp865: return {&kVgaFont865, &kEgaFont865, &kEightLineFont865};
     case GlyphPage::Cp866: return {&kVgaFont866, nullptr, nullptr};
     case GlyphPage::Mik: return {&kVgaFontMik, nullptr, nullptr};
+    case GlyphPage::Topaz: return {&kTopazFont, nullptr, nullptr};
   }
   return {nullptr, &kEgaFont, &kEightLineFont};
 }

@@ -25,6 +25,8 @@ extern const std::array<uint8_t, kGlyphCount * kEightLineGlyphHeight> kEightLine
 // all three heights, 866 and MIK in the VGA's 16 lines only.
 extern const std::array<uint8_t, kGlyphCount * kGlyphHeight> kVgaFont737, kVgaFont850, kVgaFont857, kVgaFont865,
     kVgaFont866, kVgaFontMik;
+// The Amiga's Topaz (Kickstart 1.x), 8 x 16, its codes Latin-1's.
+extern const std::array<uint8_t, kGlyphCount * kGlyphHeight> kTopazFont;
 extern const std::array<uint8_t, kGlyphCount * kEgaGlyphHeight> kEgaFont737, kEgaFont850, kEgaFont857, kEgaFont865;
 extern const std::array<uint8_t, kGlyphCount * kEightLineGlyphHeight> kEightLineFont737, kEightLineFont850,
     kEightLineFont857, kEightLineFont865;
@@ -36,7 +38,7 @@ enum class RomFont : uint8_t {
 };
 
 // The code pages whose glyphs we carry, besides the PC's own 437: those
-// whose fonts console-data holds whole.
+// whose fonts console-data holds whole; and the Amiga's glyphs.
 enum class GlyphPage : uint8_t {
   Cp437,
   Cp737,  // Greek
@@ -45,6 +47,7 @@ enum class GlyphPage : uint8_t {
   Cp865,  // Nordic: ø, Ø and ¤ in place of ¢, ¥ and »
   Cp866,  // Cyrillic (Russian), 16 lines only
   Mik,    // Cyrillic (Bulgarian), 16 lines only
+  Topaz,  // not a PC's page: the Amiga's Topaz, Latin-1, 16 lines only
 };
 
 // Whether `page` is carried in `font`'s height.

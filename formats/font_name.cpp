@@ -14,6 +14,7 @@ using platform::RomFont;
 // EGA's 350 (25 rows of 14, or 43 of 8 with 6 lines to spare).
 constexpr int kVgaLines = 400, kEgaLines = 350;
 constexpr platform::CodePage kLatin1 = platform::CodePage::Latin1;
+constexpr platform::GlyphPage kTopaz = platform::GlyphPage::Topaz;
 
 struct Family {
   std::string_view name;
@@ -35,19 +36,19 @@ constexpr Family kFamilies[] = {
     {"IBM EGA", {RomFont::Ega, false, kEgaLines}, true},
     // 80 x 43 in 8-line glyphs, 344 of the EGA's 350 lines.
     {"IBM EGA43", {RomFont::EightLine, false, kEgaLines}, true},
-    // The Amiga's fonts, the Commodore 64's and the Atari's: no Debian
-    // package carries them as bitmaps (fonts-amiga is a vector font), so
-    // the VGA's stands in, and such a file's codes above 127 show the PC's
-    // letters rather than the Amiga's Latin-1.
-    // The Amiga's text is Latin-1, shown so on a terminal.
-    {"Amiga Topaz 1", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},       // Kickstart 1.x
-    {"Amiga Topaz 1+", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},      // its + form
-    {"Amiga Topaz 2", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},       // Kickstart 2.x
-    {"Amiga Topaz 2+", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},      // its + form
-    {"Amiga P0T-NOoDLE", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},    // the Amiga scene's
-    {"Amiga MicroKnight", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},   // the Amiga scene's
-    {"Amiga MicroKnight+", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},  // its + form
-    {"Amiga mOsOul", {RomFont::Vga, true, kVgaLines, "437", {}, kLatin1}, false},        // the Amiga scene's
+    // The Amiga's: fonts-amiga holds Topaz as Kickstart 1.x drew it, which
+    // is drawn for every Amiga name, the others' stand-in (the nearest we
+    // have); their text is Latin-1, shown so on a terminal.
+    {"Amiga Topaz 1", {RomFont::Vga, false, kVgaLines, "437", kTopaz, kLatin1}, false},       // Kickstart 1.x
+    {"Amiga Topaz 1+", {RomFont::Vga, true, kVgaLines, "437", kTopaz, kLatin1}, false},       // its + form
+    {"Amiga Topaz 2", {RomFont::Vga, true, kVgaLines, "437", kTopaz, kLatin1}, false},        // Kickstart 2.x
+    {"Amiga Topaz 2+", {RomFont::Vga, true, kVgaLines, "437", kTopaz, kLatin1}, false},       // its + form
+    {"Amiga P0T-NOoDLE", {RomFont::Vga, true, kVgaLines, "437", kTopaz, kLatin1}, false},     // the scene's
+    {"Amiga MicroKnight", {RomFont::Vga, true, kVgaLines, "437", kTopaz, kLatin1}, false},    // the scene's
+    {"Amiga MicroKnight+", {RomFont::Vga, true, kVgaLines, "437", kTopaz, kLatin1}, false},   // its + form
+    {"Amiga mOsOul", {RomFont::Vga, true, kVgaLines, "437", kTopaz, kLatin1}, false},         // the scene's
+    // The Commodore 64's and the Atari's: no Debian package carries their
+    // fonts drawn as the art used them, so the VGA's stands in.
     {"C64 PETSCII unshifted", {RomFont::Vga, true, kVgaLines}, false},  // capitals and graphics
     {"C64 PETSCII shifted", {RomFont::Vga, true, kVgaLines}, false},    // small letters and capitals
     {"Atari ATASCII", {RomFont::Vga, true, kVgaLines}, false},          // the Atari 8-bit's
@@ -133,10 +134,11 @@ platform::CodePage record_code_page(const Record& record) {
 }
 
 std::string drawn_font_name(const NamedFont& font) {
+  if (font.glyph_page == kTopaz) return "Amiga Topaz 1";
   std::string name = font.drawn == RomFont::Ega         ? "IBM EGA"
                      : font.drawn == RomFont::EightLine ? (font.screen_lines == kEgaLines ? "IBM EGA43" : "IBM VGA50")
                                                         : "IBM VGA";
-  constexpr std::string_view kPageNames[] = {"437", "737", "850", "857", "865", "866", "MIK"};
+  constexpr std::string_view kPageNames[] = {"437", "737", "850", "857", "865", "866", "MIK", ""};
   const auto page = static_cast<size_t>(font.glyph_page);
   if (font.glyph_page != platform::GlyphPage::Cp437 && page < std::size(kPageNames))
     name += " " + std::string(kPageNames[page]);
@@ -156,6 +158,8 @@ std::string font_fallback_note(const Record& record) {
   if (!font) return "font \"" + shown + "\" is not one we know: drawn in IBM VGA";
   return "font \"" + shown + "\" is not carried: drawn in " + drawn_font_name(*font);
 }
+
+bool always_eight_dots(const NamedFont& font) { return font.glyph_page == kTopaz; }
 
 platform::TextFont named_text_font(const Record& record) {
   const std::optional<NamedFont> font = record_font(record);

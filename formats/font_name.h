@@ -63,6 +63,10 @@ std::string drawn_font_name(const NamedFont& font);
 // carried: drawn in IBM VGA`, the name's control bytes made visible.
 std::string font_fallback_note(const Record& record);
 
+// Whether the font drawn is always 8 dots wide whatever the letter-spacing
+// flag or --nine ask: the Amiga's, which had no 9-dot cells.
+bool always_eight_dots(const NamedFont& font);
+
 // The glyphs to draw a file in that carries no font of its own: those its
 // record names (in the code page it names, where carried), else the VGA's.
 platform::TextFont named_text_font(const Record& record);

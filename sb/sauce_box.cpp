@@ -1,6 +1,7 @@
 #include "sb/sauce_box.h"
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -67,10 +68,15 @@ std::vector<Line> box_lines(const char* file, const sauce::Record& record,
                                                      : "off: blinking foregrounds"});
   // The font its record names, and the one drawn in its place where that
   // is not carried.
-  if (const std::string note = sauce::font_fallback_note(record); !note.empty())
-    lines.push_back({"Font", note});
-  else if (sauce::record_font(record))
-    lines.push_back({"Font", record.type_name});
+  const std::optional<sauce::NamedFont> font = sauce::record_font(record);
+  std::string named = record.type_name;
+  while (!named.empty() && named.back() == ' ') named.pop_back();
+  if (!sauce::font_fallback_note(record).empty())
+    lines.push_back({"Font", named + (font ? ": not carried, drawn in " +
+                                                                           sauce::drawn_font_name(*font)
+                                                                     : ": unknown, drawn in IBM VGA")});
+  else if (font)
+    lines.push_back({"Font", named});
   if (comments.lines == 0) return lines;
   lines.push_back({"Comments", ""});
   const int room = window_rows() - 2 - static_cast<int>(lines.size());

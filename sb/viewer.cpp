@@ -278,7 +278,11 @@ void set_up_screen() {
     const platform::TextFont font = sauce::named_text_font(record);
     bios::load_font(font.height, font.glyphs, font.lines);
   }
-  if (record.present && sauce::letter_spacing(record) == sauce::LetterSpacing::Eight) bios::set_nine_dot_cells(false);
+  const std::optional<sauce::NamedFont> named = sauce::record_font(record);
+  // An Amiga font is 8 dots wide whatever the flag says.
+  if ((record.present && sauce::letter_spacing(record) == sauce::LetterSpacing::Eight) ||
+      (named && sauce::always_eight_dots(*named)))
+    bios::set_nine_dot_cells(false);
   if (record.present && sauce::aspect_ratio(record) == sauce::AspectRatio::Legacy) bios::set_monitor_aspect(true);
   state.exact_look = picture != nullptr && picture_needs_exact_look(*picture);
   console::set_blink_enabled(!file_ice_colours());

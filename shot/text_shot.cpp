@@ -43,8 +43,11 @@ int write_picture(const Request& request, std::span<const uint8_t> cells, int ro
 }
 
 // The cell width asked for, or else the one the file's record names, or
-// else the art scene's 8 dots.
+// else the art scene's 8 dots; an Amiga font's always 8.
 platform::CellWidth cell_width_for(const Request& request, const sauce::Record& record) {
+  if (const std::optional<sauce::NamedFont> named = sauce::record_font(record);
+      named && sauce::always_eight_dots(*named))
+    return platform::CellWidth::Eight;
   if (request.nine_given || !record.present) return request.cell_width;
   switch (sauce::letter_spacing(record)) {
     case sauce::LetterSpacing::Eight: return platform::CellWidth::Eight;

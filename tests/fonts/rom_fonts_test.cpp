@@ -55,6 +55,8 @@ const KnownGlyph kKnownGlyphs[] = {
     {RomFont::Vga, 'A', "850: capital A, the VGA's own",
      {0, 0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0, 0, 0, 0}, GlyphPage::Cp850},
     {RomFont::Ega, 0x9B, "865: o slash", {0, 0, 0, 0, 0, 0, 0x7C, 0xCE, 0xDE, 0xF6, 0xE6, 0x7C, 0, 0}, GlyphPage::Cp865},
+    {RomFont::Vga, 'A', "Topaz: capital A, each line of dots twice",
+     {0x18, 0x18, 0x3C, 0x3C, 0x3C, 0x3C, 0x66, 0x66, 0x7E, 0x7E, 0xC3, 0xC3, 0xC3, 0xC3, 0, 0}, GlyphPage::Topaz},
     {RomFont::Ega, 0xB5, "865: a line-drawing mix, as 437's",
      {0x18, 0x18, 0x18, 0x18, 0x18, 0xF8, 0x18, 0xF8, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18}, GlyphPage::Cp865},
 };
@@ -73,10 +75,15 @@ TEST(RomFonts, EveryCodeButTheBlanksHasDots) {
     GlyphPage page;
     std::vector<int> blanks;
   };
+  std::vector<int> topaz_blanks;
+  for (int code = 0; code < 256; ++code)
+    if (code <= 32 || (code >= 127 && code <= 160)) topaz_blanks.push_back(code);
   const PageBlanks pages[] = {
       {GlyphPage::Cp437, {0, 32, 255}}, {GlyphPage::Cp737, {0, 32, 255}}, {GlyphPage::Cp850, {0, 32, 255}},
       {GlyphPage::Cp857, {0, 32, 0xD5, 0xE7, 0xF2, 255}}, {GlyphPage::Cp865, {0, 32, 255}}, {GlyphPage::Cp866, {0, 32, 255}},
       {GlyphPage::Mik, {0, 32, 255}},
+      // Topaz: Latin-1's controls and its two spaces.
+      {GlyphPage::Topaz, topaz_blanks},
   };
   for (const RomFont font : {RomFont::Vga, RomFont::Ega, RomFont::EightLine})
     for (const PageBlanks& p : pages) {
@@ -104,8 +111,9 @@ TEST(RomFonts, EveryCodeButTheBlanksHasDots) {
       EXPECT_EQ(differ865, 3) << static_cast<int>(font);
     }
   }
-  // 866 and MIK are carried in 16 lines only: asked in another height, the 16.
-  for (const GlyphPage page : {GlyphPage::Cp866, GlyphPage::Mik})
+  // 866, MIK and Topaz are carried in 16 lines only: asked in another
+  // height, the 16.
+  for (const GlyphPage page : {GlyphPage::Cp866, GlyphPage::Mik, GlyphPage::Topaz})
     for (const RomFont font : {RomFont::Ega, RomFont::EightLine}) {
       EXPECT_FALSE(platform::has_rom_font(font, page));
       EXPECT_EQ(platform::rom_font(font, page).lines.data(), platform::rom_font(RomFont::Vga, page).lines.data());

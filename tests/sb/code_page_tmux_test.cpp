@@ -78,7 +78,7 @@ TEST(CodePagesInTmux, SbSaysTheFontDrawnInPlaceOfOneNotCarried) {
   TmuxSession session(sb("KNIGHT.ANS"), folder.path().string());
   ASSERT_TRUE(session.wait_for("Tab SAUCE"));
   session.send_keys("Tab");
-  EXPECT_TRUE(session.wait_for("font \"Amiga MicroKnight\" is not carried: drawn in IBM VGA"));
+  EXPECT_TRUE(session.wait_for("Amiga MicroKnight: not carried, drawn in Amiga Topaz 1"));
 }
 
 TEST(CodePagesInTmux, TheMenuAndThePackListShowTitlesInTheirCodePages) {

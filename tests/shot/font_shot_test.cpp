@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -99,7 +100,9 @@ const NamedCase kNamedCases[] = {
     {"ibm ega43 850", RomFont::EightLine, platform::GlyphPage::Cp850},
     {"IBM VGA", RomFont::Vga},
     {"IBM VGA25G", RomFont::Vga},      // no 19-line font: the VGA's
-    {"Amiga Topaz 2+", RomFont::Vga},  // not carried: the VGA's
+    {"Amiga Topaz 2+", RomFont::Vga, platform::GlyphPage::Topaz},  // Topaz 1 stands in
+    {"Amiga Topaz 1", RomFont::Vga, platform::GlyphPage::Topaz},
+    {"C64 PETSCII unshifted", RomFont::Vga},  // not carried: the VGA's
     {"Nothing we know", RomFont::Vga},
     {"IBM EGA 850", RomFont::Ega, platform::GlyphPage::Cp850},
     {"IBM VGA 865", RomFont::Vga, platform::GlyphPage::Cp865},
@@ -241,6 +244,14 @@ TEST(FontShot, EveryGlyphOfEachCodePageIsAnsilovesDotForDot) {
   struct Case {
     const char* type_name;
     std::vector<int> differing;  // codes README.md lists
+    std::vector<std::string> ansilove = {"-S"};
+    bool glyph_for_glyph = true;  // else the picture's size alone
+  };
+  // Codes from `first` to `last`, and those of `more`.
+  const auto codes = [](std::vector<int> more, int first = 0, int last = -1) {
+    for (int code = first; code <= last; ++code) more.push_back(code);
+    std::sort(more.begin(), more.end());
+    return more;
   };
   // The VGA's own font is console-data's default8x16, drawn in another
   // hand than IBM's at these codes; console-data's cp865-8x8, which the
@@ -252,6 +263,19 @@ TEST(FontShot, EveryGlyphOfEachCodePageIsAnsilovesDotForDot) {
       {"IBM VGA", vga437},    {"IBM VGA 437", vga437}, {"IBM VGA50", {145}}, {"IBM VGA50 437", {145}},
       {"IBM VGA 737", {}},    {"IBM VGA 850", {}},     {"IBM VGA 857", {}}, {"IBM VGA 865", {}},
       {"IBM VGA 866", {}},
+      // ansilove draws no Topaz for "Amiga Topaz 1" (its 80 x 25 instead):
+      // its Kickstart 1 Topaz is -f topaz500.
+      // fonts-amiga's outlines draw these glyphs otherwise than ansilove's
+      // Topaz, and have none for Latin-1's controls, 127 to 159.
+      {"Amiga Topaz 1", codes({38, 64, 96, 113, 123, 180, 184, 209, 228}, 127, 159), {"-f", "topaz500", "-c", "16"}},
+      {"Amiga Topaz 1+",
+       codes({37, 38, 40, 41, 45, 47, 60, 61, 62, 64, 91, 92, 93, 94, 95, 96, 113, 123, 124, 125, 172, 175, 180, 183,
+              184, 209, 228, 254},
+             127, 159)},
+      // Kickstart 2's Topaz, drawn anew, is in no Debian package: Topaz 1
+      // stands in, the same size.
+      {"Amiga Topaz 2", {}, {"-S"}, false},
+      {"Amiga Topaz 2+", {}, {"-S"}, false},
   };
   std::string command = "python3 " DASK_SOURCE_DIR "/tools/make_font_samples.py .";
   for (const Case& c : cases) command += std::string(" '") + c.type_name + "'";
@@ -259,16 +283,17 @@ TEST(FontShot, EveryGlyphOfEachCodePageIsAnsilovesDotForDot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type_name);
     std::string file = c.type_name;
-    for (char& ch : file) ch = ch == ' ' ? '_' : ch;
+    for (char& ch : file) ch = ch == ' ' ? '_' : ch == '+' ? 'P' : ch;
     file += ".BIN";
     const dask_test::ShotRun run = dask_test::run_shot({"--text", file, file + ".ours.png"});
     ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_TRUE(dask_test::run_ansilove({"-S"}, file, file + ".ansilove.png"));
+    ASSERT_TRUE(dask_test::run_ansilove(c.ansilove, file, file + ".ansilove.png"));
     dask_test::RgbPng ours, theirs;
     ASSERT_TRUE(dask_test::read_png_rgb(file + ".ours.png", ours));
     ASSERT_TRUE(dask_test::read_png_rgb(file + ".ansilove.png", theirs));
     ASSERT_EQ(ours.width, theirs.width);
     ASSERT_EQ(ours.height, theirs.height);
+    if (!c.glyph_for_glyph) continue;
     const int height = ours.height / 16;
     std::vector<int> differing;
     for (int code = 0; code < 256; ++code) {
@@ -303,7 +328,9 @@ TEST(FontShot, AFallbackIsSaidInOneLineAndDrawnInTheFallback) {
     platform::GlyphPage page = platform::GlyphPage::Cp437;
   };
   const Case cases[] = {
-      {"Amiga MicroKnight", "daskview-shot: F.BIN: font \"Amiga MicroKnight\" is not carried: drawn in IBM VGA\n",
+      {"Amiga MicroKnight", "daskview-shot: F.BIN: font \"Amiga MicroKnight\" is not carried: drawn in Amiga Topaz 1\n",
+       RomFont::Vga, platform::GlyphPage::Topaz},
+      {"Atari ATASCII", "daskview-shot: F.BIN: font \"Atari ATASCII\" is not carried: drawn in IBM VGA\n",
        RomFont::Vga},
       {"IBM EGA 852", "daskview-shot: F.BIN: font \"IBM EGA 852\" is not carried: drawn in IBM EGA\n", RomFont::Ega},
       {"IBM VGA50 866", "daskview-shot: F.BIN: font \"IBM VGA50 866\" is not carried: drawn in IBM VGA 866\n",
