@@ -145,18 +145,91 @@ std::string drawn_font_name(const NamedFont& font) {
   return name;
 }
 
-std::string font_fallback_note(const Record& record) {
-  if (!record.present) return "";
-  const std::string_view name = trimmed(std::string_view(record.type_name, strnlen(record.type_name, sizeof record.type_name)));
+namespace {
+
+// The note for `type_name`, read as `read` reads it.
+std::string note_for(std::string_view type_name, std::optional<NamedFont> (*read)(std::string_view)) {
+  const std::string_view name = trimmed(type_name);
   // A name of blanks and control bytes only is no name (a record left
   // unfilled, or filled with junk): the VGA's, as for no name, unsaid.
   if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7F; }))
     return "";
-  const std::optional<NamedFont> font = font_named(name);
+  const std::optional<NamedFont> font = read(name);
   if (font && !font->stands_in) return "";
   const std::string shown = platform::visible_text(name);
   if (!font) return "font \"" + shown + "\" is not one we know: drawn in IBM VGA";
   return "font \"" + shown + "\" is not carried: drawn in " + drawn_font_name(*font);
+}
+
+}  // namespace
+
+std::string fallback_note_for(std::string_view name) { return note_for(name, font_option); }
+
+std::string font_fallback_note(const Record& record) {
+  if (!record.present) return "";
+  return note_for(std::string_view(record.type_name, strnlen(record.type_name, sizeof record.type_name)), font_named);
+}
+
+namespace {
+
+// ansilove's short names of its fonts, each as the record's name of the
+// same font; terminus and spleen, fonts of today's consoles that no record
+// names and we do not carry, stand in as the VGA's.
+struct ShortName {
+  std::string_view name, type_name;
+};
+constexpr ShortName kShortNames[] = {
+    {"80x25", "IBM VGA"},
+    {"80x50", "IBM VGA50"},
+    {"cp437", "IBM VGA 437"},
+    {"cp737", "IBM VGA 737"},
+    {"cp775", "IBM VGA 775"},
+    {"cp850", "IBM VGA 850"},
+    {"cp852", "IBM VGA 852"},
+    {"cp855", "IBM VGA 855"},
+    {"cp857", "IBM VGA 857"},
+    {"cp860", "IBM VGA 860"},
+    {"cp861", "IBM VGA 861"},
+    {"cp862", "IBM VGA 862"},
+    {"cp863", "IBM VGA 863"},
+    {"cp865", "IBM VGA 865"},
+    {"cp866", "IBM VGA 866"},
+    {"cp869", "IBM VGA 869"},
+    {"topaz500", "Amiga Topaz 1"},
+    {"topaz500+", "Amiga Topaz 1+"},
+    {"topaz", "Amiga Topaz 2"},
+    {"topaz+", "Amiga Topaz 2+"},
+    {"microknight", "Amiga MicroKnight"},
+    {"microknight+", "Amiga MicroKnight+"},
+    {"mosoul", "Amiga mOsOul"},
+    {"pot-noodle", "Amiga P0T-NOoDLE"},
+    {"terminus", ""},
+    {"spleen", ""},
+};
+
+}  // namespace
+
+std::optional<NamedFont> font_option(std::string_view name) {
+  if (std::optional<NamedFont> font = font_named(name)) return font;
+  for (const ShortName& known : kShortNames)
+    if (same_letters(trimmed(name), known.name)) {
+      if (!known.type_name.empty()) return font_named(known.type_name);
+      NamedFont stand_in;
+      stand_in.stands_in = true;
+      return stand_in;
+    }
+  return std::nullopt;
+}
+
+std::vector<std::string> font_option_names() {
+  std::vector<std::string> names;
+  for (const Family& family : kFamilies) {
+    names.emplace_back(family.name);
+    if (family.takes_code_page)
+      for (const std::string_view page : kCodePages) names.push_back(std::string(family.name) + " " + std::string(page));
+  }
+  for (const ShortName& known : kShortNames) names.emplace_back(known.name);
+  return names;
 }
 
 bool always_eight_dots(const NamedFont& font) { return font.glyph_page == kTopaz; }

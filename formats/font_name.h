@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fonts/rom_fonts.h"
 #include "platform/code_page.h"
@@ -62,6 +63,20 @@ std::string drawn_font_name(const NamedFont& font);
 // control bytes (no name); else one line, `font "Amiga MicroKnight" is not
 // carried: drawn in IBM VGA`, the name's control bytes made visible.
 std::string font_fallback_note(const Record& record);
+
+// The font a --font NAME asks for: a name a record may hold (read as
+// font_named reads it), or one of ansilove's short names ("80x25",
+// "80x50", "cp866", "topaz", "topaz+", "topaz500", "microknight",
+// "terminus", ...); nothing for a name that is neither.
+std::optional<NamedFont> font_option(std::string_view name);
+
+// Every name font_option takes, the records' first (each IBM family alone
+// and with each code page), then the short names: what --font list prints.
+std::vector<std::string> font_option_names();
+
+// What font_fallback_note says, for a font --font names, read as
+// font_option reads it: "" when it is drawn as named or is no name.
+std::string fallback_note_for(std::string_view name);
 
 // Whether the font drawn is always 8 dots wide whatever the letter-spacing
 // flag or --nine ask: the Amiga's, which had no 9-dot cells.

@@ -243,6 +243,8 @@ int pack_shot(const Request& request) {
   for (size_t i = 0; i < art.size(); ++i) {
     std::vector<std::string> text{"--text"};
     if (request.nine_given) text.emplace_back("--nine");
+    if (!request.font.empty()) text.insert(text.end(), {"--font", request.font});
+    if (request.aspect) text.emplace_back("--aspect");
     text.insert(text.end(), {"--", art[i].source.opened, (output / names[i]).string()});
     jobs.push_back(std::move(text));
     jobs.push_back({"--", art[i].source.opened, (output / "thumbs" / names[i]).string()});

@@ -4,6 +4,9 @@
 //   daskview-shot INPUT OUTPUT.png                          the XGA view
 //   daskview-shot --text [--nine] INPUT OUTPUT.png          the text, as SB lays it out
 //   daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR  every art file's pictures and index.html
+//   daskview-shot --font list                               the names --font takes
+//
+// --text also takes --font NAME and --aspect.
 //   daskview-shot --screen [--nine] header|help|note OUTPUT.png
 //   daskview-shot -h | --help | --version
 //
@@ -17,7 +20,7 @@
 namespace shot {
 
 struct Request {
-  enum class Action { Help, Version, Wrong, Xga, Text, Screen };
+  enum class Action { Help, Version, Wrong, Xga, Text, Screen, FontList };
   Action action = Action::Wrong;
   std::string message;  // for Wrong: the one line that names the mistake, or "" for the usage alone
   std::string input;   // the art file, or the screen's name
@@ -29,6 +32,12 @@ struct Request {
   // -j N: how many pictures of a pack are drawn at once; 0, the default,
   // for as many as the process has cores.
   int jobs = 0;
+  // --font NAME: the font to draw a file in that carries none of its own,
+  // over the one its record names; "" for the record's.
+  std::string font;
+  // --aspect: the picture stretched to the 4:3 monitor's shape, 27 lines
+  // for every 20, as ansilove's -d.
+  bool aspect = false;
 };
 
 Request parse_arguments(int argc, const char* const* argv);

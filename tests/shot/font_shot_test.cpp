@@ -358,3 +358,122 @@ TEST(FontShot, AFallbackIsSaidInOneLineAndDrawnInTheFallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// --font NAME over the record's font: a record's name or ansilove's short
+// one, drawn in that font (in the fallback, said in one line, where it is
+// not carried); --font list names every font it takes, each of them taken.
+TEST(FontShot, TheFontOptionDrawsOverTheRecordsFontAndListNamesEachItTakes) {
+  dask_test::TempFolder folder;
+  Bytes bin;
+  for (int code = 0; code < 256; ++code) bin.insert(bin.end(), {static_cast<uint8_t>(code), 0x07});
+  write_file("F.BIN", with_record(bin, kBinaryText, 8, "IBM VGA", 0));
+  struct Case {
+    const char* font;
+    const char* said;
+    RomFont drawn;
+    platform::GlyphPage page = platform::GlyphPage::Cp437;
+    bool nine = false;
+  };
+  const Case cases[] = {
+      {"cp866", "", RomFont::Vga, platform::GlyphPage::Cp866},
+      {"IBM EGA 850", "", RomFont::Ega, platform::GlyphPage::Cp850},
+      {"80x50", "", RomFont::EightLine},
+      {"topaz500", "", RomFont::Vga, platform::GlyphPage::Topaz, true},  // 8 dots wide even with --nine
+      {"topaz+", "daskview-shot: F.BIN: font \"topaz+\" is not carried: drawn in Amiga Topaz 1\n", RomFont::Vga,
+       platform::GlyphPage::Topaz},
+      {"terminus", "daskview-shot: F.BIN: font \"terminus\" is not carried: drawn in IBM VGA\n", RomFont::Vga},
+      {"cp852", "daskview-shot: F.BIN: font \"cp852\" is not carried: drawn in IBM VGA\n", RomFont::Vga},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    std::vector<std::string> args{"--text", "--font", c.font};
+    if (c.nine) args.push_back("--nine");
+    args.insert(args.end(), {"F.BIN", "F.png"});
+    const dask_test::ShotRun run = dask_test::run_shot(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, c.said);
+    Png png;
+    ASSERT_TRUE(dask_test::read_png("F.png", png));
+    const FontLines font = rom_lines(c.drawn, c.page);
+    EXPECT_EQ(png.width, 128u);
+    ASSERT_EQ(png.height, static_cast<png_uint_32>(16 * font.height));
+    for (int code = 0; code < 256; ++code) EXPECT_EQ(cell_fault(png, font, code % 16, code / 16, code, 7, 0), "");
+  }
+
+  const dask_test::ShotRun list = dask_test::run_shot({"--font", "list"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  std::vector<std::string> names;
+  for (size_t start = 0, end; (end = list.out.find('\n', start)) != std::string::npos; start = end + 1)
+    names.push_back(list.out.substr(start, end - start));
+  // Every name a record may hold that the decoders read, and the short ones.
+  for (const NamedCase& c : kNamedCases) {
+    if (std::string(c.type_name) == "Nothing we know" || std::string(c.type_name) == "ibm ega43 850") continue;
+    EXPECT_NE(std::find(names.begin(), names.end(), c.type_name), names.end()) << c.type_name;
+  }
+  for (const char* name : {"IBM EGA43 MIK", "Amiga mOsOul", "C64 PETSCII shifted", "Atari ATASCII", "80x25", "80x50",
+                           "cp737", "topaz", "topaz+", "topaz500", "microknight+", "pot-noodle", "spleen"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  for (const std::string& name : names) {
+    const dask_test::ShotRun run = dask_test::run_shot({"--text", "--font", name, "F.BIN", "F.png"});
+    EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+  }
+  // A name it does not take, and --font where it has no use.
+  const dask_test::ShotRun unknown = dask_test::run_shot({"--text", "--font", "Courier", "F.BIN", "F.png"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err.rfind("daskview-shot: unknown font \"Courier\" (daskview-shot --font list names them)\n", 0),
+            0u)
+      << unknown.err;
+  EXPECT_EQ(dask_test::run_shot({"--font", "cp866", "F.BIN", "F.png"}).status, 2);
+  EXPECT_EQ(dask_test::run_shot({"--font", "list", "F.BIN"}).status, 2);
+}
+
+// --aspect: ansilove -d's picture size for the same file (27 lines for
+// every 20, the width as it was), in square pixels.
+TEST(FontShot, TheAspectFlagGivesAnsilovesDosPictureSize) {
+  if (std::system("command -v ansilove >/dev/null 2>&1") != 0) GTEST_SKIP() << "ansilove is not installed";
+  dask_test::TempFolder folder;
+  Bytes bin;
+  for (int code = 0; code < 256; ++code) bin.insert(bin.end(), {static_cast<uint8_t>(code), 0x1E});
+  std::string rows;
+  for (int row = 0; row < 25; ++row) rows += "\x1b[1;3" + std::to_string(row % 7 + 1) + "mrow " + std::to_string(row) + "\r\n";
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::vector<std::string> ansilove;
+  };
+  const Case cases[] = {
+      {"ONE.ANS", dask_test::bytes_of("Hi\r\n"), {"-d"}},
+      {"TWO.ANS", dask_test::bytes_of("Hi\r\nthere\r\n"), {"-d"}},
+      {"ROWS.ANS", dask_test::bytes_of(rows), {"-d"}},
+      {"HALF.ANS", with_record(dask_test::bytes_of(rows), kCharacter, kAnsi, "IBM VGA50", 0), {"-d", "-S"}},
+      // ansilove -S takes a BIN's width from TInfo1, which this record leaves 0: it is given.
+      {"GLYPHS.BIN", with_record(bin, kBinaryText, 8, "IBM VGA", 0), {"-d", "-c", "16"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(c.name, c.file);
+    const dask_test::ShotRun run = dask_test::run_shot({"--text", "--aspect", c.name, "ours.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(dask_test::run_ansilove(c.ansilove, c.name, "theirs.png"));
+    Png ours, theirs;
+    ASSERT_TRUE(dask_test::read_png("ours.png", ours));
+    ASSERT_TRUE(dask_test::read_png("theirs.png", theirs));
+    EXPECT_EQ(ours.width, theirs.width);
+    EXPECT_EQ(ours.height, theirs.height);
+    EXPECT_FALSE(ours.has_physical);
+    // Each line is one of the picture drawn without the flag.
+    const dask_test::ShotRun plain = dask_test::run_shot({"--text", c.name, "plain.png"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    Png unstretched;
+    ASSERT_TRUE(dask_test::read_png("plain.png", unstretched));
+    for (png_uint_32 y = 0; y < ours.height; ++y)
+      for (png_uint_32 x = 0; x < ours.width; ++x)
+        ASSERT_EQ(ours.at(static_cast<int>(x), static_cast<int>(y)),
+                  unstretched.at(static_cast<int>(x), static_cast<int>(y * 20 / 27)))
+            << x << ", " << y;
+  }
+}
+
+}  // namespace
