@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -474,6 +476,40 @@ TEST(FontShot, TheAspectFlagGivesAnsilovesDosPictureSize) {
                   unstretched.at(static_cast<int>(x), static_cast<int>(y * 20 / 27)))
             << x << ", " << y;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A folder's gallery: each record's texts in the characters of the code
+// page its font names, and the font each picture is drawn in, with the one
+// named in its place where that is not carried; none for a file that
+// names none or carries its own.
+TEST(FontShot, TheGalleryNamesTheFontOfEachPictureAndShowsItsTextsInTheirCodePage) {
+  dask_test::TempFolder folder;
+  std::filesystem::create_directory("art");
+  const auto titled = [](const char* art, const std::string& title, const std::string& font) {
+    Bytes file = with_record(dask_test::bytes_of(art), kCharacter, kAnsi, font, 0);
+    const size_t record_at = file.size() - sauce::kRecordBytes;
+    for (size_t i = 0; i < title.size(); ++i) file[record_at + 7 + i] = static_cast<uint8_t>(title[i]);
+    return file;
+  };
+  write_file("art/RUS.ANS", titled("Hi\r\n", "\x87\xa0\xa3\xae\xab\xae\xa2\xae\xaa", "IBM VGA 866"));
+  write_file("art/KNIGHT.ANS", titled("Hi\r\n", "Knight", "Amiga MicroKnight"));
+  write_file("art/PC.ANS", titled("Hi\r\n", "\x87\xa0", ""));
+  const dask_test::ShotRun run = dask_test::run_shot({"--text", "-j", "2", "art", "out"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::ifstream in("out/index.html");
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(page.find("<div class=\"title\">Заголовок</div>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<div class=\"font\">IBM VGA 866</div>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<div class=\"font\">Amiga Topaz 1 (in place of Amiga MicroKnight)</div>"), std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<div class=\"title\">çá</div>"), std::string::npos) << page;  // 437 without a font's name
+  size_t fonts = 0;
+  for (size_t at = 0; (at = page.find("class=\"font\"", at)) != std::string::npos; ++at) ++fonts;
+  EXPECT_EQ(fonts, 2u);
 }
 
 }  // namespace
