@@ -260,6 +260,12 @@ void move_window(const platform::Key& key) {
 // the screen shows whole (both are 80 at least).
 int wanted_cols() { return std::min(page_cols(), console::widest_text_cols()); }
 
+// The font a file that carries none of its own is drawn in: --font's, or
+// else its record's; nothing for the VGA's.
+std::optional<sauce::NamedFont> chosen_font(const sauce::Record& record) {
+  return state.request.font.empty() ? sauce::record_font(record) : sauce::font_option(state.request.font);
+}
+
 // The screen as the file wants it: as many columns of a wider picture as
 // the screen shows whole, the file's own font or else the one its SAUCE
 // record names, and the cell width and the monitor's shape the record
@@ -272,13 +278,14 @@ void set_up_screen() {
   if (picture != nullptr && picture->font) {
     const formats::Font& font = *picture->font;
     bios::load_font(font.height, font.glyphs, font.lines);
-  } else if (const std::optional<sauce::NamedFont> named = sauce::record_font(record);
+  } else if (const std::optional<sauce::NamedFont> named = chosen_font(record);
              named && (named->drawn != platform::RomFont::Vga || named->glyph_page != platform::GlyphPage::Cp437)) {
-    // The font the record names, where it is another than the VGA's own.
-    const platform::TextFont font = sauce::named_text_font(record);
+    // The font --font or the record names, where it is another than the
+    // VGA's own.
+    const platform::TextFont font = platform::rom_font(named->drawn, named->glyph_page);
     bios::load_font(font.height, font.glyphs, font.lines);
   }
-  const std::optional<sauce::NamedFont> named = sauce::record_font(record);
+  const std::optional<sauce::NamedFont> named = chosen_font(record);
   // An Amiga font is 8 dots wide whatever the flag says.
   if ((record.present && sauce::letter_spacing(record) == sauce::LetterSpacing::Eight) ||
       (named && sauce::always_eight_dots(*named)))
