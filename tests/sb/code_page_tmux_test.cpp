@@ -99,3 +99,30 @@ TEST(CodePagesInTmux, TheMenuAndThePackListShowTitlesInTheirCodePages) {
 }
 
 }  // namespace
+
+namespace {
+
+// daskview-shot --font list typed in a terminal: every name the decoders
+// accept (the font names of tools/make_font_samples.py, each IBM family in
+// each code page and the other machines'), one a line, and nothing the
+// terminal would obey.
+TEST(CodePagesInTmux, FontListHoldsEveryNameTheDecodersAccept) {
+  TempFolder folder;
+  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " daskview-shot --font list > names.txt"),
+                      folder.path().string());
+  ASSERT_TRUE(session.wait_for("after status"));
+  const std::string listed = folder.read("names.txt");
+  const std::string wanted = dask_test::shell_output(
+      "python3 -c 'import sys; sys.path.insert(0, \"" DASK_SOURCE_DIR "/tools\"); import make_font_samples as m; "
+      "print(\"\\n\".join(m.every_name()))'");
+  ASSERT_FALSE(wanted.empty());
+  size_t names = 0;
+  for (size_t start = 0, end; (end = wanted.find('\n', start)) != std::string::npos; start = end + 1, ++names) {
+    const std::string name = wanted.substr(start, end - start);
+    EXPECT_NE(listed.find(name + "\n"), std::string::npos) << name;
+  }
+  EXPECT_GT(names, 100u);
+  for (const char c : listed) EXPECT_TRUE(c == '\n' || (c >= ' ' && c < 0x7F)) << int(c);
+}
+
+}  // namespace
