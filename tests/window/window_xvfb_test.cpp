@@ -217,14 +217,12 @@ TEST(WindowXvfb, KeysActAsOnTheTerminalAndClosingSavesTheColours) {
   EXPECT_NE(text_of(folder.path() / "out").find("Thank you for browsing with Dask View."), std::string::npos);
 }
 
-// "" when SB started with `arguments` in `folder` on an X screen shows the
-// screen `expected` (as SB left it headless) at one pixel a dot, in a
-// window `width` x `height`, and Esc ends it with status 0; else what did
-// not hold.
-std::string pictures_shown(const fs::path& folder, const Machine& expected, const std::string& arguments, int width_wanted,
-                           int height_wanted) {
-  const VirtualScreen xvfb(folder, "2048x768");
-  if (!xvfb.up()) return "no X screen";
+// "" when SB started with `arguments` in `folder` on the X screen `xvfb`
+// (up) shows the screen `expected` (as SB left it headless) at one pixel a
+// dot, in a window `width` x `height`, and Esc ends it with status 0; else
+// what did not hold.
+std::string pictures_shown(const VirtualScreen& xvfb, const fs::path& folder, const Machine& expected,
+                           const std::string& arguments, int width_wanted, int height_wanted) {
   const fs::path& screen_file = xvfb.screen_file;
   Background viewer("env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER sh -c " +
                     shell_quote("cd " + shell_quote(folder.string()) + " && exec " + shell_quote(kBin + "/SB") + " " +
@@ -293,7 +291,9 @@ TEST(WindowXvfb, SbShowsAWideXBinWholeInItsOwnFontAndPalette) {
   ASSERT_EQ(expected.text_cols, 160);
   ASSERT_TRUE(expected.font.loaded);
 
-  ASSERT_EQ(pictures_shown(folder.path(), expected, "--window WIDE.XB", 1440, 200), "");
+  const VirtualScreen xvfb(folder.path(), "2048x768");
+  ASSERT_TRUE(xvfb.up()) << "no X screen";
+  ASSERT_EQ(pictures_shown(xvfb, folder.path(), expected, "--window WIDE.XB", 1440, 200), "");
 }
 
 }  // namespace
@@ -316,6 +316,10 @@ TEST(WindowXvfb, SbDrawsTheFileInTheFontItsFontOptionNames) {
     const char* font;
     int width;
   } cases[] = {{"cp866", 720}, {"topaz500", 640}};
+  // One X screen for both: a second one in the folder would be taken for up
+  // by the first one's files.
+  const VirtualScreen xvfb(folder.path(), "2048x768");
+  ASSERT_TRUE(xvfb.up()) << "no X screen";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.font);
     const fs::path previous = fs::current_path();
@@ -323,8 +327,8 @@ TEST(WindowXvfb, SbDrawsTheFileInTheFontItsFontOptionNames) {
     const Machine expected = run_viewer({"SB", "--window", "--font", c.font, "RUS.ANS"});
     fs::current_path(previous);
     ASSERT_TRUE(expected.font.loaded);
-    EXPECT_EQ(pictures_shown(folder.path(), expected, std::string("--window --font ") + c.font + " RUS.ANS", c.width,
-                             400),
+    EXPECT_EQ(pictures_shown(xvfb, folder.path(), expected, std::string("--window --font ") + c.font + " RUS.ANS",
+                             c.width, 400),
               "");
   }
 }
