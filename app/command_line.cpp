@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/font_name.h"
 #include "platform/option_word.h"
 
 namespace app {
@@ -12,7 +13,7 @@ namespace {
 
 constexpr const char* kUsage = "Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE], daskview --help, daskview --version";
 
-enum LongOnly { kHelp = platform::kFirstLongOnly, kVersion, kWindow, kAspect };
+enum LongOnly { kHelp = platform::kFirstLongOnly, kVersion, kWindow, kAspect, kFont };
 
 CommandLine failure(const std::string& problem) {
   CommandLine line;
@@ -40,6 +41,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                                     {"version", no_argument, nullptr, kVersion},
                                     {"window", no_argument, nullptr, kWindow},
                                     {"aspect", no_argument, nullptr, kAspect},
+                                    {"font", required_argument, nullptr, kFont},
                                     {nullptr, 0, nullptr, 0}};
   CommandLine line;
   line.action = CommandLine::Action::Browse;
@@ -55,6 +57,12 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         return answer(option == kVersion ? CommandLine::Action::Version : CommandLine::Action::Help);
       case kWindow: line.window = true; break;
       case kAspect: line.aspect = true; break;
+      case kFont:
+        if (!sauce::font_option(optarg))
+          return failure("unknown font \"" + std::string(optarg) + "\" (daskview-shot --font list names them)");
+        line.font = optarg;
+        break;
+      case ':': return failure(platform::option_word(words.data(), optind, optopt) + " needs a font's name");
       default: return failure("unknown option \"" + platform::option_word(words.data(), optind, optopt) + "\"");
     }
   }
@@ -66,6 +74,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   }
   // The terminal's picture already keeps the 4:3 of the monitor.
   if (line.aspect && !line.window) return failure("--aspect goes with --window");
+  // The terminal draws in its own font.
+  if (!line.font.empty() && !line.window) return failure("--font goes with --window");
   return line;
 }
 
@@ -91,6 +101,8 @@ const char* help_text() {
          "             the VGA's 720 x 400 text and 320 x 200 pictures at the largest\n"
          "             whole-number scale that fits, in square pixels; closing the\n"
          "             window is Esc at every level. Needs a display.\n"
+         "  --font NAME  with --window: SB draws the files in that font over\n"
+         "             their SAUCE records' (daskview-shot --font list names them)\n"
          "  --aspect   with --window: the monitor's 4:3 shape instead\n"
          "  -h, --help this text\n"
          "  --version  the version\n";

@@ -3,7 +3,8 @@
 // FOLDER to browse as if started there, a PACK to browse as the folder of
 // its files, any other FILE to show in SB, -h (--help) or --version; --window
 // shows the program in a window of its own rather than on the terminal,
-// with --aspect in the monitor's 4:3. There are no settings: the menu's
+// with --aspect in the monitor's 4:3 and --font NAME over the records'
+// fonts. There are no settings: the menu's
 // settings start at their fixed values on every run.
 
 #include <string>
@@ -15,6 +16,9 @@ struct CommandLine {
   std::string folder;   // for Browse: the folder, pack or file, "" for the current folder
   bool window = false;  // for Browse: in a window, not on the terminal
   bool aspect = false;  // for Browse in a window: 4:3, not square pixels
+  // --font NAME, for Browse in a window: the font SB draws the files in over
+  // their records', handed on to it; "" for the records'.
+  std::string font;
   std::string message;  // for Fail: one line, without "daskview: "
 };
 

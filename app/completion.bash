@@ -79,13 +79,16 @@ _daskview_shot() {
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
     [[ $word == --screen ]] && screen=1
   done
-  _daskview_position "-j --colors"
+  _daskview_position "-j --colors --font"
   if [[ $previous == -j ]] && ((!_daskview_after_dashes)); then
     COMPREPLY=()
   elif [[ $previous == --colors ]] && ((!_daskview_after_dashes)); then
     _daskview_words "16 256 truecolor none" "$cur"
+  elif [[ $previous == --font ]] && ((!_daskview_after_dashes)); then
+    # The short names; a record's names, blanks and all, are typed quoted.
+    _daskview_words "list 80x25 80x50 cp437 cp737 cp775 cp850 cp852 cp855 cp857 cp860 cp861 cp862 cp863 cp865 cp866 cp869 topaz topaz+ topaz500 topaz500+ microknight microknight+ mosoul pot-noodle terminus spleen" "$cur"
   elif ((!_daskview_after_dashes)) && [[ $cur == -* ]]; then
-    _daskview_words "--text --nine -j --screen --utf8 --colors --html --help --version --" "$cur"
+    _daskview_words "--text --nine --font --aspect -j --screen --utf8 --colors --html --help --version --" "$cur"
   elif ((screen && _daskview_argument == 0)); then
     _daskview_words "header help note" "$cur"
   elif ((_daskview_argument < 2)); then

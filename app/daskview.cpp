@@ -65,6 +65,7 @@ int view_in_sb(const app::CommandLine& line) {
   std::vector<const char*> argv = {"SB"};
   if (line.window) argv.push_back("--window");
   if (line.aspect) argv.push_back("--aspect");
+  if (!line.font.empty()) argv.insert(argv.end(), {"--font", line.font.c_str()});
   // The name as typed, whatever it begins with.
   argv.insert(argv.end(), {"--", line.folder.c_str(), kFirstMode, kFirstSpeed, nullptr});
   ::execv(sb.c_str(), const_cast<char* const*>(argv.data()));
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (line.window)
-    return platform::run_in_window(app::start_fresh, browse_pack_or_folder, line.aspect, "daskview", "Dask View");
+    return platform::run_in_window(app::start_fresh, browse_pack_or_folder, line.aspect, line.font.c_str(), "daskview",
+                                   "Dask View");
   return platform::run_on_terminal(app::start_fresh, browse_pack_or_folder);
 }

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "formats/font_name.h"
 #include "reset/start_fresh.h"
 #include "platform/dos.h"
 #include "pictures/png_file.h"
@@ -92,6 +93,9 @@ int run(int argc, char** argv) {
     case shot::Request::Action::Screen: return shot::screen_shot(request);
     case shot::Request::Action::Utf8:
     case shot::Request::Action::Html: return shot::text_page(request);
+    case shot::Request::Action::FontList:
+      for (const std::string& name : sauce::font_option_names()) std::printf("%s\n", name.c_str());
+      return 0;
   }
   return 2;
 }

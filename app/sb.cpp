@@ -87,6 +87,6 @@ int main(int argc, char** argv) {
     sb::set_request(arguments);
     sb::view();
   };
-  if (arguments.window) return platform::run_in_window(app::start_fresh, view, arguments.aspect, "SB", "SB");
+  if (arguments.window) return platform::run_in_window(app::start_fresh, view, arguments.aspect, arguments.font.c_str(), "SB", "SB");
   return platform::run_on_terminal(app::start_fresh, view, "SB");
 }

@@ -43,6 +43,7 @@ void set_cell(int col, int row, uint8_t code, uint8_t attribute) {
   machine().text[cell * kTextCellBytes] = code;
   machine().text[cell * kTextCellBytes + 1] = attribute;
   forget_exact(cell, 1);
+  mark_written_page(cell, 1);
   ++machine().generation;
 }
 
@@ -55,6 +56,7 @@ void blank_row(int row) {
   uint8_t* cell = &machine().text[static_cast<std::size_t>(text_offset(state.window.left - 1, row - 1))];
   int cells = state.window.right - state.window.left + 1;
   forget_exact(text_cell(state.window.left - 1, row - 1), cells);
+  mark_written_page(text_cell(state.window.left - 1, row - 1), cells);
   const uint8_t attribute = state.attribute;
   const uint8_t four_cells[4 * kTextCellBytes] = {' ', attribute, ' ', attribute, ' ', attribute, ' ', attribute};
   for (; cells >= 4; cells -= 4, cell += sizeof four_cells) std::memcpy(cell, four_cells, sizeof four_cells);
@@ -74,6 +76,10 @@ void scroll_window_up() {
     const int from = text_offset(w.left - 1, row);
     for (int i = 0; i < bytes; ++i) text[to + i] = text[from + i];
     forget_exact(to / kTextCellBytes, bytes / kTextCellBytes);
+    // The cells keep the page they were written in.
+    if (machine().any_paged)
+      std::copy_n(machine().cell_page.begin() + from / kTextCellBytes, bytes / kTextCellBytes,
+                  machine().cell_page.begin() + to / kTextCellBytes);
   }
   blank_row(w.bottom);
 }
@@ -121,6 +127,7 @@ void write_one(uint8_t code) {
 
 void reset() {
   state = {};
+  machine().writing_page = CodePage::Cp437;
   machine().cursor_visible = true;
   place(1, 1);
 }
@@ -204,6 +211,7 @@ bool put_rect_exact(int left, int top, int right, int bottom, const uint8_t* ima
     }
     const int cell = text_cell(left - 1, row - 1);
     std::memcpy(&m.text[static_cast<std::size_t>(cell) * kTextCellBytes], image, static_cast<std::size_t>(row_bytes));
+    mark_written_page(cell, row_cells);
     if (exact == nullptr) {
       forget_exact(cell, row_cells);
       continue;
@@ -216,6 +224,10 @@ bool put_rect_exact(int left, int top, int right, int bottom, const uint8_t* ima
   screen_changed();
   return true;
 }
+
+void set_writing_page(CodePage page) { machine().writing_page = page; }
+
+CodePage writing_page() { return machine().writing_page; }
 
 void set_blink_enabled(bool blinking) {
   machine().attribute_blinks = blinking;

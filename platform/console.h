@@ -57,6 +57,14 @@ bool put_rect_exact(int left, int top, int right, int bottom, const uint8_t* ima
 // Bit 7 of an attribute blinks (the default) or, off, gives the background
 // the bright colours 8-15: the video BIOS's "toggle intensity/blinking"
 // (INT 10h, AX 1003h), which iCE-colour art asks for.
+// The code page of the text written from now on: every cell the console
+// writes (text, a blank, a rectangle) is in that page, for a presenter
+// that shows cells as characters (machine.h). A unit that writes a file's
+// text (a picture, a title) in the file's page sets it for that text and
+// back to 437 after; reset() and a new machine start in 437.
+void set_writing_page(CodePage page);
+CodePage writing_page();
+
 void set_blink_enabled(bool blinking);
 
 enum class CursorShape { Hidden, Normal };

@@ -12,9 +12,10 @@ Machine the_machine;
 // something was drawn in it, and the other fields are set one by one (the
 // size check below stops a new field from being forgotten here).
 void reset_machine() {
-  static_assert(sizeof(Machine) == 279344, "a new field of Machine: give it its start value here");
+  static_assert(sizeof(Machine) == 295728, "a new field of Machine: give it its start value here");
   Machine& m = the_machine;
   if (std::any_of(m.vga.begin(), m.vga.end(), [](uint8_t byte) { return byte != 0; })) m.vga.fill(0);
+  m.writing_page = CodePage::Cp437;
   blank_text_memory(m);
   m.text_cols = kTextCols;
   m.dac.fill(DacColor{});
@@ -44,6 +45,10 @@ void blank_text_memory(Machine& m) {
   if (m.any_exact) {
     for (ExactCell& cell : m.exact) cell.set = false;
     m.any_exact = false;
+  }
+  if (m.any_paged) {
+    m.cell_page.fill(CodePage::Cp437);
+    m.any_paged = false;
   }
 }
 

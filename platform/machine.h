@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/code_page.h"
+
 namespace platform {
 
 inline constexpr int kTextCols = 80;
@@ -95,6 +97,12 @@ struct Machine {
   LoadedFont font;
   std::array<ExactCell, kTextMemoryCells> exact{};
   bool any_exact = false;  // whether some cell of `exact` may be set
+  // The code page of each cell's byte, for a presenter that shows it as a
+  // character: 437 but where text of a file in another page was written
+  // (the console writes every cell in `writing_page`, console.h).
+  std::array<CodePage, kTextMemoryCells> cell_page{};
+  bool any_paged = false;  // whether some cell of `cell_page` may be other than 437
+  CodePage writing_page = CodePage::Cp437;
   // Raised on every change, so a presenter can tell an unchanged frame.
   uint32_t generation = 0;
 };
@@ -114,6 +122,20 @@ void blank_text_memory(Machine& machine);
 // The VGA's own 8 x 16 font in 9-dot cells, square pixels: the text mode
 // as a mode set leaves it.
 void reset_text_look(Machine& machine);
+
+// `count` cells from `first_cell` on were written: they are in the page
+// the text is written in now.
+inline void mark_written_page(int first_cell, int count) {
+  Machine& m = the_machine;
+  if (!m.any_paged && m.writing_page == CodePage::Cp437) return;
+  m.any_paged = true;
+  for (int i = 0; i < count; ++i) m.cell_page[static_cast<std::size_t>(first_cell + i)] = m.writing_page;
+}
+
+// The page of cell `cell`'s byte.
+inline CodePage cell_code_page(const Machine& m, int cell) {
+  return m.any_paged ? m.cell_page[static_cast<std::size_t>(cell)] : CodePage::Cp437;
+}
 
 // Text screen cell access, 0-based, in the text mode's own width.
 inline int text_cell(int col0, int row0) { return row0 * the_machine.text_cols + col0; }

@@ -1,3 +1,4 @@
+#include "formats/font_name.h"
 #include "sb/arguments.h"
 
 #include <getopt.h>
@@ -61,7 +62,7 @@ Arguments parse_words(int count, const char* const* words) {
   return arguments;
 }
 
-enum LongOnly { kHelp = platform::kFirstLongOnly, kVersion, kWindow, kAspect };
+enum LongOnly { kHelp = platform::kFirstLongOnly, kVersion, kWindow, kAspect, kFont };
 
 }  // namespace
 
@@ -71,11 +72,13 @@ Arguments parse_arguments(int argc, const char* const* argv) {
                                     {"version", no_argument, nullptr, kVersion},
                                     {"window", no_argument, nullptr, kWindow},
                                     {"aspect", no_argument, nullptr, kAspect},
+                                    {"font", required_argument, nullptr, kFont},
                                     {nullptr, 0, nullptr, 0}};
   // "+": the options stop at FILE. The window's options stand before it,
   // where the browser in a window puts them, and every word after FILE is
   // one of the PC's command line, whatever it looks like.
   bool window = false, aspect = false;
+  std::string font;
   optind = 0;  // a fresh scan: every call is a command line of its own
   opterr = 0;
   for (int option; (option = getopt_long(argc, words.data(), "+:h", kOptions, nullptr)) != -1;) {
@@ -88,6 +91,12 @@ Arguments parse_arguments(int argc, const char* const* argv) {
         return answer(option == kVersion ? Arguments::Action::Version : Arguments::Action::Help);
       case kWindow: window = true; break;
       case kAspect: aspect = true; break;
+      case kFont:
+        if (!sauce::font_option(optarg))
+          return failure("unknown font \"" + std::string(optarg) + "\" (daskview-shot --font list names them)");
+        font = optarg;
+        break;
+      case ':': return failure(platform::option_word(words.data(), optind, optopt) + " needs a font's name " + kUsage);
       default:
         // A name beginning with "-" is given after "--"; anything else
         // that looks like an option is a mistake, never a file to look for.
@@ -95,9 +104,12 @@ Arguments parse_arguments(int argc, const char* const* argv) {
     }
   }
   if (aspect && !window) return failure("--aspect goes with --window");
+  // A terminal draws in its own font: the font is the window's to choose.
+  if (!font.empty() && !window) return failure("--font goes with --window");
   Arguments arguments = parse_words(argc - optind, words.data() + optind);
   arguments.window = window;
   arguments.aspect = aspect;
+  if (arguments.action == Arguments::Action::View) arguments.font = font;
   return arguments;
 }
 
@@ -135,6 +147,8 @@ const char* help_text() {
          "A FILE whose name begins with \"-\" is given after \"--\".\n"
          "  --window   before FILE: in a window of its own rather than on the terminal\n"
          "  --aspect   with --window: the monitor's 4:3 instead of square pixels\n"
+         "  --font NAME  with --window: draw in that font over the SAUCE record's\n"
+         "             (\"IBM VGA 866\", cp866, topaz500...; daskview-shot --font list)\n"
          "  -h, --help this text\n"
          "  --version  the version\n";
 }

@@ -1,8 +1,8 @@
 #pragma once
 // SB's command line: SB FILE [MODE [SPEED]], as the browser hands a file
 // over (its DOS name, "SHOW" or "READ", the speed 0 to 99) and as a person
-// types it. --window (and --aspect) before the file show it in a window of
-// its own, as the browser in a window starts it.
+// types it. --window (and --aspect, --font NAME) before the file show it in
+// a window of its own, as the browser in a window starts it.
 
 #include <string>
 
@@ -21,6 +21,10 @@ struct Arguments {
   int speed = kDefaultSpeed;
   bool window = false;  // in a window, not on the terminal
   bool aspect = false;  // in a window: 4:3, not square pixels
+  // --font NAME, in a window: the font a file that carries none of its own
+  // is drawn in, over its record's (a record's name or ansilove's short
+  // one, as daskview-shot --font takes them); "" for the record's.
+  std::string font;
 };
 
 // argv[0] first. The mode word is taken in any case, as the browser

@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "formats/font_name.h"
 #include "formats/sauce_file.h"
 #include "platform/dos.h"
 #include "platform/program.h"
@@ -191,6 +192,7 @@ void lay_out_file(const char* file) {
 
 const sauce::Record& file_record() { return state.record; }
 const sauce::Comments& file_comments() { return buffers.comments; }
+platform::CodePage file_code_page() { return sauce::record_code_page(state.record); }
 bool file_decoded() { return state.decoded; }
 const formats::ArtPicture* file_picture() { return state.decoded ? &state.picture : nullptr; }
 bool file_ice_colours() {

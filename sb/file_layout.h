@@ -11,6 +11,7 @@
 #include <string>
 
 #include "formats/sauce.h"
+#include "platform/code_page.h"
 #include "formats/art_picture.h"
 
 namespace sb {
@@ -39,6 +40,12 @@ void lay_out_file(const char* file);
 // The record and comments of the file last started.
 const sauce::Record& file_record();
 const sauce::Comments& file_comments();
+
+// The code page of the file's bytes, which its record's font name tells
+// (437 without one): what each byte of the page, and of the record's
+// texts, is as a character. Everything that shows the file's text as
+// characters takes it from here.
+platform::CodePage file_code_page();
 
 // Whether the file was decoded as a format of its own rather than laid out
 // as ANSI.

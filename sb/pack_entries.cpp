@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/sauce.h"
+#include "formats/font_name.h"
 #include "formats/sauce_file.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -158,6 +159,7 @@ Entry entry_for(const packs::Member& member, const std::string& prefix, bool may
     entry.title = field(record.title);
     entry.author = field(record.author);
     entry.group = field(record.group);
+    entry.page = sauce::record_code_page(record);
   }
   const bool wanted_as_diz = diz.empty() && is_diz(member.name);
   if (may_be_pack || wanted_as_diz) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/code_page.h"
+
 namespace sb {
 
 // The orders F2 goes through, in turn.
@@ -19,7 +21,8 @@ const char* order_name(Order order);
 struct Entry {
   std::string address;  // what the file services open: PACK:MEMBER
   std::string name;     // the member's path as the screen shows it, code page 437
-  std::string title, author, group;  // code page 437, as the record holds them
+  std::string title, author, group;  // as the record holds them, in `page`
+  platform::CodePage page = platform::CodePage::Cp437;  // the record's font's
   std::uint64_t size = 0;
   bool size_known = false;
   std::string problem;  // why it cannot be read (shown), or empty

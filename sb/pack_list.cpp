@@ -178,7 +178,15 @@ void draw(const List& list, int depth) {
   for (int i = 0; i < rows && row < kStatusRow; ++i, ++row) {
     const size_t index = static_cast<size_t>(list.top + i);
     if (index < list.entries.size()) {
-      put_row(row, entry_row(list.entries[index], static_cast<int>(index) == list.selected, list.opens_packs));
+      const Entry& entry = list.entries[index];
+      const RowImage image = entry_row(entry, static_cast<int>(index) == list.selected, list.opens_packs);
+      put_row(row, image);
+      if (entry.page != platform::CodePage::Cp437 && entry.problem.empty()) {
+        // The record's texts again, in the code page its font names.
+        console::set_writing_page(entry.page);
+        console::put_rect(kTitleColumn.col0 + 1, row, kCols, row, image.data() + kTitleColumn.col0 * 2);
+        console::set_writing_page(platform::CodePage::Cp437);
+      }
       continue;
     }
     RowImage image = blank_row(kRow);

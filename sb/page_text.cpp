@@ -6,7 +6,7 @@
 
 #include "formats/art_picture.h"
 
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "platform/utf8.h"
 #include "platform/visible_text.h"
 #include "sb/file_layout.h"
@@ -69,7 +69,7 @@ class PageRows {
 // A blank on the screen's black, which a line can leave to the terminal's
 // own background: the trimmed end of a row. Its ink and blink show nothing.
 bool default_blank(const ShownCell& cell, ColourForm form, bool blinks) {
-  if (platform::cp437::to_unicode(cell.code) != U' ') return false;
+  if (platform::to_unicode(file_code_page(), cell.code) != U' ') return false;
   if (form == ColourForm::None) return true;
   const CellColours colours = platform::cell_colours(form, cell, blinks);
   if (colours.exact) return colours.paper == platform::exact_colour_number(form, platform::Rgb8{0, 0, 0});
@@ -139,7 +139,7 @@ bool write_page_text(std::FILE* out, ColourForm form) {
       const CellColours colours = platform::cell_colours(form, cells[col0], page.blinks());
       if (col0 == 0 || colours != last) platform::append_sgr(line, form, colours);
       last = colours;
-      platform::utf8::append(line, platform::cp437::to_unicode(cells[col0].code));
+      platform::utf8::append(line, platform::to_unicode(file_code_page(), cells[col0].code));
     }
     // Every line in colours ends in a reset, an empty one too, so that any
     // line taken alone (head, grep, a paste) leaves the terminal as it was.
@@ -179,7 +179,7 @@ bool write_page_html(std::FILE* out, std::string_view title) {
         text += "\">";
       }
       last = colours;
-      append_escaped(text, platform::cp437::to_unicode(cells[col0].code));
+      append_escaped(text, platform::to_unicode(file_code_page(), cells[col0].code));
     }
     if (length > 0) text += "</span>";
     text += '\n';

@@ -1,6 +1,7 @@
 #include "sb/sauce_box.h"
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,8 @@
 #include "platform/bios_video.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "formats/font_name.h"
+#include "sb/file_layout.h"
 #include "sb/viewer.h"
 
 namespace sb {
@@ -27,7 +30,8 @@ constexpr uint8_t kTopLeft = 218, kTopRight = 191, kBottomLeft = 192, kBottomRig
 
 struct Line {
   std::string label;  // up to 9 characters, in the label colour
-  std::string text;   // code page 437 bytes as they stand in the record
+  std::string text;   // bytes as they stand in the record, or SB's own in 437
+  bool file_page = false;  // the record's text, in the file's code page
 };
 
 std::string dated(const char* date) {
@@ -55,18 +59,29 @@ std::vector<Line> box_lines(const char* file, const sauce::Record& record,
     return lines;
   }
   lines.push_back({"", std::string("SAUCE record of ") + file});
-  lines.push_back({"Title", record.title});
-  lines.push_back({"Author", record.author});
-  lines.push_back({"Group", record.group});
+  lines.push_back({"Title", record.title, true});
+  lines.push_back({"Author", record.author, true});
+  lines.push_back({"Group", record.group, true});
   lines.push_back({"Date", dated(record.date)});
   lines.push_back({"Type", type_and_size(record)});
   lines.push_back({"iCE", sauce::ice_colours(record) ? "on: sixteen background colours, no blinking"
                                                      : "off: blinking foregrounds"});
+  // The font its record names, and the one drawn in its place where that
+  // is not carried.
+  const std::optional<sauce::NamedFont> font = sauce::record_font(record);
+  std::string named = record.type_name;
+  while (!named.empty() && named.back() == ' ') named.pop_back();
+  if (!sauce::font_fallback_note(record).empty())
+    lines.push_back({"Font", named + (font ? ": not carried, drawn in " +
+                                                                           sauce::drawn_font_name(*font)
+                                                                     : ": unknown, drawn in IBM VGA")});
+  else if (font)
+    lines.push_back({"Font", named});
   if (comments.lines == 0) return lines;
   lines.push_back({"Comments", ""});
   const int room = window_rows() - 2 - static_cast<int>(lines.size());
   const int shown = comments.lines <= room ? comments.lines : room - 1;
-  for (int i = 0; i < shown; ++i) lines.push_back({"", comments.line[i]});
+  for (int i = 0; i < shown; ++i) lines.push_back({"", comments.line[i], true});
   if (shown < comments.lines)
     lines.push_back({"", "(" + std::to_string(comments.lines - shown) + " more lines)"});
   return lines;
@@ -106,13 +121,17 @@ void draw_sauce_box(const char* file, const sauce::Record& record, const sauce::
     RowImage row = framed_row(kVertical, ' ', kVertical);
     for (int col0 = 1; col0 < kBoxCols - 1; ++col0) row[col0 * 2 + 1] = kText;
     const Line& line = lines[i];
-    if (line.label.empty()) {
-      put_text(row, 2, line.text, kText, kInnerCols);
-    } else {
-      put_text(row, 2, line.label, kLabel, 9);
-      put_text(row, 12, line.text, kText, kInnerCols - 10);
-    }
+    const int text_col0 = line.label.empty() ? 2 : 12;
+    if (!line.label.empty()) put_text(row, 2, line.label, kLabel, 9);
+    put_text(row, text_col0, line.text, kText, line.label.empty() ? kInnerCols : kInnerCols - 10);
     put_row(top + 1 + i, row);
+    if (line.file_page) {
+      // The record's text again, over its row, in the file's code page.
+      console::set_writing_page(file_code_page());
+      console::put_rect(left_col + text_col0, top + 1 + i, left_col + kBoxCols - 3, top + 1 + i,
+                        row.data() + text_col0 * 2);
+      console::set_writing_page(platform::CodePage::Cp437);
+    }
   }
   put_row(top + height - 1, framed_row(kBottomLeft, kHorizontal, kBottomRight));
 }

@@ -96,9 +96,12 @@ void draw_art() {
   for (int row = 0; row < rows; ++row)
     std::memcpy(drawn.cells + static_cast<size_t>(row) * row_bytes, page_row(state.top_row0 + row) + state.left_col0 * 2,
                 row_bytes);
+  // The file's bytes are characters of its code page; SB's own text is 437's.
+  console::set_writing_page(file_code_page());
   // An ANSI file may give its first colour of 24 bits at any byte.
   if (!state.exact_look && !page_has_true_colours()) {
     console::put_rect(1, window_first_row(), cols, kStatusRow - 1, drawn.cells);
+    console::set_writing_page(platform::CodePage::Cp437);
     return;
   }
   for (int row = 0; row < rows; ++row) {
@@ -109,6 +112,7 @@ void draw_art() {
       exact_page_row(state.top_row0 + row, state.left_col0, cols, file_ice_colours(), exact);
   }
   console::put_rect_exact(1, window_first_row(), cols, kStatusRow - 1, drawn.cells, drawn.exact);
+  console::set_writing_page(platform::CodePage::Cp437);
 }
 
 std::string status_text() {
@@ -256,6 +260,12 @@ void move_window(const platform::Key& key) {
 // the screen shows whole (both are 80 at least).
 int wanted_cols() { return std::min(page_cols(), console::widest_text_cols()); }
 
+// The font a file that carries none of its own is drawn in: --font's, or
+// else its record's; nothing for the VGA's.
+std::optional<sauce::NamedFont> chosen_font(const sauce::Record& record) {
+  return state.request.font.empty() ? sauce::record_font(record) : sauce::font_option(state.request.font);
+}
+
 // The screen as the file wants it: as many columns of a wider picture as
 // the screen shows whole, the file's own font or else the one its SAUCE
 // record names, and the cell width and the monitor's shape the record
@@ -268,13 +278,18 @@ void set_up_screen() {
   if (picture != nullptr && picture->font) {
     const formats::Font& font = *picture->font;
     bios::load_font(font.height, font.glyphs, font.lines);
-  } else if (const std::optional<sauce::NamedFont> named = sauce::record_font(record);
+  } else if (const std::optional<sauce::NamedFont> named = chosen_font(record);
              named && (named->drawn != platform::RomFont::Vga || named->glyph_page != platform::GlyphPage::Cp437)) {
-    // The font the record names, where it is another than the VGA's own.
-    const platform::TextFont font = sauce::named_text_font(record);
+    // The font --font or the record names, where it is another than the
+    // VGA's own.
+    const platform::TextFont font = platform::rom_font(named->drawn, named->glyph_page);
     bios::load_font(font.height, font.glyphs, font.lines);
   }
-  if (record.present && sauce::letter_spacing(record) == sauce::LetterSpacing::Eight) bios::set_nine_dot_cells(false);
+  const std::optional<sauce::NamedFont> named = chosen_font(record);
+  // An Amiga font is 8 dots wide whatever the flag says.
+  if ((record.present && sauce::letter_spacing(record) == sauce::LetterSpacing::Eight) ||
+      (named && sauce::always_eight_dots(*named)))
+    bios::set_nine_dot_cells(false);
   if (record.present && sauce::aspect_ratio(record) == sauce::AspectRatio::Legacy) bios::set_monitor_aspect(true);
   state.exact_look = picture != nullptr && picture_needs_exact_look(*picture);
   console::set_blink_enabled(!file_ice_colours());

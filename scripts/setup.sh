@@ -23,7 +23,8 @@ trap 'echo "$me: line $LINENO: \"$BASH_COMMAND\" failed (status $?)" >&2' ERR
 
 # Building and running: the compiler and build tools, the libraries the
 # programs link or load (libarchive when a pack is opened, SDL2 for the
-# window and the music), the console fonts compiled in, the terminal
+# window and the music), the console fonts compiled in (and the Amiga's
+# Topaz, drawn from its outlines by FreeType at build time), the terminal
 # entries the terminal is opened through, and Info-ZIP's unzip, which packs
 # of PKZIP 1's methods are read with.
 programs=(
@@ -31,6 +32,7 @@ programs=(
   libncurses-dev ncurses-term
   libchafa-dev libglib2.0-dev libsixel-dev zlib1g-dev libisal-dev
   libarchive-dev libsdl2-dev console-data
+  libfreetype-dev fonts-amiga
   unzip
 )
 

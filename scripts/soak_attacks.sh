@@ -484,6 +484,61 @@ pack_readers() {
   else broke "the BINs drawn: $(ls "$work/gallery" 2>/dev/null | tr '\n' ' ')"; fi
 }
 
+# --- Hostile font names: a record's type name of escape sequences, C1
+# controls, blanks, NULs or random bytes, and --font given the same, are
+# drawn or refused with their bytes made visible, in one line at most, and
+# SB's SAUCE box shows them as glyphs, never as the terminal's commands.
+font_named_file() {  # FILE NAME-BYTES: an ANSI file whose record names the font
+  python3 - "$1" "$2" <<'PY'
+import os, sys
+name = os.fsencode(sys.argv[2])[:22].ljust(22, b"\0")
+record = (b"SAUCE00" + b"Hostile font".ljust(35) + b"soak".ljust(20) + b"".ljust(20) + b"19960114"
+          + bytes(4) + bytes([1, 1]) + bytes(8) + bytes([0, 0]) + name)
+open(sys.argv[1], "wb").write(b"Hi\r\n\x1a" + record)
+PY
+}
+
+hostile_font_names() {
+  local dir="$work/fonts" i name bad=0 count=0
+  mkdir -p "$dir"
+  local names=("$(printf '\x1b]0;PWNED\x07')" "$(printf 'IBM VGA \x9b2J')" "                      "
+               "$(printf '\x01\x02\x03\x1b\x7f')" "ibm vga 866" "IBM VGA 866 trailing" "Amiga Topaz 1+++++++++")
+  for ((i = 0; i < rounds; i++)); do names+=("$(head -c 22 /dev/urandom | tr -d '\0')"); done
+  for name in "${names[@]}"; do
+    font_named_file "$dir/F.ANS" "$name"
+    timeout 20 "$bin/daskview-shot" --text "$dir/F.ANS" "$dir/F.png" 2>"$work/font.err" >/dev/null
+    local status=$?
+    count=$((count + 1))
+    if [ "$status" -ne 0 ] || grep -q "$(printf '\x1b')" "$work/font.err" || [ "$(wc -l <"$work/font.err")" -gt 1 ]; then
+      bad=$((bad + 1))
+      echo "  a record's font name drew badly: status $status, $(head -c 200 "$work/font.err" | od -c | head -2)"
+    fi
+    timeout 20 "$bin/daskview-shot" --text --font "$name" "$dir/F.ANS" "$dir/G.png" 2>"$work/font.err" >/dev/null
+    status=$?
+    if { [ "$status" -ne 0 ] && [ "$status" -ne 2 ]; } || grep -q "$(printf '\x1b')" "$work/font.err"; then
+      bad=$((bad + 1))
+      echo "  --font of a hostile name: status $status"
+    fi
+  done
+  [ "$bad" -eq 0 ] && held "$count hostile font names, in records and --font, drawn or refused with their bytes visible" ||
+    broke "$bad of $count hostile font names"
+  font_named_file "$dir/F.ANS" "$(printf '\x1b]0;PWNED\x07 \x9b2J')"
+  pane "SB F.ANS" "$dir"
+  if wait_for "Tab SAUCE"; then
+    tmux -S "$socket" send-keys Tab
+    sleep 1
+    case "$(tmux -S "$socket" display -p '#{pane_title}')" in
+      *PWNED*) broke "a record's font name set the terminal's title in SB's SAUCE box" ;;
+      *) held "SB's SAUCE box shows a hostile font name as glyphs" ;;
+    esac
+  else
+    broke "SB did not show a file whose record names a hostile font"
+  fi
+  end_pane
+}
+
+hostile_font_names
+
 if [ -f "$packs/.complete" ]; then
   slow_packs
   pack_readers

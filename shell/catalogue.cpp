@@ -9,6 +9,7 @@
 #include "platform/visible_text.h"
 #include "formats/sauce.h"
 #include "formats/sauce_file.h"
+#include "formats/font_name.h"
 
 namespace shell {
 
@@ -86,6 +87,7 @@ void load_ansis() {
     record.name[20] = '\0';
     std::memset(record.desc, ' ', 35);
     record.desc[35] = '\0';
+    record.page = platform::CodePage::Cp437;
     std::memcpy(record.filename, ffblk.name, sizeof record.filename);
     record.filename[sizeof record.filename - 1] = '\0';
 
@@ -109,7 +111,9 @@ void load_ansis() {
     }
     // Title and author by line reads, as the catalogue has always taken
     // them: a line feed inside one ends it and shifts the next.
-    sauce::read_listed_fields(sauce::read_record(file), record.desc, record.name);
+    const sauce::Record read = sauce::read_record(file);
+    sauce::read_listed_fields(read, record.desc, record.name);
+    record.page = sauce::record_code_page(read);
     show_progress(catalogue.ansisindir, count, bar);
     dos::close(file);
     catalogue.ansisindir = static_cast<int16_t>(catalogue.ansisindir + 1);

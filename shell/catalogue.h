@@ -4,14 +4,18 @@
 
 #include <cstdint>
 
+#include "platform/code_page.h"
+
 namespace shell {
 
-// One catalogue record. Every field is a NUL-ended byte string in code page
-// 437, stored exactly as read from the file.
+// One catalogue record. Every field is a NUL-ended byte string stored
+// exactly as read from the file: the name in code page 437, the title and
+// author in the code page the record's font names (`page`).
 struct A {
   char filename[13];  // the DOS name, 8.3
   char name[21];      // SAUCE author; 20 blanks when the file has no record
   char desc[36];      // SAUCE title; 35 blanks when the file has no record
+  platform::CodePage page;  // of the title and author; 437 without a record
 };
 
 inline constexpr int kCatalogueCapacity = 200;

@@ -207,7 +207,11 @@ void disp_ansis(int16_t ansitop, int16_t ansion) {
     // early at a NUL would otherwise leave the loading screen's text (or a
     // longer field of the entry shown there before) beside it, and the
     // records past the last entry, all NULs, would leave it whole.
-    console::print("%12s %-35.35s %-20.20s", entry.filename, entry.desc, entry.name);
+    console::print("%12s ", entry.filename);
+    // The title and author are the file's text, in its code page.
+    console::set_writing_page(entry.page);
+    console::print("%-35.35s %-20.20s", entry.desc, entry.name);
+    console::set_writing_page(platform::CodePage::Cp437);
   }
 }
 

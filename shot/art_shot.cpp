@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -118,7 +119,7 @@ platform::TextFont font_of(const ArtPicture& picture, const platform::TextFont& 
 
 bool write_art_png(const std::string& path, const ArtPicture& picture, platform::CellWidth cell_width,
                    const platform::TextFont& otherwise, std::optional<platform::PixelAspect> pixel_aspect,
-                   std::string& reason) {
+                   bool stretched, std::string& reason) {
   const Colouring colouring(picture);
   const platform::TextFont font = font_of(picture, otherwise);
   platform::TextLook look;
@@ -159,7 +160,28 @@ bool write_art_png(const std::string& path, const ArtPicture& picture, platform:
   };
   platform::PngLayout layout = colouring.layout();
   layout.pixel_aspect = pixel_aspect;
-  return platform::write_picture_png(path, width, picture.rows * font.height, layout, lines, reason);
+  const int height = picture.rows * font.height;
+  if (!stretched) return platform::write_picture_png(path, width, height, layout, lines, reason);
+
+  // Line y of the stretched picture is line y * 20 / 27 of the drawn one.
+  constexpr int kStretchedLines = 27, kDrawnLines = 20;
+  const int stretched_height = static_cast<int>(static_cast<long long>(height) * kStretchedLines / kDrawnLines);
+  const size_t line_bytes = static_cast<size_t>(width) * (rgb ? kRgbBytes : 1);
+  const auto drawn_line = [](int line) {
+    return static_cast<int>(static_cast<long long>(line) * kDrawnLines / kStretchedLines);
+  };
+  const auto stretched_lines = [&](int first_line, int count, platform::TextPicture& scratch) -> const uint8_t* {
+    const int first = drawn_line(first_line), last = drawn_line(first_line + count - 1);
+    platform::TextPicture drawn;
+    const uint8_t* from = lines(first, last - first + 1, drawn);
+    std::vector<uint8_t> out(line_bytes * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+      std::memcpy(out.data() + line_bytes * static_cast<size_t>(i),
+                  from + line_bytes * static_cast<size_t>(drawn_line(first_line + i) - first), line_bytes);
+    scratch.pixels = std::move(out);
+    return scratch.pixels.data();
+  };
+  return platform::write_picture_png(path, width, stretched_height, layout, stretched_lines, reason);
 }
 
 }  // namespace shot

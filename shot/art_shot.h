@@ -16,9 +16,12 @@ namespace shot {
 // those of a 16-colour palette (the file's or the text colours), else
 // 8-bit indexed when it has at most 256 colours, else RGB. It is drawn in
 // its own font, or else in `font`; `pixel_aspect` as in platform::PngLayout.
+// `stretched`: 27 lines for every 20 (the last ones left out, as ansilove's
+// -d does), each line of the picture drawn as often as it falls, so the
+// text's colours stay whole: the 4:3 monitor's shape in square pixels.
 // False, with `reason`, when it cannot.
 bool write_art_png(const std::string& path, const formats::ArtPicture& picture, platform::CellWidth cell_width,
                    const platform::TextFont& font, std::optional<platform::PixelAspect> pixel_aspect,
-                   std::string& reason);
+                   bool stretched, std::string& reason);
 
 }  // namespace shot

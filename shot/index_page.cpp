@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "formats/font_name.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
 #include "platform/visible_text.h"
@@ -48,7 +49,7 @@ std::string html_text(std::string_view text) {
   return html;
 }
 
-std::string sauce_field_text(const char* field) {
+std::string sauce_field_text(const char* field, platform::CodePage page) {
   size_t length = ::strlen(field);
   while (length > 0 && field[length - 1] == ' ') --length;
   std::string text;
@@ -57,7 +58,7 @@ std::string sauce_field_text(const char* field) {
     if (code < 0x80) {
       text += static_cast<char>(code);
     } else {
-      platform::utf8::append(text, platform::cp437::to_unicode(code));
+      platform::utf8::append(text, platform::to_unicode(page, code));
     }
   }
   return text;
@@ -72,13 +73,15 @@ std::string index_page(const std::string& title, const std::vector<IndexEntry>& 
             "\" width=\"320\" height=\"200\" alt=\"" + html_text(entry.member) + "\"></a><figcaption>";
     page += "<div class=\"name\"><a href=\"" + attribute(entry.picture) + "\">" + html_text(entry.member) + "</a></div>";
     if (entry.record.present) {
-      add_line(page, "title", sauce_field_text(entry.record.title));
-      std::string by = sauce_field_text(entry.record.author);
-      const std::string group = sauce_field_text(entry.record.group);
+      const platform::CodePage characters = sauce::record_code_page(entry.record);
+      add_line(page, "title", sauce_field_text(entry.record.title, characters));
+      std::string by = sauce_field_text(entry.record.author, characters);
+      const std::string group = sauce_field_text(entry.record.group, characters);
       if (!group.empty()) by += by.empty() ? group : " / " + group;
       add_line(page, "by", by);
       add_line(page, "date", sauce_field_text(entry.record.date));
     }
+    add_line(page, "font", entry.font);
     page += "</figcaption></figure>\n";
   }
   page += "</main>\n</body>\n</html>\n";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/sauce.h"
+#include "platform/code_page.h"
 
 namespace shot {
 
@@ -23,6 +24,9 @@ struct IndexEntry {
   std::string picture;  // the full picture's file name, beside index.html
   std::string thumbnail;  // the miniature's path, relative to index.html
   sauce::Record record;
+  // The font its picture is drawn in where the record (or --font) names
+  // one: "IBM VGA 866", "Amiga Topaz 1 (in place of Amiga MicroKnight)".
+  std::string font;
 };
 
 // The page for the pack (or folder) shown as `title`, in UTF-8.
@@ -32,9 +36,9 @@ std::string index_page(const std::string& title, const std::vector<IndexEntry>& 
 // terminal), then &, <, >, " and ' as entities.
 std::string html_text(std::string_view text);
 
-// A SAUCE field (code page 437, space-padded) as UTF-8: its glyphs as the
-// PC drew them, but for control bytes, which stay bytes for html_text to
-// write out.
-std::string sauce_field_text(const char* field);
+// A SAUCE field (space-padded, in code page `page`: 437, or the one its
+// record's font names) as UTF-8: its characters, but for control bytes,
+// which stay bytes for html_text to write out.
+std::string sauce_field_text(const char* field, platform::CodePage page = platform::CodePage::Cp437);
 
 }  // namespace shot

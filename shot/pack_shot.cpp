@@ -1,3 +1,5 @@
+#include "formats/font_name.h"
+#include "formats/formats.h"
 #include "shot/pack_shot.h"
 
 #include <fcntl.h>
@@ -166,7 +168,40 @@ std::vector<Source> pack_sources(const std::string& path, bool& failed) {
 struct ArtFile {
   Source source;
   sauce::Record record;
+  bool own_font = false;  // it carries a font of its own, which it is drawn in
 };
+
+// Whether the file's format carries its font: ArtWorx and iCE Draw always,
+// an XBin when its header's flag says so.
+bool carries_font(const std::vector<uint8_t>& bytes, const sauce::Record& record, const std::string& name) {
+  constexpr size_t kXBinFlags = 10;
+  constexpr uint8_t kXBinFontFlag = 0x02;
+  switch (formats::detect_format(bytes, record, name)) {
+    case formats::Format::ArtWorx:
+    case formats::Format::IceDraw: return true;
+    case formats::Format::XBin: return bytes.size() > kXBinFlags && (bytes[kXBinFlags] & kXBinFontFlag) != 0;
+    default: return false;
+  }
+}
+
+// The font a member's picture is drawn in, as the page names it: "" for
+// the VGA's own or a font the file carries; the font drawn, and the one
+// named in its place where that is not carried.
+std::string font_line(const Request& request, const ArtFile& file) {
+  if (file.own_font) return "";
+  const std::string named = request.font.empty() ? std::string(file.record.present ? file.record.type_name : "")
+                                                 : request.font;
+  const std::optional<sauce::NamedFont> font =
+      request.font.empty() ? sauce::record_font(file.record) : sauce::font_option(request.font);
+  if (!font) return "";
+  std::string shown = sauce::drawn_font_name(*font);
+  if (font->stands_in) {
+    std::string asked = named;
+    while (!asked.empty() && (asked.back() == ' ' || asked.back() == '\0')) asked.pop_back();
+    shown += " (in place of " + asked + ")";
+  }
+  return shown;
+}
 
 // The art among `sources`, read one after the other (a pack's members in
 // its order, one pass through it). A file that cannot be read, or that is
@@ -185,7 +220,7 @@ std::vector<ArtFile> art_of(const std::vector<Source>& sources, bool& failed) {
     if (const std::string why = why_not_art(file.bytes, file.record, source.shown); !why.empty())
       say(source.opened, "left out: " + why);
     else
-      art.push_back({source, file.record});
+      art.push_back({source, file.record, carries_font(file.bytes, file.record, source.shown)});
   }
   return art;
 }
@@ -243,6 +278,8 @@ int pack_shot(const Request& request) {
   for (size_t i = 0; i < art.size(); ++i) {
     std::vector<std::string> text{"--text"};
     if (request.nine_given) text.emplace_back("--nine");
+    if (!request.font.empty()) text.insert(text.end(), {"--font", request.font});
+    if (request.aspect) text.emplace_back("--aspect");
     text.insert(text.end(), {"--", art[i].source.opened, (output / names[i]).string()});
     jobs.push_back(std::move(text));
     jobs.push_back({"--", art[i].source.opened, (output / "thumbs" / names[i]).string()});
@@ -263,7 +300,7 @@ int pack_shot(const Request& request) {
       failed = true;
       continue;
     }
-    entries.push_back({art[i].source.shown, names[i], "thumbs/" + names[i], art[i].record});
+    entries.push_back({art[i].source.shown, names[i], "thumbs/" + names[i], art[i].record, font_line(request, art[i])});
   }
 
   const std::string page = index_page(request.input, entries);

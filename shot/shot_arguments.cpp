@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/font_name.h"
 #include "platform/option_word.h"
 
 namespace shot {
@@ -23,7 +24,9 @@ const char* const kHelp =
     "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
     "       daskview-shot --utf8 [--colors 16|256|truecolor|none] INPUT [OUTPUT]\n"
     "       daskview-shot --html INPUT [OUTPUT.html]\n"
+    "       daskview-shot --font list\n"
     "       daskview-shot -h | --help | --version\n"
+    "(--text also takes --font NAME and --aspect)\n"
     "\n"
     "Draws INPUT, an ANSI or ASCII art file, as Dask View's XGA view does, and\n"
     "writes the 320 x 200 picture to OUTPUT.png as an 8-bit indexed PNG: each\n"
@@ -40,7 +43,15 @@ const char* const kHelp =
     "for 24-bit and 256-colour codes). BIN, XBin, ArtWorx, iCE Draw, TundraDraw,\n"
     "PCBoard, Avatar and ASCII files are drawn as wide as they are, in their\n"
     "own font and palette when they carry them. --nine draws the VGA's 9-dot\n"
-    "cells (720 a row); without it the SAUCE record's letter spacing chooses.\n"
+    "cells (720 a row); without it the SAUCE record's letter spacing chooses\n"
+    "(an Amiga font is always 8 dots wide). A file that carries no font of its\n"
+    "own is drawn in the font its SAUCE record names (\"IBM VGA 866\", \"Amiga\n"
+    "Topaz 1\", ...), or in the one --font NAME names over it: a record's name\n"
+    "or one of ansilove's short names (80x25, 80x50, cp866, topaz, topaz+, ...);\n"
+    "--font list prints every name it takes. A font not carried is drawn in the\n"
+    "nearest that is, and said in one line on standard error. --aspect stretches\n"
+    "the picture to the 4:3 monitor's shape, 27 lines for every 20, as\n"
+    "ansilove's -d does.\n"
     "--screen draws one of the program's own screens the same way: header\n"
     "(the title screen behind the menu), help, or note.\n"
     "\n"
@@ -86,7 +97,7 @@ const char* const kUsage =
 
 namespace {
 
-enum LongOnly { kHelpOption = platform::kFirstLongOnly, kVersion, kText, kScreen, kNine };
+enum LongOnly { kHelpOption = platform::kFirstLongOnly, kVersion, kText, kScreen, kNine, kFont, kAspect };
 // The text's options, numbered apart from the others.
 enum TextLongOnly { kUtf8 = platform::kFirstLongOnly + 64, kHtml, kColors };
 
@@ -111,12 +122,14 @@ Request parse_arguments(int argc, const char* const* argv) {
   std::vector<char*> words = platform::option_words(argc, argv);
   static const option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},     {"version", no_argument, nullptr, kVersion},
                                     {"text", no_argument, nullptr, kText},     {"screen", no_argument, nullptr, kScreen},
-                                    {"nine", no_argument, nullptr, kNine},
+                                    {"nine", no_argument, nullptr, kNine},     {"font", required_argument, nullptr, kFont},
+                                    {"aspect", no_argument, nullptr, kAspect},
                                     {"utf8", no_argument, nullptr, kUtf8},     {"html", no_argument, nullptr, kHtml},
                                     {"colors", required_argument, nullptr, kColors},
                                     {nullptr, 0, nullptr, 0}};
   Request request;
-  bool text = false, screen = false, nine = false;
+  bool text = false, screen = false, nine = false, aspect = false;
+  std::optional<std::string> font;
   int jobs = 0;
   bool utf8 = false, html = false;
   std::optional<platform::ColourForm> colours;
@@ -148,9 +161,15 @@ Request parse_arguments(int argc, const char* const* argv) {
         colours = colour_form_named(optarg);
         if (!colours) return wrong("bad colours \"" + std::string(optarg) + "\" (16, 256, truecolor or none)");
         break;
+      case kAspect: aspect = true; break;
+      case kFont:
+        if (!sauce::font_option(optarg) && std::string_view(optarg) != "list")
+          return wrong("unknown font \"" + std::string(optarg) + "\" (daskview-shot --font list names them)");
+        font = optarg;
+        break;
       case ':':
-        if (optopt == kColors) return wrong(platform::option_word(words.data(), optind, optopt) + " needs a form");
-        return wrong(platform::option_word(words.data(), optind, optopt) + " needs a number");
+        return wrong(platform::option_word(words.data(), optind, optopt) +
+                     (optopt == kFont ? " needs a font's name" : optopt == kColors ? " needs a form" : " needs a number"));
       default: return wrong("unknown option \"" + platform::option_word(words.data(), optind, optopt) + "\"");
     }
   }
@@ -158,7 +177,7 @@ Request parse_arguments(int argc, const char* const* argv) {
   const std::vector<std::string> operands(words.begin() + optind, words.begin() + argc);
   // The text of the page: INPUT, and OUTPUT or standard output.
   if (utf8 || html) {
-    if ((utf8 && html) || text || screen || nine || jobs != 0 || (colours && !utf8) || operands.empty() ||
+    if ((utf8 && html) || text || screen || nine || jobs != 0 || font || aspect || (colours && !utf8) || operands.empty() ||
         operands.size() > 2)
       return request;
     request.action = utf8 ? Request::Action::Utf8 : Request::Action::Html;
@@ -168,6 +187,12 @@ Request parse_arguments(int argc, const char* const* argv) {
     return request;
   }
   if (colours) return request;
+  if (font == "list") {
+    if (text || screen || nine || aspect || jobs != 0 || !operands.empty()) return request;
+    request.action = Request::Action::FontList;
+    return request;
+  }
+  if ((font || aspect) && !text) return request;
   if ((text && screen) || (nine && !text && !screen) || (jobs != 0 && !text) || operands.size() != 2) return request;
   if (screen && operands[0] != "header" && operands[0] != "help" && operands[0] != "note") return request;
   request.action = text ? Request::Action::Text : screen ? Request::Action::Screen : Request::Action::Xga;
@@ -176,6 +201,8 @@ Request parse_arguments(int argc, const char* const* argv) {
   request.cell_width = nine ? platform::CellWidth::Nine : platform::CellWidth::Eight;
   request.nine_given = nine;
   request.jobs = jobs;
+  request.font = font.value_or("");
+  request.aspect = aspect;
   return request;
 }
 

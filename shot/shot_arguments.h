@@ -7,7 +7,10 @@
 //   daskview-shot --screen [--nine] header|help|note OUTPUT.png
 //   daskview-shot --utf8 [--colors 16|256|truecolor|none] INPUT [OUTPUT]
 //   daskview-shot --html INPUT [OUTPUT.html]
+//   daskview-shot --font list                               the names --font takes
 //   daskview-shot -h | --help | --version
+//
+// --text also takes --font NAME and --aspect.
 //
 // Options may stand anywhere before a "--", after which every argument is
 // a name (an INPUT beginning with "-").
@@ -21,8 +24,7 @@
 namespace shot {
 
 struct Request {
-  enum class Action { Help, Version, Wrong, Xga, Text, Screen,
-                      Utf8, Html };
+  enum class Action { Help, Version, Wrong, Xga, Text, Screen, FontList, Utf8, Html };
   Action action = Action::Wrong;
   std::string message;  // for Wrong: the one line that names the mistake, or "" for the usage alone
   std::string input;   // the art file, or the screen's name
@@ -36,6 +38,12 @@ struct Request {
   int jobs = 0;
   // --colors for --utf8; nothing for the terminal's own (see text_page).
   std::optional<platform::ColourForm> colours;
+  // --font NAME: the font to draw a file in that carries none of its own,
+  // over the one its record names; "" for the record's.
+  std::string font;
+  // --aspect: the picture stretched to the 4:3 monitor's shape, 27 lines
+  // for every 20, as ansilove's -d.
+  bool aspect = false;
 };
 
 Request parse_arguments(int argc, const char* const* argv);

@@ -42,9 +42,23 @@ int write_picture(const Request& request, std::span<const uint8_t> cells, int ro
   return 0;
 }
 
+// The font a file that carries none of its own is drawn in: --font's, or
+// else its record's; nothing for the VGA's.
+std::optional<sauce::NamedFont> chosen_font(const Request& request, const sauce::Record& record) {
+  return request.font.empty() ? sauce::record_font(record) : sauce::font_option(request.font);
+}
+
+platform::TextFont chosen_text_font(const Request& request, const sauce::Record& record) {
+  const std::optional<sauce::NamedFont> font = chosen_font(request, record);
+  return font ? platform::rom_font(font->drawn, font->glyph_page) : platform::vga_font();
+}
+
 // The cell width asked for, or else the one the file's record names, or
-// else the art scene's 8 dots.
+// else the art scene's 8 dots; an Amiga font's always 8.
 platform::CellWidth cell_width_for(const Request& request, const sauce::Record& record) {
+  if (const std::optional<sauce::NamedFont> named = chosen_font(request, record);
+      named && sauce::always_eight_dots(*named))
+    return platform::CellWidth::Eight;
   if (request.nine_given || !record.present) return request.cell_width;
   switch (sauce::letter_spacing(record)) {
     case sauce::LetterSpacing::Eight: return platform::CellWidth::Eight;
@@ -58,10 +72,12 @@ platform::CellWidth cell_width_for(const Request& request, const sauce::Record& 
 // legacy monitor: the text mode's 80 columns of the cell width by the
 // named font's scan lines (the VGA's 400 for a font the file carries)
 // filled a 4:3 screen. None otherwise: the pixels are taken as square.
-std::optional<platform::PixelAspect> pixel_aspect_for(const sauce::Record& record, platform::CellWidth cell_width,
-                                                      bool own_font) {
+std::optional<platform::PixelAspect> pixel_aspect_for(const Request& request, const sauce::Record& record,
+                                                      platform::CellWidth cell_width, bool own_font) {
+  // A picture stretched to the monitor's shape has square pixels.
+  if (request.aspect) return std::nullopt;
   if (!record.present || sauce::aspect_ratio(record) != sauce::AspectRatio::Legacy) return std::nullopt;
-  const std::optional<sauce::NamedFont> named = own_font ? std::nullopt : sauce::record_font(record);
+  const std::optional<sauce::NamedFont> named = own_font ? std::nullopt : chosen_font(request, record);
   const int screen_lines = named ? named->screen_lines : sauce::NamedFont{}.screen_lines;
   return platform::four_by_three_aspect(static_cast<uint32_t>(platform::kTextCols * static_cast<int>(cell_width)),
                                         static_cast<uint32_t>(screen_lines));
@@ -83,7 +99,7 @@ void cut(formats::ArtPicture& picture, const std::string& why) {
 int art_shot(const Request& request, formats::ArtPicture& picture, const sauce::Record& record,
              platform::CellWidth cell_width) {
   const char* input = request.input.c_str();
-  const platform::TextFont named = sauce::named_text_font(record);
+  const platform::TextFont named = chosen_text_font(request, record);
   const int most_rows = kMostPictureLines / (picture.font ? picture.font->height : named.height);
   if (picture.rows > most_rows) {
     picture.rows = most_rows;
@@ -100,9 +116,16 @@ int art_shot(const Request& request, formats::ArtPicture& picture, const sauce::
   if (picture.cut_short)
     std::fprintf(stderr, "daskview-shot: %s: %s\n", platform::visible_text(input).c_str(),
                  platform::visible_text(picture.problem).c_str());
+  // A font the record names that we do not carry: the one drawn in its
+  // place is said, in one line.
+  const std::string note = picture.font            ? ""
+                           : request.font.empty() ? sauce::font_fallback_note(record)
+                                                  : sauce::fallback_note_for(request.font);
+  if (!note.empty())
+    std::fprintf(stderr, "daskview-shot: %s: %s\n", platform::visible_text(input).c_str(), note.c_str());
   std::string reason;
   if (!write_art_png(request.output, picture, cell_width, named,
-                     pixel_aspect_for(record, cell_width, picture.font.has_value()), reason)) {
+                     pixel_aspect_for(request, record, cell_width, picture.font.has_value()), request.aspect, reason)) {
     std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", platform::visible_text(request.output).c_str(),
                  platform::visible_text(reason).c_str());
     return 1;

@@ -24,13 +24,14 @@
 // U+0020 at 32 already. No code point tells a blank glyph, so code 0 is
 // checked by its dots instead: every line of it must be clear.
 //
-// The second form gathers a font of code page PAGE (437, 850 or 865) of
+// The second form gathers a font of code page PAGE (437, or one that
+// code_page_table.h knows through iconv: 737, 850, 857, 865, 866, MIK, ...) of
 // HEIGHT lines, named NAME in the source, from fonts that each hold only
 // part of it: every code takes the glyph of its code point from the first
 // SOURCE that has it, and a code point that none has stops the build. A
 // SOURCE is a font with a Unicode table, or `FONT.psf.gz:PAGE` for one
-// without a table, laid out in code page PAGE, whose code points our
-// tables below give. Code 0 is blank, as the VGA drew it.
+// without a table, laid out in code page PAGE, whose code points the same
+// tables give. Code 0 is blank, as the VGA drew it.
 //
 // Any fault stops the build with the file and the reason. The source is
 // written only when every check has passed.
@@ -42,11 +43,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tools/code_page_table.h"
 
 namespace {
 
@@ -79,50 +82,15 @@ std::string hex(unsigned value, int digits) {
 
 std::string file_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
-// The upper halves of the DOS code pages whose fonts console-data ships
-// without a Unicode table; their lower halves are code page 437's, the
-// symbols of codes 1 to 31 and the house at 127 included.
-constexpr std::array<char32_t, 128> kCodePage850 = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
-    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,  // 98
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
-    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,  // B0
-    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,  // B8
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,  // C0
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,  // C8
-    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,  // D0
-    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,  // D8
-    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,  // E0
-    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,  // E8
-    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,  // F0
-    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // F8
-};
+// A code page's characters (code_page_table.h), or a fault for one we or
+// iconv do not know.
+using CodePoints = std::array<char32_t, kGlyphCount>;
 
-// Code page 865 (Nordic) is 437 but for three codes.
-char32_t code_page_865(uint8_t code) {
-  switch (code) {
-    case 0x9B: return 0x00F8;  // ø where 437 has ¢
-    case 0x9D: return 0x00D8;  // Ø where 437 has ¥
-    case 0xAF: return 0x00A4;  // ¤ where 437 has »
-    default: return platform::cp437::to_unicode(code);
-  }
-}
-
-char32_t code_page_850(uint8_t code) {
-  return code < 0x80 ? platform::cp437::to_unicode(code) : kCodePage850[code - 0x80u];
-}
-
-using CodePoints = char32_t (*)(uint8_t code);
-
-// Our table of a code page, or null for one we do not know.
 CodePoints code_page(const std::string& page) {
-  if (page == "437") return platform::cp437::to_unicode;
-  if (page == "850") return code_page_850;
-  if (page == "865") return code_page_865;
-  return nullptr;
+  std::string why;
+  const std::optional<CodePoints> table = tools::code_page_table(page, why);
+  if (!table) throw Fault{why};
+  return *table;
 }
 
 std::vector<uint8_t> read_gzip(const std::string& path) {
@@ -239,12 +207,17 @@ Font read_source(const std::string& argument, int height) {
   const size_t colon = argument.rfind(':');
   if (colon == std::string::npos) return parse_psf1(argument, read_gzip(argument), {height, true});
   const std::string path = argument.substr(0, colon), page = argument.substr(colon + 1);
-  const CodePoints code_point = code_page(page);
-  if (code_point == nullptr) throw Fault{path + ": code page " + page + " is not one we know (437, 850, 865)"};
+  CodePoints code_point{};
+  try {
+    code_point = code_page(page);
+  } catch (const Fault& fault) {
+    throw Fault{path + ": " + fault.message};
+  }
   Font font = parse_psf1(path, read_gzip(path), {height, false});
   // Code 0 is left out: it is blank in every code page, and our table's
   // U+0020 for it belongs to code 32.
-  for (int code = 1; code < kGlyphCount; ++code) font.code_points[code] = {code_point(static_cast<uint8_t>(code))};
+  for (int code = 1; code < kGlyphCount; ++code)
+    if (code_point[static_cast<size_t>(code)] != 0) font.code_points[code] = {code_point[static_cast<size_t>(code)]};
   font.path = argument;
   return font;
 }
@@ -256,12 +229,18 @@ struct Gathered {
 
 Gathered gather(const std::vector<Font>& sources, int height, const std::string& page) {
   const CodePoints code_point = code_page(page);
-  if (code_point == nullptr) throw Fault{"code page " + page + " is not one we know (437, 850, 865)"};
   Gathered gathered;
   gathered.glyphs[0].assign(static_cast<size_t>(height), 0);  // the VGA drew code 0 blank
   std::string faults;
   for (int code = 1; code < kGlyphCount; ++code) {
-    const char32_t wanted = code_point(static_cast<uint8_t>(code));
+    const char32_t wanted = code_point[static_cast<size_t>(code)];
+    if (wanted == 0) {
+      // A code the page leaves without a character: the first font's glyph
+      // there, as DOS showed it with that font loaded.
+      gathered.glyphs[code] = sources.front().glyphs[code];
+      gathered.from[code] = &sources.front();
+      continue;
+    }
     for (const Font& font : sources) {
       for (int glyph = 0; glyph < kGlyphCount && gathered.from[code] == nullptr; ++glyph)
         for (const char32_t cp : font.code_points[glyph])
@@ -296,7 +275,7 @@ std::string gathered_source_text(const Gathered& gathered, const std::vector<Fon
     out << "   ";
     for (const uint8_t line : gathered.glyphs[code]) out << " 0x" << hex(line, 2) << ",";
     out << "  // " << hex(static_cast<unsigned>(code), 2) << " U+"
-        << hex(static_cast<unsigned>(code_point(static_cast<uint8_t>(code))), 4);
+        << hex(static_cast<unsigned>(code_point[static_cast<size_t>(code)]), 4);
     if (gathered.from[code] != nullptr) out << " " << file_name(gathered.from[code]->path);
     out << "\n";
   }

@@ -17,16 +17,22 @@ def _field(text, width):
     return raw[:width].ljust(width, b" ")
 
 
+def _font_field(font):
+    raw = font.encode("cp437") if isinstance(font, str) else font
+    return raw[:22].ljust(22, b"\0")
+
+
 def sauce_tail(title, author, group="", *, date="19960114", size=0, data_type=1, file_type=1,
-               tinfo=(0, 0, 0, 0), flags=0, comments=()):
+               tinfo=(0, 0, 0, 0), flags=0, comments=(), font=""):
     """The bytes that follow the art: Ctrl+Z, COMNT and its lines, SAUCE00.
     data_type 1 and file_type 1 are character art in ANSI; tinfo is the four
-    numbers of the type's own (width and rows for ANSI)."""
+    numbers of the type's own (width and rows for ANSI); font is the type's
+    name (TInfoS), for character art the font it was drawn in, NUL-padded."""
     tail = b"\x1a"
     if comments:
         tail += b"COMNT" + b"".join(_field(line, COMMENT_LINE_BYTES) for line in comments)
     record = (b"SAUCE00" + _field(title, 35) + _field(author, 20) + _field(group, 20)
               + date.encode("ascii") + struct.pack("<I", size) + bytes([data_type, file_type])
-              + struct.pack("<HHHH", *tinfo) + bytes([len(comments), flags]) + b"\0" * 22)
+              + struct.pack("<HHHH", *tinfo) + bytes([len(comments), flags]) + _font_field(font))
     assert len(record) == RECORD_BYTES
     return tail + record

@@ -45,7 +45,7 @@ int HeadlessPresenter::run_command(const char* path, std::span<const char* const
 std::string screen_row_text(const Machine& machine, int row) {
   std::string out;
   for (int col = 1; col <= kTextCols; ++col)
-    utf8::append(out, cp437::to_unicode(screen_char(machine, col, row)));
+    utf8::append(out, to_unicode(cell_code_page(machine, text_cell(col - 1, row - 1)), screen_char(machine, col, row)));
   return out;
 }
 

@@ -13,6 +13,7 @@ namespace platform::terminal {
 
 struct CellLook {
   uint16_t bytes = 0;  // code, then attribute
+  CodePage page = CodePage::Cp437;  // the code's, which tells its character
   bool exact = false;
   Rgb8 ink{}, paper{};
   bool operator==(const CellLook&) const = default;

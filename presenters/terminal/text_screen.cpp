@@ -243,7 +243,7 @@ void TextScreen::paint(const Machine& machine, bool all) {
       } else if ((fg & 8) && colors_ == Colors::Eight) {
         attrs |= A_BOLD;
       }
-      const wchar_t glyph[2] = {static_cast<wchar_t>(cp437::to_unicode(code)), L'\0'};
+      const wchar_t glyph[2] = {static_cast<wchar_t>(to_unicode(look.page, code)), L'\0'};
       int pair = colours.exact ? exact_pair(colours.ink, colours.paper) : -1;
       if (pair < 0) pair = pair_for(fg, bg);
       cchar_t wide{};

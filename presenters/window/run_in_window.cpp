@@ -10,8 +10,8 @@
 
 namespace platform {
 
-int run_in_window(void (*start_fresh)(), const std::function<void()>& entry, bool aspect, const char* program_name,
-                  const char* title) {
+int run_in_window(void (*start_fresh)(), const std::function<void()>& entry, bool aspect, const char* font,
+                  const char* program_name, const char* title) {
   std::string reason;
   void* symbol = module_symbol(DASK_WINDOW_MODULE, window::kRunInWindowSymbol, reason);
   if (symbol == nullptr) {
@@ -20,7 +20,7 @@ int run_in_window(void (*start_fresh)(), const std::function<void()>& entry, boo
   }
   window::RunInWindow* run;
   std::memcpy(&run, &symbol, sizeof run);
-  return run(start_fresh, entry, aspect, program_name, title);
+  return run(start_fresh, entry, aspect, font, program_name, title);
 }
 
 }  // namespace platform

@@ -14,14 +14,14 @@
 #include "platform/visible_text.h"
 #include "presenters/window/window_presenter.h"
 
-int dask_run_in_window(void (*start_fresh)(), const std::function<void()>& entry, bool aspect,
+int dask_run_in_window(void (*start_fresh)(), const std::function<void()>& entry, bool aspect, const char* font,
                        const char* program_name, const char* title) {
   using namespace platform;
   int status = 0;
   try {
     std::optional<WindowPresenter> window;
     try {
-      window.emplace(WindowPresenter::Options{.aspect = aspect, .title = title});
+      window.emplace(WindowPresenter::Options{.aspect = aspect, .title = title, .font = font});
     } catch (const window::NoDisplay& no_display) {
       std::fprintf(stderr, "%s: --window needs a display: %s\n", program_name,
                    visible_text(no_display.what()).c_str());

@@ -9,7 +9,7 @@ namespace platform::window {
 
 inline constexpr char kRunInWindowSymbol[] = "dask_run_in_window";
 using RunInWindow = int(void (*start_fresh)(), const std::function<void()>& entry, bool aspect,
-                        const char* program_name, const char* title);
+                        const char* font, const char* program_name, const char* title);
 
 }  // namespace platform::window
 

@@ -141,6 +141,7 @@ int WindowPresenter::run_command(const char* path, std::span<const char* const> 
   if (!argv.empty()) args.push_back(argv.front());
   args.push_back("--window");
   if (options_.aspect) args.push_back("--aspect");
+  if (!options_.font.empty()) args.insert(args.end(), {"--font", options_.font.c_str()});
   if (!argv.empty()) args.insert(args.end(), argv.begin() + 1, argv.end());
   SDL_HideWindow(window_.get());
   const int status = process::spawn_and_wait(path, args);

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/presenter.h"
@@ -28,6 +29,8 @@ class WindowPresenter : public Presenter {
     // The monitor's 4:3 in place of square pixels.
     bool aspect = false;
     const char* title = "Dask View";
+    // --font NAME, handed on to the viewer it starts; "" for none.
+    std::string font = "";
   };
 
   // Opens the window; throws window::NoDisplay when there is no display,

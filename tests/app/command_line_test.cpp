@@ -59,4 +59,24 @@ TEST(CommandLine, NothingAFolderOrOneQuestion) {
   }
 }
 
+// --font NAME goes with --window and names a font daskview-shot --font takes.
+TEST(CommandLine, TheWindowsFontIsHandedOnWhenItIsOneWeKnow) {
+  const std::string usage = " (Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE], daskview --help, daskview --version)";
+  struct Case {
+    std::vector<const char*> argv;
+    const char* font;
+    std::string message;
+  } cases[] = {
+      {{"daskview", "--window", "--font", "IBM VGA 866", "art"}, "IBM VGA 866", ""},
+      {{"daskview", "art", "--font=topaz500", "--window"}, "topaz500", ""},
+      {{"daskview", "--font", "cp866"}, "", "--font goes with --window" + usage},
+      {{"daskview", "--window", "--font", "Courier"}, "", "unknown font \"Courier\" (daskview-shot --font list names them)" + usage},
+  };
+  for (const Case& c : cases) {
+    const app::CommandLine line = app::parse_command_line(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(line.message, c.message) << c.argv[1];
+    EXPECT_EQ(line.font, c.font) << c.argv[1];
+  }
+}
+
 }  // namespace

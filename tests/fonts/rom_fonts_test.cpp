@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -54,6 +55,8 @@ const KnownGlyph kKnownGlyphs[] = {
     {RomFont::Vga, 'A', "850: capital A, the VGA's own",
      {0, 0, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0, 0, 0, 0}, GlyphPage::Cp850},
     {RomFont::Ega, 0x9B, "865: o slash", {0, 0, 0, 0, 0, 0, 0x7C, 0xCE, 0xDE, 0xF6, 0xE6, 0x7C, 0, 0}, GlyphPage::Cp865},
+    {RomFont::Vga, 'A', "Topaz: capital A, each line of dots twice",
+     {0x18, 0x18, 0x3C, 0x3C, 0x3C, 0x3C, 0x66, 0x66, 0x7E, 0x7E, 0xC3, 0xC3, 0xC3, 0xC3, 0, 0}, GlyphPage::Topaz},
     {RomFont::Ega, 0xB5, "865: a line-drawing mix, as 437's",
      {0x18, 0x18, 0x18, 0x18, 0x18, 0xF8, 0x18, 0xF8, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18}, GlyphPage::Cp865},
 };
@@ -65,15 +68,37 @@ TEST(RomFonts, GlyphsStandAtTheirCodes) {
 }
 
 TEST(RomFonts, EveryCodeButTheBlanksHasDots) {
+  // The blanks of each page: 0, the space and the no-break space at 255;
+  // 857's 0xD5, a code that page left without a character,
+  // and 0xE7 and 0xF2, which its font leaves blank as IBM's did.
+  struct PageBlanks {
+    GlyphPage page;
+    std::vector<int> blanks;
+  };
+  std::vector<int> topaz_blanks;
+  for (int code = 0; code < 256; ++code)
+    if (code <= 32 || (code >= 127 && code <= 160)) topaz_blanks.push_back(code);
+  const PageBlanks pages[] = {
+      {GlyphPage::Cp437, {0, 32, 255}}, {GlyphPage::Cp737, {0, 32, 255}}, {GlyphPage::Cp850, {0, 32, 255}},
+      {GlyphPage::Cp857, {0, 32, 0xD5, 0xE7, 0xF2, 255}}, {GlyphPage::Cp865, {0, 32, 255}}, {GlyphPage::Cp866, {0, 32, 255}},
+      {GlyphPage::Mik, {0, 32, 255}},
+      // Topaz: Latin-1's controls and its two spaces.
+      {GlyphPage::Topaz, topaz_blanks},
+  };
   for (const RomFont font : {RomFont::Vga, RomFont::Ega, RomFont::EightLine})
-    for (const GlyphPage page : {GlyphPage::Cp437, GlyphPage::Cp850, GlyphPage::Cp865})
+    for (const PageBlanks& p : pages) {
+      if (!platform::has_rom_font(font, p.page)) continue;
       for (int code = 0; code < 256; ++code) {
         bool inked = false;
-        for (const uint8_t line : glyph_of(font, static_cast<uint8_t>(code), page)) inked = inked || line != 0;
-        EXPECT_EQ(inked, code != 0 && code != 32 && code != 255)
-            << static_cast<int>(font) << " page " << static_cast<int>(page) << " " << code;
+        for (const uint8_t line : glyph_of(font, static_cast<uint8_t>(code), p.page)) inked = inked || line != 0;
+        EXPECT_EQ(inked, std::find(p.blanks.begin(), p.blanks.end(), code) == p.blanks.end())
+            << static_cast<int>(font) << " page " << static_cast<int>(p.page) << " " << code;
       }
-  // Each page's own glyphs: 850's differ from 437's at many codes, 865's at three.
+    }
+  // Each page's own glyphs: 850's differ from 437's at many codes; in 14
+  // and 8 lines, where 437's are gathered from 865's and 850's, 865's at
+  // three. (The 16-line ones are each page's console font whole, and
+  // 437's the VGA's, drawn in another hand.)
   for (const RomFont font : {RomFont::Vga, RomFont::Ega, RomFont::EightLine}) {
     int differ850 = 0, differ865 = 0;
     for (int code = 0; code < 256; ++code) {
@@ -82,8 +107,17 @@ TEST(RomFonts, EveryCodeButTheBlanksHasDots) {
       differ865 += glyph_of(font, static_cast<uint8_t>(code), GlyphPage::Cp865) != ours;
     }
     EXPECT_GT(differ850, 40) << static_cast<int>(font);
-    EXPECT_EQ(differ865, 3) << static_cast<int>(font);
+    if (font != RomFont::Vga) {
+      EXPECT_EQ(differ865, 3) << static_cast<int>(font);
+    }
   }
+  // 866, MIK and Topaz are carried in 16 lines only: asked in another
+  // height, the 16.
+  for (const GlyphPage page : {GlyphPage::Cp866, GlyphPage::Mik, GlyphPage::Topaz})
+    for (const RomFont font : {RomFont::Ega, RomFont::EightLine}) {
+      EXPECT_FALSE(platform::has_rom_font(font, page));
+      EXPECT_EQ(platform::rom_font(font, page).lines.data(), platform::rom_font(RomFont::Vga, page).lines.data());
+    }
 }
 
 TEST(RomFonts, EachHasItsHeightAndTheVgaIsTheVgas) {

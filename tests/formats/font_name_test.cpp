@@ -13,12 +13,15 @@ namespace {
 
 using platform::RomFont;
 
+using platform::GlyphPage;
+
 struct NameCase {
   const char* type_name;
   RomFont drawn;
   bool stands_in;
   int screen_lines;
   const char* code_page;
+  GlyphPage glyph_page = GlyphPage::Cp437;
 };
 
 const NameCase kNameCases[] = {
@@ -28,25 +31,30 @@ const NameCase kNameCases[] = {
     {"IBM EGA", RomFont::Ega, false, 350, "437"},
     {"IBM EGA43", RomFont::EightLine, false, 350, "437"},
     {"IBM VGA 437", RomFont::Vga, false, 400, "437"},
-    {"IBM VGA 850", RomFont::Vga, false, 400, "850"},
-    {"IBM EGA 866", RomFont::Ega, false, 350, "866"},
-    {"IBM VGA50 865", RomFont::EightLine, false, 400, "865"},
-    {"IBM EGA43 852", RomFont::EightLine, false, 350, "852"},
-    {"IBM VGA25G 737", RomFont::Vga, true, 400, "737"},
-    {"IBM VGA MIK", RomFont::Vga, false, 400, "MIK"},
-    {"ibm vga kam", RomFont::Vga, false, 400, "KAM"},
-    {"IBM EGA MAZ", RomFont::Ega, false, 350, "MAZ"},
+    {"IBM VGA 850", RomFont::Vga, false, 400, "850", GlyphPage::Cp850},
+    {"IBM EGA 866", RomFont::Vga, true, 400, "866", GlyphPage::Cp866},  // 866 is carried in 16 lines only
+    {"IBM VGA 866", RomFont::Vga, false, 400, "866", GlyphPage::Cp866},
+    {"IBM VGA50 865", RomFont::EightLine, false, 400, "865", GlyphPage::Cp865},
+    {"IBM EGA43 852", RomFont::EightLine, true, 350, "852"},  // no font of 852: 437's glyphs
+    {"IBM VGA25G 737", RomFont::Vga, true, 400, "737", GlyphPage::Cp737},
+    {"IBM EGA 737", RomFont::Ega, false, 350, "737", GlyphPage::Cp737},
+    {"IBM VGA50 857", RomFont::EightLine, false, 400, "857", GlyphPage::Cp857},
+    {"IBM VGA MIK", RomFont::Vga, false, 400, "MIK", GlyphPage::Mik},
+    {"IBM EGA43 MIK", RomFont::Vga, true, 400, "MIK", GlyphPage::Mik},
+    {"ibm vga kam", RomFont::Vga, true, 400, "KAM"},
+    {"IBM EGA MAZ", RomFont::Ega, true, 350, "MAZ"},
     {"ibm ega43", RomFont::EightLine, false, 350, "437"},
     {"IBM VGA50   ", RomFont::EightLine, false, 400, "437"},  // blank-padded
     {"  IBM EGA", RomFont::Ega, false, 350, "437"},
-    {"Amiga Topaz 1", RomFont::Vga, true, 400, "437"},
-    {"Amiga Topaz 1+", RomFont::Vga, true, 400, "437"},
-    {"Amiga Topaz 2", RomFont::Vga, true, 400, "437"},
-    {"Amiga Topaz 2+", RomFont::Vga, true, 400, "437"},
-    {"Amiga P0T-NOoDLE", RomFont::Vga, true, 400, "437"},
-    {"AMIGA MICROKNIGHT", RomFont::Vga, true, 400, "437"},
-    {"Amiga MicroKnight+", RomFont::Vga, true, 400, "437"},
-    {"Amiga mOsOul", RomFont::Vga, true, 400, "437"},
+    // fonts-amiga's Topaz is Kickstart 1's, every other Amiga name's stand-in.
+    {"Amiga Topaz 1", RomFont::Vga, false, 400, "437", GlyphPage::Topaz},
+    {"Amiga Topaz 1+", RomFont::Vga, true, 400, "437", GlyphPage::Topaz},
+    {"Amiga Topaz 2", RomFont::Vga, true, 400, "437", GlyphPage::Topaz},
+    {"Amiga Topaz 2+", RomFont::Vga, true, 400, "437", GlyphPage::Topaz},
+    {"Amiga P0T-NOoDLE", RomFont::Vga, true, 400, "437", GlyphPage::Topaz},
+    {"AMIGA MICROKNIGHT", RomFont::Vga, true, 400, "437", GlyphPage::Topaz},
+    {"Amiga MicroKnight+", RomFont::Vga, true, 400, "437", GlyphPage::Topaz},
+    {"Amiga mOsOul", RomFont::Vga, true, 400, "437", GlyphPage::Topaz},
     {"C64 PETSCII unshifted", RomFont::Vga, true, 400, "437"},
     {"C64 PETSCII shifted", RomFont::Vga, true, 400, "437"},
     {"Atari ATASCII", RomFont::Vga, true, 400, "437"},
@@ -60,11 +68,7 @@ TEST(FontName, EveryNameOfTheList) {
     EXPECT_EQ(font->stands_in, c.stands_in) << c.type_name;
     EXPECT_EQ(font->screen_lines, c.screen_lines) << c.type_name;
     EXPECT_EQ(font->code_page, c.code_page) << c.type_name;
-    const std::string page = c.code_page;
-    EXPECT_EQ(font->glyph_page, page == "850"   ? platform::GlyphPage::Cp850
-                                : page == "865" ? platform::GlyphPage::Cp865
-                                                : platform::GlyphPage::Cp437)
-        << c.type_name;
+    EXPECT_EQ(font->glyph_page, c.glyph_page) << c.type_name;
   }
 }
 
@@ -105,7 +109,41 @@ TEST(FontName, TheRecordsTypeName) {
             platform::kEightLineFont865.data());
   EXPECT_EQ(sauce::named_text_font(record_named("IBM VGA 850", 22)).lines.data(), platform::kVgaFont850.data());
   EXPECT_EQ(sauce::named_text_font(record_named("IBM VGA25G 850", 22)).lines.data(), platform::kVgaFont850.data());
-  EXPECT_EQ(sauce::named_text_font(record_named("IBM EGA 866", 22)).lines.data(), platform::kEgaFont.data());
+  // 866 in the VGA's 16 lines, whatever height the name asks; 852, which
+  // no Debian package has a font of, in 437's.
+  EXPECT_EQ(sauce::named_text_font(record_named("IBM EGA 866", 22)).lines.data(), platform::kVgaFont866.data());
+  EXPECT_EQ(sauce::named_text_font(record_named("IBM VGA50 MIK", 22)).lines.data(), platform::kVgaFontMik.data());
+  EXPECT_EQ(sauce::named_text_font(record_named("IBM EGA43 737", 22)).lines.data(),
+            platform::kEightLineFont737.data());
+  EXPECT_EQ(sauce::named_text_font(record_named("IBM EGA 852", 22)).lines.data(), platform::kEgaFont.data());
+}
+
+// The one line said when the font drawn is not the one named: none for a
+// font carried, for no record, or for a name of blanks or control bytes
+// (no name at all); the name's own control bytes made visible.
+TEST(FontName, AFallbackIsSaidInOneLine) {
+  struct Case {
+    std::string type_name;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"IBM VGA", ""},
+      {"IBM EGA43 850", ""},
+      {"IBM VGA 866", ""},
+      {"", ""},
+      {std::string(22, ' '), ""},
+      {"\x01\x02\x1b\x7f\x1f \x10", ""},
+      {"Amiga MicroKnight", "font \"Amiga MicroKnight\" is not carried: drawn in Amiga Topaz 1"},
+      {"Amiga Topaz 1", ""},
+      {"C64 PETSCII shifted", "font \"C64 PETSCII shifted\" is not carried: drawn in IBM VGA"},
+      {"IBM EGA 852", "font \"IBM EGA 852\" is not carried: drawn in IBM EGA"},
+      {"IBM VGA50 866", "font \"IBM VGA50 866\" is not carried: drawn in IBM VGA 866"},
+      {"IBM EGA43 MIK", "font \"IBM EGA43 MIK\" is not carried: drawn in IBM VGA MIK"},
+      {"IBM VGA25G", "font \"IBM VGA25G\" is not carried: drawn in IBM VGA"},
+      {"Courier\x1b[31m", "font \"Courier\\x1b[31m\" is not one we know: drawn in IBM VGA"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sauce::font_fallback_note(record_named(c.type_name, 22)), c.note) << c.type_name;
+  EXPECT_EQ(sauce::font_fallback_note(sauce::Record{}), "");
 }
 
 // Bits 3 and 4 of the flags; the other flags leave them alone.

@@ -30,7 +30,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 """
 
 OPTIONS = ["--", "--aspect", "--help", "--version", "--window"]
-SHOT_OPTIONS = ["--", "--colors", "--help", "--html", "--nine", "--screen", "--text", "--utf8", "--version", "-j"]
+SHOT_OPTIONS = ["--", "--aspect", "--colors", "--font", "--help", "--html", "--nine", "--screen", "--text", "--utf8",
+                "--version", "-j"]
 
 
 class Completion(unittest.TestCase):
@@ -57,7 +58,8 @@ class Completion(unittest.TestCase):
             (["daskview", "-"], OPTIONS),
             (["daskview", "--w"], ["--window"]),
             (["SB", "--a"], ["--aspect"]),
-            (["daskview-shot", "--"], ["--", "--colors", "--help", "--html", "--nine", "--screen", "--text", "--utf8", "--version"]),
+            (["daskview-shot", "--"], ["--", "--aspect", "--colors", "--font", "--help", "--html", "--nine", "--screen",
+                                       "--text", "--utf8", "--version"]),
             (["daskview-shot", "-"], SHOT_OPTIONS),
             # Files, folders and packs for the argument, a name with a space
             # among them.
@@ -80,6 +82,9 @@ class Completion(unittest.TestCase):
             (["daskview-shot", "--screen", "--nine", ""], ["header", "help", "note"]),
             (["daskview-shot", "--screen", "note", "N"], ["NIGHT.ANS"]),
             (["daskview-shot", "-j", ""], []),
+            # --font's short names, and the file after the name.
+            (["daskview-shot", "--font", "topaz5"], ["topaz500", "topaz500+"]),
+            (["daskview-shot", "--text", "--font", "cp866", "N"], ["NIGHT.ANS"]),
             (["daskview-shot", "--text", "-j", "4", "A"], ["ART.ZIP"]),
             (["daskview-shot", "NIGHT.ANS", "n"], ["night two.ans", "nightly"]),
             (["daskview-shot", "NIGHT.ANS", "out.png", ""], []),

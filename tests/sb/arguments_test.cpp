@@ -94,6 +94,30 @@ TEST(Arguments, TheWindowsOptionsStandBeforeTheFile) {
   }
 }
 
+// --font NAME goes with --window, before the file, and names a font that
+// daskview-shot --font takes.
+TEST(Arguments, TheWindowsFontIsOneItKnows) {
+  struct Case {
+    std::vector<const char*> argv;
+    const char* font;
+    const char* message;
+  } cases[] = {
+      {{"SB", "--window", "--font", "IBM VGA 866", "RUS.ANS"}, "IBM VGA 866", ""},
+      {{"SB", "--font", "topaz500", "--window", "AMIGA.ANS", "SHOW"}, "topaz500", ""},
+      {{"SB", "--window", "--font=cp850", "A.ANS"}, "cp850", ""},
+      {{"SB", "--window", "A.ANS"}, "", ""},
+      {{"SB", "--font", "cp866", "A.ANS"}, "", "--font goes with --window"},
+      {{"SB", "--window", "--font", "Courier", "A.ANS"}, "", "unknown font \"Courier\" (daskview-shot --font list names them)"},
+      {{"SB", "--window", "--font"}, "", "--font needs a font's name (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)"},
+  };
+  for (const Case& c : cases) {
+    const sb::Arguments parsed = sb::parse_arguments(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(parsed.message, c.message) << c.argv[2];
+    EXPECT_EQ(parsed.font, c.font) << c.argv[2];
+    EXPECT_EQ(parsed.action, *c.message == '\0' ? Action::View : Action::Fail) << c.argv[2];
+  }
+}
+
 TEST(Arguments, SpeedScaleDoublesEveryEightStepsFrom300) {
   struct Case {
     int speed;

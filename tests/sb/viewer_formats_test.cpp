@@ -374,7 +374,8 @@ class ViewerScreen : public ViewerFormats {
     std::string status;
     uint8_t last_shown_glyph = 0;  // the window's last column, row 1
   };
-  Seen view(const std::string& name, int shown, std::initializer_list<platform::Key> keys = {}) {
+  Seen view(const std::string& name, int shown, std::initializer_list<platform::Key> keys = {},
+            const std::string& font = "") {
     ScreenAtEachKey presenter;
     presenter.show_text_cols(shown);
     Seen seen;
@@ -389,7 +390,7 @@ class ViewerScreen : public ViewerFormats {
       while (!seen.status.empty() && seen.status.back() == ' ') seen.status.pop_back();
       seen.last_shown_glyph = m.text[static_cast<size_t>(platform::text_offset(m.text_cols - 1, 0))];
     });
-    dask_test::view_named(presenter, name, keys);
+    dask_test::view_named(presenter, name, keys, sb::Mode::Read, 50, font);
     return seen;
   }
 };
@@ -527,7 +528,8 @@ TEST_F(ViewerScreen, AFileWithoutAFontOfItsOwnGetsTheOneItsRecordNames) {
       {"IBM EGA", true, 14},
       {"IBM VGA 850", true, 16},  // the VGA's height in another code page
       {"IBM VGA", false, 16},     // the VGA's own: nothing to load
-      {"Amiga Topaz 1", false, 16},  // not carried: the VGA's stands in
+      {"Amiga Topaz 1", true, 16},  // Topaz, drawn from fonts-amiga
+      {"C64 PETSCII shifted", false, 16},  // not carried: the VGA's stands in
       {"", false, 16},
   };
   for (const Case& c : cases) {
@@ -539,6 +541,33 @@ TEST_F(ViewerScreen, AFileWithoutAFontOfItsOwnGetsTheOneItsRecordNames) {
     const Seen seen = view("NAMED.ANS", 80);
     EXPECT_EQ(seen.font_loaded, c.loaded) << c.name;
     EXPECT_EQ(seen.font_loaded ? seen.font_height : 16, c.height) << c.name;
+  }
+}
+
+// --font (the window's) over the record's font: the font it names is
+// loaded, an Amiga one in 8-dot cells; the VGA's own loads nothing.
+TEST_F(ViewerScreen, TheFontOptionWinsOverTheRecordsFont) {
+  struct Case {
+    const char* font;
+    bool loaded;
+    int height;
+    bool nine_dots;
+  } cases[] = {
+      {"cp866", true, 16, true},
+      {"IBM EGA43 850", true, 8, true},
+      {"topaz500", true, 16, false},
+      {"80x25", false, 16, true},
+  };
+  for (const Case& c : cases) {
+    dask_test::Bytes file = dask_test::bytes_of("\x1b[1;33mhello");
+    dask_test::append(file, dask_test::sauce_tail(1, 1));
+    const std::string name = "IBM EGA";
+    std::copy(name.begin(), name.end(), file.end() - sauce::kRecordBytes + 106);
+    folder.write("NAMED.ANS", as_text(file));
+    const Seen seen = view("NAMED.ANS", 80, {}, c.font);
+    EXPECT_EQ(seen.font_loaded, c.loaded) << c.font;
+    EXPECT_EQ(seen.font_loaded ? seen.font_height : 16, c.height) << c.font;
+    EXPECT_EQ(seen.nine_dot_cells, c.nine_dots) << c.font;
   }
 }
 

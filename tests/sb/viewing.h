@@ -29,10 +29,11 @@ class ScreenAtEachKey : public platform::HeadlessPresenter {
 // and speed given) with `keys` and then Esc; returns SB's exit status.
 inline int view_named(ScreenAtEachKey& presenter, const std::string& name,
                       std::initializer_list<platform::Key> keys = {}, sb::Mode mode = sb::Mode::Read,
-                      int speed = 50) {
+                      int speed = 50, const std::string& font = "") {
   sb::Arguments request;
   request.action = sb::Arguments::Action::View;
   request.file = name;
+  request.font = font;
   request.mode = mode;
   request.speed = speed;
   presenter.press(keys);

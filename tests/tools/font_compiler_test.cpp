@@ -215,12 +215,12 @@ TEST(FontCompiler, GatheringWantsEachFontAtTheHeightAskedAndAKnownCodePage) {
   CompilerRun run = gather({"cp865-8x8.psf.gz:865"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cp865-8x8.psf.gz: has glyphs 8 lines high, not 14"), std::string::npos) << run.err;
-  run = gather({"cp865-8x14.psf.gz:866"});
+  run = gather({"cp865-8x14.psf.gz:999"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cp865-8x14.psf.gz: code page 866 is not one we know"), std::string::npos) << run.err;
-  run = gather({"cp865-8x14.psf.gz:865"}, "852");
+  EXPECT_NE(run.err.find("cp865-8x14.psf.gz: code page 999 is not one we know"), std::string::npos) << run.err;
+  run = gather({"cp865-8x14.psf.gz:865"}, "KAM");  // Kamenický: iconv has no table of it
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("code page 852 is not one we know"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("code page KAM is not one we know"), std::string::npos) << run.err;
   run = gather({"cp865-8x14.psf.gz"});  // without its code page it needs a table
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("has no Unicode table"), std::string::npos) << run.err;

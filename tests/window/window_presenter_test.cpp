@@ -412,6 +412,11 @@ TEST(WindowPresenter, TheViewerStartedIsToldToOpenAWindowOfTheSameShape) {
     // Shown again once the viewer has ended.
     EXPECT_TRUE(SDL_GetWindowFlags(window.sdl_window()) & SDL_WINDOW_SHOWN);
   }
+  // The window's --font, handed on the same way.
+  WindowPresenter window(WindowPresenter::Options{.aspect = false, .title = "Dask View", .font = "cp866"});
+  window.present(machine);
+  EXPECT_EQ(window.run_command(viewer.c_str(), argv), 3);
+  EXPECT_EQ(folder.read("arguments"), viewer + "\n--window\n--font\ncp866\nNIGHT.ANS\nSHOW\n50\n");
 }
 
 TEST(WindowPresenter, QuittingIsClosing) {

@@ -217,6 +217,60 @@ TEST(WindowXvfb, KeysActAsOnTheTerminalAndClosingSavesTheColours) {
   EXPECT_NE(text_of(folder.path() / "out").find("Thank you for browsing with Dask View."), std::string::npos);
 }
 
+// "" when SB started with `arguments` in `folder` on the X screen `xvfb`
+// (up) shows the screen `expected` (as SB left it headless) at one pixel a
+// dot, in a window `width` x `height`, and Esc ends it with status 0; else
+// what did not hold.
+std::string pictures_shown(const VirtualScreen& xvfb, const fs::path& folder, const Machine& expected,
+                           const std::string& arguments, int width_wanted, int height_wanted) {
+  const fs::path& screen_file = xvfb.screen_file;
+  Background viewer("env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER sh -c " +
+                    shell_quote("cd " + shell_quote(folder.string()) + " && exec " + shell_quote(kBin + "/SB") + " " +
+                                arguments + " 2>" + shell_quote((folder / "err").string())));
+  std::string window;
+  if (!wait_for([&] {
+        window = shell_output("timeout 10 xdotool search --onlyvisible --name '^SB$' 2>/dev/null | head -1");
+        return !window.empty();
+      }))
+    return "no window";
+  window = dask_test::lines_of(window).at(0);
+  std::vector<platform::RgbPicture> pictures(2);
+  platform::draw_text_screen(expected, true, false, pictures[0]);
+  platform::draw_text_screen(expected, false, false, pictures[1]);
+  if (pictures[0].width != width_wanted || pictures[0].height != height_wanted)
+    return "SB's screen is " + std::to_string(pictures[0].width) + "x" + std::to_string(pictures[0].height);
+  int left = 0, top = 0, width = 0, height = 0;
+  const auto placed = [&] {
+    const std::string geometry = shell_output("timeout 10 xdotool getwindowgeometry " + window);
+    return std::sscanf(geometry.c_str(), "Window %*s Position: %d,%d (screen: %*d) Geometry: %dx%d", &left, &top, &width,
+                       &height) == 4 &&
+           width == width_wanted && height == height_wanted && left + width <= 2048;
+  };
+  if (!wait_for(placed))
+    return "the window is not the picture's size, on the screen: " + std::to_string(left) + "," + std::to_string(top) +
+           " " + std::to_string(width) + "x" + std::to_string(height);
+  // The window grows, then moves back onto the screen: where it is is
+  // looked up again at each look at the screen.
+  const auto shows = [&] {
+    if (!placed()) return false;
+    const XScreen screen = XScreen::read(screen_file);
+    for (const platform::RgbPicture& picture : pictures) {
+      bool same = true;
+      for (int y = 0; y < picture.height && same; ++y)
+        for (int x = 0; x < picture.width && same; ++x) same = screen.at(left + x, top + y) == packed(picture.at(x, y));
+      if (same) return true;
+    }
+    return false;
+  };
+  std::string faults;
+  if (!wait_for(shows)) faults += "the window does not show SB's screen; ";
+  shell_output("timeout 10 xdotool mousemove " + std::to_string(left + 100) + " " + std::to_string(top + 100));
+  shell_output("timeout 10 xdotool key Escape");
+  if (!viewer.ended_within(std::chrono::seconds(20))) return faults + "Esc does not end SB";
+  if (viewer.exit_status() != 0) faults += "SB's status " + std::to_string(viewer.exit_status()) + ": " + text_of(folder / "err");
+  return faults;
+}
+
 TEST(WindowXvfb, SbShowsAWideXBinWholeInItsOwnFontAndPalette) {
   for (const char* program : {"Xvfb", "xdotool"})
     if (!dask_test::on_path(program)) GTEST_SKIP() << program << " is not installed (scripts/setup.sh installs it)";
@@ -239,54 +293,45 @@ TEST(WindowXvfb, SbShowsAWideXBinWholeInItsOwnFontAndPalette) {
 
   const VirtualScreen xvfb(folder.path(), "2048x768");
   ASSERT_TRUE(xvfb.up()) << "no X screen";
-  const fs::path& screen_file = xvfb.screen_file;
-  Background viewer("env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER sh -c " +
-                    shell_quote("cd " + shell_quote(folder.path().string()) + " && exec " + shell_quote(kBin + "/SB") +
-                                " --window WIDE.XB 2>" + shell_quote((folder.path() / "err").string())));
-  std::string window;
-  ASSERT_TRUE(wait_for([&] {
-    window = shell_output("timeout 10 xdotool search --onlyvisible --name '^SB$' 2>/dev/null | head -1");
-    return !window.empty();
-  })) << "no window";
-  window = dask_test::lines_of(window).at(0);
-  // The whole picture at one pixel a dot: 160 cells of 9 by 25 rows of 8.
-  std::vector<platform::RgbPicture> pictures(2);
-  platform::draw_text_screen(expected, true, false, pictures[0]);
-  platform::draw_text_screen(expected, false, false, pictures[1]);
-  ASSERT_EQ(pictures[0].width, 1440);
-  ASSERT_EQ(pictures[0].height, 200);
-  int left = 0, top = 0, width = 0, height = 0;
-  const auto placed = [&] {
-    const std::string geometry = shell_output("timeout 10 xdotool getwindowgeometry " + window);
-    return std::sscanf(geometry.c_str(), "Window %*s Position: %d,%d (screen: %*d) Geometry: %dx%d", &left, &top, &width,
-                       &height) == 4 &&
-           width == 1440 && height == 200 && left + width <= 2048;
-  };
-  ASSERT_TRUE(wait_for(placed)) << "the window is not the picture's size, on the screen: " << left << "," << top
-                                << " " << width << "x" << height;
-  // The window grows, then moves back onto the screen: where it is is
-  // looked up again at each look at the screen.
-  const auto shows = [&] {
-    if (!placed()) return false;
-    const XScreen screen = XScreen::read(screen_file);
-    for (const platform::RgbPicture& picture : pictures) {
-      bool same = true;
-      for (int y = 0; y < picture.height && same; ++y)
-        for (int x = 0; x < picture.width && same; ++x) same = screen.at(left + x, top + y) == packed(picture.at(x, y));
-      if (same) return true;
-    }
-    return false;
-  };
-  EXPECT_TRUE(wait_for(shows)) << "the window does not show SB's screen";
-  shell_output("timeout 10 xdotool mousemove " + std::to_string(left + 100) + " " + std::to_string(top + 100));
-  shell_output("timeout 10 xdotool key Escape");
-  ASSERT_TRUE(viewer.ended_within(std::chrono::seconds(20))) << "Esc does not end SB";
-  EXPECT_EQ(viewer.exit_status(), 0) << text_of(folder.path() / "err");
+  ASSERT_EQ(pictures_shown(xvfb, folder.path(), expected, "--window WIDE.XB", 1440, 200), "");
 }
 
 }  // namespace
 
 namespace {
+
+// SB --window --font: a Cyrillic file whose record names the VGA's own
+// font, drawn in code page 866's glyphs, and an Amiga one in Topaz, 8 dots
+// a cell, as SB lays the screen out headless.
+TEST(WindowXvfb, SbDrawsTheFileInTheFontItsFontOptionNames) {
+  for (const char* program : {"Xvfb", "xdotool"})
+    if (!dask_test::on_path(program)) GTEST_SKIP() << program << " is not installed (scripts/setup.sh installs it)";
+  dask_test::TempFolder folder;
+  dask_test::Bytes file = dask_test::bytes_of("\x8f\xe0\xa8\xa2\xa5\xe2, \xac\xa8\xe0\r\n");
+  dask_test::append(file, dask_test::sauce_tail(1, 1));
+  const std::string font_name = "IBM VGA";
+  std::copy(font_name.begin(), font_name.end(), file.end() - sauce::kRecordBytes + 106);
+  folder.write("RUS.ANS", std::string(file.begin(), file.end()));
+  struct Case {
+    const char* font;
+    int width;
+  } cases[] = {{"cp866", 720}, {"topaz500", 640}};
+  // One X screen for both: a second one in the folder would be taken for up
+  // by the first one's files.
+  const VirtualScreen xvfb(folder.path(), "2048x768");
+  ASSERT_TRUE(xvfb.up()) << "no X screen";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.path());
+    const Machine expected = run_viewer({"SB", "--window", "--font", c.font, "RUS.ANS"});
+    fs::current_path(previous);
+    ASSERT_TRUE(expected.font.loaded);
+    EXPECT_EQ(pictures_shown(xvfb, folder.path(), expected, std::string("--window --font ") + c.font + " RUS.ANS",
+                             c.width, 400),
+              "");
+  }
+}
 
 TEST(WindowWithoutDisplay, OneLineAndStatusTwoBeforeAnythingHappens) {
   dask_test::TempFolder folder;
