@@ -122,7 +122,7 @@ bool decode_onto_page() {
   formats::ArtPicture& picture = state.picture;
   if (!formats::decode(format, art_bytes(whole), whole.record, picture)) return false;
   state.ice_colours = picture_ice_colours(picture);
-  picture_onto_page(picture);
+  picture_onto_page(picture, page());
   state.problem = picture.cut_short ? picture.problem
                   : whole.whole    ? std::string()
                                    : "longer than SB reads: its first 4 MB are shown";

@@ -106,7 +106,7 @@ void draw_art() {
     if (const formats::ArtPicture* picture = file_picture(); picture != nullptr)
       exact_row(*picture, state.top_row0 + row, state.left_col0, cols, exact);
     else
-      exact_page_row(state.top_row0 + row, state.left_col0, cols, file_ice_colours(), exact);
+      exact_page_row(page(), state.top_row0 + row, state.left_col0, cols, file_ice_colours(), exact);
   }
   console::put_rect_exact(1, window_first_row(), cols, kStatusRow - 1, drawn.cells, drawn.exact);
 }
