@@ -17,7 +17,6 @@
 #include "platform/packs/pack.h"
 #include "platform/utf8.h"
 #include "platform/visible_text.h"
-#include "sb/pack_list.h"
 
 namespace sb {
 
@@ -178,7 +177,7 @@ Entry entry_for(const packs::Member& member, const std::string& prefix, bool may
 
 }  // namespace
 
-bool opens_as_pack(const std::string& file) {
+bool names_a_pack(const std::string& file) {
   const OpenedPack opened = open_pack(file);
   return opened.pack != nullptr || !opened.reason.empty();
 }
