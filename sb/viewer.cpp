@@ -155,7 +155,8 @@ void draw_status() {
 void draw() {
   draw_art();
   draw_status();
-  if (state.box_shown) draw_sauce_box(state.request.file.c_str(), file_record(), file_comments());
+  if (state.box_shown)
+    draw_sauce_box(state.request.file.c_str(), file_record(), file_comments(), {window_first_row(), window_rows()});
 }
 
 // --- SHOW ---------------------------------------------------------------------
