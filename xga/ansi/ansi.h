@@ -11,15 +11,17 @@
 #include <array>
 #include <cstdint>
 
+#include "xga/ansi/common_controls.h"
 #include "xga/ansi/view.h"
 
 namespace ansi {
 
-// The miniature's cursor and colours (xga/ansi/view.h). All zero at
-// program start.
-extern View view;
-
 namespace detail {
+
+// The miniature's cursor and colours (xga/ansi/view.h): the interpreter's,
+// changed only by its functions here and in ansi.cpp. All zero at program
+// start.
+extern View view_state;
 
 // `vgacnt` is the interpreter's state as well as the count of the bytes it
 // holds: none in plain text, the ESC alone, ESC and "[", and from three
@@ -50,6 +52,35 @@ void interpret(int16_t c);
 
 }  // namespace detail
 
+// The view, for reading: the rasteriser draws at its cursor and in its
+// colours, the shade step mixes its colours. They change it through the
+// functions below.
+inline constexpr const View& view = detail::view_state;
+
+// A miniature begins: the cursor at the top left of its first column,
+// light grey on black, nothing to draw.
+inline void start_view() { detail::view_state = {.color = 7}; }
+
+// The cell of the byte that raised `show` is drawn: the cursor one cell
+// on, to the next row after the 80th, to the next miniature column after
+// the 99th row (past the last cell the cursor goes on as after a line
+// feed), and `show` down again.
+inline void cell_drawn() {
+  View& v = detail::view_state;
+  v.pixelx = detail::wrap16(v.pixelx + 1);
+  if (v.pixelx > detail::wrap16(v.xmin + detail::kLastCell)) detail::line_feed(v);
+  v.show = 0;
+}
+
+// A drawing loop's copy of the view (common_controls.h) back into the
+// view; `show` is left as it is.
+inline void put_back(const HeldView& held) { put_back(held, detail::view_state); }
+
+// For tests, fuzz targets and benchmarks of the interpreter alone: the
+// view as given, and `show` down again with the cursor left where it is.
+inline void set_view(const View& v) { detail::view_state = v; }
+inline void clear_show() { detail::view_state.show = 0; }
+
 // One byte of the file's text, sign-extended (bytes 128-255 arrive as
 // -128..-1). `view.show` must be 0 on entry.
 inline void vga_ansiout(int16_t c) {
@@ -60,7 +91,7 @@ inline void vga_ansiout(int16_t c) {
       static_cast<uint16_t>(c) <= 0xFF ? detail::kByteClass[static_cast<uint8_t>(c)] : detail::kGlyphInPlainText;
   if (st.vgacnt == detail::kPlainText) {
     if (kind & detail::kGlyphInPlainText) {
-      view.show = 1;
+      detail::view_state.show = 1;
       return;
     }
   } else if (st.vgacnt >= detail::kReadingParameters && st.vgacnt < detail::kLastStoredParameterCount && (kind & detail::kParameterByte)) {

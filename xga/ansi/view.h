@@ -8,9 +8,10 @@
 
 namespace ansi {
 
-// The cursor and colours of the miniature, shared with the rasteriser (which
-// resets them at the start of a view, draws at them and clears `show`) and
-// with the shade step (which reads the colours).
+// The cursor and colours of the miniature, as the interpreter keeps them:
+// the rasteriser draws at them (and starts them, moves past a drawn cell
+// and puts back its copy through the interpreter's functions), the shade
+// step reads the colours.
 struct View {
   int16_t pixelx = 0;  // pixel column of the next cell, from the screen's left edge
   int16_t pixely = 0;  // text row within the current miniature column, 0-based
