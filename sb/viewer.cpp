@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/bios_video.h"
 #include "platform/console.h"
@@ -55,6 +56,7 @@ struct {
   music::TuneState tunes;       // what the file's tunes leave to the next
   bool tune_holds = false;      // a foreground tune holds the line until it has played
   bool counting = false;        // READ: the file is still being laid out between keys
+  dos::Stream* opened = nullptr;  // the file, opened by the caller for the view to read
 } state = {};
 
 // The window's rows as they go onto the screen, as wide as the widest text
@@ -364,7 +366,10 @@ void end_view() {
 
 }  // namespace
 
-void set_request(const Arguments& request) { state.request = request; }
+void set_request(const Arguments& request, dos::Stream* opened) {
+  state.request = request;
+  state.opened = opened;
+}
 
 int window_first_row() { return console::top_shown_row(); }
 int window_rows() { return kStatusRow - window_first_row(); }
@@ -384,7 +389,7 @@ void view() {
   state.box_shown = false;
   state.problem_told = false;
   state.counting = false;
-  start_file(state.request.file.c_str());
+  start_file(state.request.file.c_str(), std::exchange(state.opened, nullptr));
   set_up_screen();
   // SHOW plays the bytes of an ANSI file as a modem brought them. A decoded
   // format is a memory image of the screen or was drawn whole by its
