@@ -19,6 +19,7 @@
 #include "formats/font_name.h"
 #include "sb/file_layout.h"
 #include "sb/music.h"
+#include "sb/page.h"
 #include "sb/picture_page.h"
 #include "sb/sauce_box.h"
 #include "sb/text_ansi.h"
