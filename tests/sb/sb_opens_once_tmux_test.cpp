@@ -55,7 +55,11 @@ TEST(SbOpensOnce, TheFileItShowsOnceInEveryFormatAndMode) {
     TempFolder folder;
     folder.write(c.name, c.bytes);
     const std::string trace = (folder.path() / "trace").string();
-    TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " strace -f -e trace=openat,open -o " +
+    // LeakSanitizer cannot look at a process that strace traces, and ends
+    // it with status 1: a sanitizer build's SB leaves its leaks to the
+    // other tests here (the option means nothing to any other build).
+    TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) +
+                                            " ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=openat,open -o " +
                                             shell_quote(trace) + " SB " + c.name + " " + c.mode),
                         folder.path().string());
     ASSERT_TRUE(session.wait_for_at(2, 25, c.name));
