@@ -63,7 +63,11 @@ int main(int argc, char** argv) {
   // message stands in the shell where the command was typed. The words
   // quoted in it are the caller's, whatever bytes they hold (a name from a
   // folder of art may carry a title sequence): written out, never obeyed.
-  if (!sb::file_opens(arguments.file.c_str())) {
+  // The file is opened once: that open tells whether it can be read, and
+  // its stream is what tells a pack and what the view reads, kept open
+  // through the fresh start of the run.
+  platform::dos::Stream* const file = platform::dos::open(arguments.file.c_str(), "rb");
+  if (file == nullptr) {
     std::fprintf(stderr, "SB: cannot open \"%s\": %s\n", platform::visible_text(arguments.file).c_str(),
                  platform::visible_text(platform::dos::last_open_reason()).c_str());
     return 1;
@@ -78,13 +82,16 @@ int main(int argc, char** argv) {
   // A pack (an archive of art files) is shown as the list of its members,
   // any other file as itself. The request is given inside the run:
   // starting fresh forgets it.
-  const bool pack = sb::names_a_pack(arguments.file.c_str());
-  const auto view = [&arguments, pack] {
+  const bool pack = sb::names_a_pack(arguments.file, file);
+  // A pack's list reads the pack its own way.
+  if (pack) platform::dos::close(file);
+  else platform::dos::keep_through_reset(file);
+  const auto view = [&arguments, pack, file] {
     if (pack) {
       sb::view_pack(arguments);
       return;
     }
-    sb::set_request(arguments);
+    sb::set_request(arguments, file);
     sb::view();
   };
   if (arguments.window) return platform::run_in_window(app::start_fresh, view, arguments.aspect, arguments.font.c_str(), "SB", "SB");

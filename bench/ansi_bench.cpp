@@ -17,11 +17,10 @@ constexpr std::size_t kFileBytes = 4u << 20;
 void interpret(benchmark::State& bench, const std::string& art) {
   ansi::reset();
   for (auto _ : bench) {
-    ansi::view = {};
-    ansi::view.color = 7;
+    ansi::start_view();
     for (char byte : art) {
       ansi::vga_ansiout(static_cast<int8_t>(byte));
-      ansi::view.show = 0;
+      ansi::clear_show();
     }
     benchmark::DoNotOptimize(ansi::view);
   }

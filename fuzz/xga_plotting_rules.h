@@ -36,7 +36,7 @@ inline void plot_by_the_rules(uint8_t c) {
 // The cursor one cell on, to the next row's start after the 80th, to the
 // next column of the picture after the 99th row; `show` down again.
 inline void advance_after_drawn_cell() {
-  ansi::View& v = ansi::view;
+  ansi::View v = ansi::view;
   v.pixelx = static_cast<int16_t>(v.pixelx + 1);
   if (v.pixelx > static_cast<int16_t>(v.xmin + 79)) {
     v.pixely = static_cast<int16_t>(v.pixely + 1);
@@ -47,6 +47,7 @@ inline void advance_after_drawn_cell() {
     v.pixelx = v.xmin;
   }
   v.show = 0;
+  ansi::set_view(v);
 }
 
 }  // namespace dask_fuzz

@@ -83,8 +83,7 @@ void check_colour_tables() {
 
 // What the view does at the start of every file.
 void start_view() {
-  ansi::view = {};
-  ansi::view.color = 7;
+  ansi::start_view();
 }
 
 using dask_fuzz::advance_after_drawn_cell;

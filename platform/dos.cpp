@@ -43,6 +43,7 @@ struct Stream {
   // A member of a pack, read into memory: `file` reads these bytes.
   bool in_memory = false;
   std::vector<uint8_t> member;
+  bool kept = false;  // open through resets (keep_through_reset)
 };
 
 namespace {
@@ -284,11 +285,18 @@ void drop(Stream& stream) {
 }  // namespace
 
 // A stream left open for writing is dropped, so its file keeps the old
-// contents: only close puts new contents in place.
+// contents: only close puts new contents in place. A stream kept through
+// resets stays in its slot, and its handle keeps naming it.
 void reset() {
-  for (Stream& stream : state.streams)
-    if (stream.file != nullptr) drop(stream);
+  std::array<Stream, kStreamSlots> kept;
+  for (std::size_t slot = 0; slot < state.streams.size(); ++slot) {
+    Stream& stream = state.streams[slot];
+    if (stream.file == nullptr) continue;
+    if (stream.kept) kept[slot] = std::move(stream);
+    else drop(stream);
+  }
   state = {};
+  state.streams = std::move(kept);
   packs::reset_packs();
 }
 
@@ -474,6 +482,10 @@ void print(Stream* handle, const char* format, ...) {
   va_start(args, format);
   if (std::vfprintf(stream->file, format, args) < 0) stream->write_failed = true;
   va_end(args);
+}
+
+void keep_through_reset(Stream* handle) {
+  if (Stream* const stream = open_slot(handle); stream != nullptr && !stream->writing) stream->kept = true;
 }
 
 bool close(Stream* handle) {

@@ -99,6 +99,12 @@ long file_length(Stream* stream);
 // Formatted write ("%d", "%s" and the like); bytes go out untranslated.
 void print(Stream* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Keeps `stream`, open for reading, open through the resets that follow
+// (every other stream closes at a reset), until it is closed: a program
+// that opens the file it was asked for before it starts afresh reads the
+// file from that one open.
+void keep_through_reset(Stream* stream);
+
 // Closes the stream. For a stream opened for writing this is where its
 // contents take the file's place; returns false when they could not (an
 // earlier write failed, or the disk is full), and the old file stays.

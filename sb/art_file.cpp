@@ -13,6 +13,12 @@ namespace dos = platform::dos;
 bool read_art_file(const char* name, WholeFile& file, std::size_t most_bytes) {
   dos::Stream* stream = dos::open(name, "rb");
   if (stream == nullptr) return false;
+  read_art_stream(stream, file, most_bytes);
+  dos::close(stream);
+  return true;
+}
+
+void read_art_stream(dos::Stream* stream, WholeFile& file, std::size_t most_bytes) {
   const auto length = static_cast<std::size_t>(std::max(dos::file_length(stream), 0L));
   file.whole = length <= most_bytes;
   file.bytes.resize(std::min(length, most_bytes));
@@ -23,8 +29,6 @@ bool read_art_file(const char* name, WholeFile& file, std::size_t most_bytes) {
     got += static_cast<std::size_t>(n);
   file.bytes.resize(got);
   file.record = sauce::read_record(stream);
-  dos::close(stream);
-  return true;
 }
 
 std::span<const uint8_t> art_bytes(const WholeFile& file) {

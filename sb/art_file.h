@@ -11,6 +11,10 @@
 
 #include "formats/sauce.h"
 
+namespace platform::dos {
+struct Stream;
+}
+
 namespace sb {
 
 // The most of a file read to tell its format and decode it. The decoder's
@@ -30,6 +34,9 @@ struct WholeFile {
 // Reads `name` (a DOS name or a real name) through the program's DOS file
 // services, at most `most_bytes` of it; false when it does not open.
 bool read_art_file(const char* name, WholeFile& file, std::size_t most_bytes = SIZE_MAX);
+// The same from `stream`, open and at the file's first byte, which stays
+// open.
+void read_art_stream(platform::dos::Stream* stream, WholeFile& file, std::size_t most_bytes = SIZE_MAX);
 
 // The picture's bytes of `file`: without its SAUCE trailer when it was read
 // whole, else all that was read (the start of a longer file, all art).

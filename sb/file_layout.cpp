@@ -73,11 +73,13 @@ long text_length(long length) {
   return std::max(0L, length - sauce::kRecordBytes - comment_block);
 }
 
-// The file is opened once: an ANSI file's text is read from the same
-// stream afterwards (see start_file), as an open costs more than laying out
-// a small file's first kilobytes.
-void read_sauce() {
-  open_or_end(state.text);
+// The file is opened once: its text, or the whole of a file of another
+// format, is read from the same stream afterwards (see start_file and
+// decode_onto_page), as an open costs more than laying out a small file's
+// first kilobytes. A stream `opened` already is that one open.
+void read_sauce(dos::Stream* opened) {
+  if (opened != nullptr) state.text = opened;
+  else open_or_end(state.text);
   dos::Stream* file = state.text;
   state.head_bytes = dos::read_bytes(file, state.head, static_cast<int>(sizeof state.head));
   state.record = sauce::read_record(file);
@@ -111,10 +113,8 @@ bool decode_onto_page() {
       state.file);
   if (told == formats::Format::Ansi) return false;
   WholeFile& whole = state.whole;
-  if (!read_art_file(state.file.c_str(), whole, kMostDecodedBytes)) {
-    dos::Stream* gone = nullptr;
-    open_or_end(gone);  // ends the program: the file has gone
-  }
+  dos::seek_from_end(state.text, -state.file_bytes);  // back to the file's first byte
+  read_art_stream(state.text, whole, kMostDecodedBytes);
   const formats::Format format = formats::detect_format(whole.bytes, whole.record, state.file);
   if (format == formats::Format::Ansi) {
     whole.bytes = {};  // the interpreter reads the file itself, a chunk at a time
@@ -123,7 +123,7 @@ bool decode_onto_page() {
   formats::ArtPicture& picture = state.picture;
   if (!formats::decode(format, art_bytes(whole), whole.record, picture)) return false;
   state.ice_colours = picture_ice_colours(picture);
-  picture_onto_page(picture);
+  picture_onto_page(picture, page());
   state.problem = picture.cut_short ? picture.problem
                   : whole.whole    ? std::string()
                                    : "longer than SB reads: its first 4 MB are shown";
@@ -132,13 +132,13 @@ bool decode_onto_page() {
 
 }  // namespace
 
-void start_file(const char* file) {
+void start_file(const char* file, dos::Stream* opened) {
   close_file();
   reset();
   state.file = file;
   state.decoded = false;
   state.problem.clear();
-  read_sauce();
+  read_sauce(opened);
   // An ANSI file is laid out as wide as its record says; a record that
   // claims more than a page may hold has that said on the status line.
   const formats::TextColumns columns = formats::text_columns(state.record);

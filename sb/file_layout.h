@@ -14,13 +14,18 @@
 #include "platform/code_page.h"
 #include "formats/art_picture.h"
 
+namespace platform::dos {
+struct Stream;
+}
+
 namespace sb {
 
 // Opens `file` (a DOS name or a real name), reads its SAUCE record and
 // comments, and starts on its text on an empty page. A file that cannot be
 // opened ends the program with status 1, having said so on its standard
-// output.
-void start_file(const char* file);
+// output. With `opened`, the file opened already at its first byte, the
+// layout reads that stream and opens nothing; it closes it as its own.
+void start_file(const char* file, platform::dos::Stream* opened = nullptr);
 
 // Lays out the file's next byte; false once everything is laid out.
 bool lay_out_next_byte();

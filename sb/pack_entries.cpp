@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +20,6 @@
 #include "platform/packs/pack.h"
 #include "platform/utf8.h"
 #include "platform/visible_text.h"
-#include "sb/pack_list.h"
 
 namespace sb {
 
@@ -119,11 +120,17 @@ struct OpenedPack {
 
 // `file` as a pack: a file of the folder (by any of its names) or a path,
 // else a member (PACK:MEMBER) read through the file services.
+// Whether `file` is a plain file of the disk (by any of its names, or a
+// path) rather than a member of a pack.
+bool on_disk(const std::string& file) {
+  struct stat info {};
+  return ::stat(dos::real_path(file.c_str()).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 OpenedPack open_pack(const std::string& file) {
   OpenedPack opened;
   const std::string path = dos::real_path(file.c_str());
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+  if (on_disk(file)) {
     opened.on_disk = true;
     opened.prefix = path;
     opened.pack = packs::Pack::open_file(path, opened.reason);
@@ -180,9 +187,16 @@ Entry entry_for(const packs::Member& member, const std::string& prefix, bool may
 
 }  // namespace
 
-bool opens_as_pack(const std::string& file) {
-  const OpenedPack opened = open_pack(file);
-  return opened.pack != nullptr || !opened.reason.empty();
+bool names_a_pack(const std::string& file, dos::Stream* opened) {
+  if (opened != nullptr && on_disk(file)) {
+    std::array<uint8_t, packs::kHeadBytes> head{};
+    const int got = dos::read_bytes(opened, head.data(), static_cast<int>(head.size()));
+    dos::seek_from_end(opened, -dos::file_length(opened));
+    if (!packs::starts_as_pack(std::span<const uint8_t>(head.data(), static_cast<size_t>(std::max(got, 0)))))
+      return false;  // as open_file would tell it: an ordinary file
+  }
+  const OpenedPack pack = open_pack(file);
+  return pack.pack != nullptr || !pack.reason.empty();
 }
 
 void read_list(List& list, const std::string& file, bool outermost) {

@@ -10,7 +10,14 @@
 
 #include "platform/code_page.h"
 
+namespace platform::dos {
+struct Stream;
+}
+
 namespace sb {
+
+// At most this many rows of the pack's FILE_ID.DIZ stand above the list.
+inline constexpr int kMostDizRows = 6;
 
 // The orders F2 goes through, in turn.
 enum class Order : uint8_t { Pack, Name, Title, Author };
@@ -44,9 +51,13 @@ struct List {
 // A name or a message from outside, in UTF-8, as code page 437 cells.
 std::string shown(std::string_view text);
 
-// Whether `file` (a file, or PACK:MEMBER) is an archive, whole or not: an
-// archive that does not open is still listed, with what is wrong with it.
-bool opens_as_pack(const std::string& file);
+// Whether `file` (a DOS name, a real name or a member PACK:MEMBER) is a
+// pack whose list SB shows, whole or not: an archive that does not open is
+// still listed, with what is wrong with it. False for any other file,
+// which SB views. With `opened`, the file open at its first byte (and
+// left there), a file of the disk that does not start as an archive is
+// told by the stream's first bytes, without opening the file again.
+bool names_a_pack(const std::string& file, platform::dos::Stream* opened = nullptr);
 
 // Fills `list` with the pack `file` (a file, or PACK:MEMBER): its members in
 // the pack's order, its DIZ and what is wrong with it. Only the outermost

@@ -313,10 +313,6 @@ bool run_list(int depth) {
 
 }  // namespace
 
-bool names_a_pack(const char* file) {
-  return opens_as_pack(file);
-}
-
 void view_pack(const Arguments& request) {
   state.request = request;
   set_up_screen();

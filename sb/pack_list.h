@@ -12,15 +12,9 @@
 // turn; Esc leaves the list (an inner pack's back to the outer one).
 
 #include "sb/arguments.h"
+#include "sb/pack_entries.h"  // names_a_pack: whether a file gets the list
 
 namespace sb {
-
-// At most this many rows of the pack's FILE_ID.DIZ stand above the list.
-inline constexpr int kMostDizRows = 6;
-
-// Whether `file` (a DOS name, a real name or a member PACK:MEMBER) is a
-// pack whose list SB shows; false for any other file, which SB views.
-bool names_a_pack(const char* file);
 
 // The program on a pack: the list of request.file until Esc, each member
 // viewed with request's mode and speed.

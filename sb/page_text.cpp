@@ -10,6 +10,7 @@
 #include "platform/utf8.h"
 #include "platform/visible_text.h"
 #include "sb/file_layout.h"
+#include "sb/page.h"
 #include "sb/picture_page.h"
 #include "sb/text_ansi.h"
 
@@ -44,7 +45,7 @@ class PageRows {
       if (const formats::ArtPicture* picture = file_picture(); picture != nullptr)
         exact_row(*picture, row0, 0, cols_, exact_.data());
       else
-        exact_page_row(row0, 0, cols_, !blinks_, exact_.data());
+        exact_page_row(page(), row0, 0, cols_, !blinks_, exact_.data());
     }
     for (size_t col0 = 0; col0 < cells_.size(); ++col0) {
       ShownCell& cell = cells_[col0];

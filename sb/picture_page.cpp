@@ -4,7 +4,6 @@
 #include <array>
 
 #include "platform/text_colors.h"
-#include "sb/text_ansi.h"
 
 namespace sb {
 namespace {
@@ -112,9 +111,10 @@ void exact_row(const formats::ArtPicture& picture, int row0, int first_col0, int
   }
 }
 
-void exact_page_row(int row0, int first_col0, int count, bool ice_colours, platform::ExactCell* exact) {
-  const uint8_t* cells = page_row(row0) + first_col0 * 2;
-  const TrueColours* colours = page_true_colours_row(row0);
+void exact_page_row(const Page& page, int row0, int first_col0, int count, bool ice_colours,
+                    platform::ExactCell* exact) {
+  const uint8_t* cells = page.row(row0) + first_col0 * 2;
+  const TrueColours* colours = page.true_colours_row(row0);
   if (colours != nullptr) colours += first_col0;
   const int background_mask = ice_colours ? 0x0F : 0x07;
   for (int i = 0; i < count; ++i, ++exact) {
@@ -128,7 +128,7 @@ void exact_page_row(int row0, int first_col0, int count, bool ice_colours, platf
   }
 }
 
-void picture_onto_page(const formats::ArtPicture& picture) {
+void picture_onto_page(const formats::ArtPicture& picture, Page& page) {
   const bool ice = picture_ice_colours(picture);
   const int rows = picture.width > 0 ? picture.rows : 0;
   const int cols = rows > 0 ? std::max(kPageCols, picture.width) : kPageCols;
@@ -145,7 +145,7 @@ void picture_onto_page(const formats::ArtPicture& picture) {
       attribute_shown[a] = static_cast<uint8_t>(foreground | background << 4 | (ice ? 0 : a & 0x80));
     }
   }
-  uint8_t* at = picture_page(cols, rows);
+  uint8_t* at = page.fill(cols, rows);
   for (int row0 = 0; row0 < rows; ++row0) {
     for (int col0 = 0; col0 < picture.width; ++col0) {
       const formats::Cell& cell = picture.at(col0, row0);

@@ -7,6 +7,7 @@
 
 #include "platform/machine.h"
 #include "formats/art_picture.h"
+#include "sb/page.h"
 
 namespace sb {
 
@@ -36,18 +37,19 @@ bool picture_needs_exact_look(const formats::ArtPicture& picture);
 // width are the page's blanks, light grey on black.
 void exact_row(const formats::ArtPicture& picture, int row0, int first_col0, int count, platform::ExactCell* exact);
 
-// The same for `count` cells of row `row0` of the ANSI page from column
+// The same for `count` cells of row `row0` of an ANSI `page` from column
 // `first_col0` on: the colours of 24 bits or of the 256 the file gave a
 // cell, else its attribute's text colours, the background as bit 7 shows
 // it with `ice_colours` on or off.
-void exact_page_row(int row0, int first_col0, int count, bool ice_colours, platform::ExactCell* exact);
+void exact_page_row(const Page& page, int row0, int first_col0, int count, bool ice_colours,
+                    platform::ExactCell* exact);
 
-// Makes `picture` SB's page: as wide as the picture but never narrower than
+// Makes `picture` the `page`: as wide as the picture but never narrower than
 // the screen's 80 columns (a narrower one is filled with blanks, light grey
 // on black), each cell's glyph taken to its low 8 bits. A picture of its
 // own palette gets the text colours nearest to its colours (the background
 // among the first 8 unless the picture has iCE colours).
-void picture_onto_page(const formats::ArtPicture& picture);
+void picture_onto_page(const formats::ArtPicture& picture, Page& page);
 
 // Whether the page needs iCE colours: the picture's own flag, or a cell of
 // 24-bit colours, whose background may be any of the 16.

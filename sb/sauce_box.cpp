@@ -12,7 +12,6 @@
 #include "platform/machine.h"
 #include "formats/font_name.h"
 #include "sb/file_layout.h"
-#include "sb/viewer.h"
 
 namespace sb {
 namespace {
@@ -51,8 +50,9 @@ std::string type_and_size(const sauce::Record& record) {
   return text;
 }
 
-std::vector<Line> box_lines(const char* file, const sauce::Record& record,
-                            const sauce::Comments& comments) {
+// The lines of the box over a window of `window_rows` rows.
+std::vector<Line> box_lines(const char* file, const sauce::Record& record, const sauce::Comments& comments,
+                            int window_rows) {
   std::vector<Line> lines;
   if (!record.present) {
     lines.push_back({"", std::string(file) + " has no SAUCE record."});
@@ -79,7 +79,7 @@ std::vector<Line> box_lines(const char* file, const sauce::Record& record,
     lines.push_back({"Font", named});
   if (comments.lines == 0) return lines;
   lines.push_back({"Comments", ""});
-  const int room = window_rows() - 2 - static_cast<int>(lines.size());
+  const int room = window_rows - 2 - static_cast<int>(lines.size());
   const int shown = comments.lines <= room ? comments.lines : room - 1;
   for (int i = 0; i < shown; ++i) lines.push_back({"", comments.line[i], true});
   if (shown < comments.lines)
@@ -107,10 +107,11 @@ void put_text(RowImage& row, int col0, const std::string& text, uint8_t attribut
 
 }  // namespace
 
-void draw_sauce_box(const char* file, const sauce::Record& record, const sauce::Comments& comments) {
-  const std::vector<Line> lines = box_lines(file, record, comments);
+void draw_sauce_box(const char* file, const sauce::Record& record, const sauce::Comments& comments,
+                    BoxWindow window) {
+  const std::vector<Line> lines = box_lines(file, record, comments, window.rows);
   const int height = static_cast<int>(lines.size()) + 2;
-  const int top = (window_rows() - height) / 2 + window_first_row();
+  const int top = (window.rows - height) / 2 + window.first_row;
   // In the middle of the screen, a wide text mode's too.
   const int left_col = (platform::bios::text_columns() - kBoxCols) / 2 + 1;
   auto put_row = [left_col](int row, const RowImage& image) {

@@ -12,6 +12,7 @@
 
 #include "formats/page_cursor.h"
 #include "platform/ansi_colours.h"
+#include "sb/page.h"
 #include "sb/picture_page.h"
 
 namespace sb {
@@ -77,17 +78,9 @@ static_assert(offsetof(Pen, attribute) == kPenKeyBytes && sizeof(Pen) == 24 && a
 enum class Phase : uint8_t { Text, Escape, Sequence, Tune, Done };
 
 struct {
-  // The page: rows of `stride` cells, a character and an attribute each,
-  // created when a cell of theirs is written or erased.
-  std::vector<uint8_t> cells;
-  int rows = 0;
-  int stride = kPageCols;  // the page's width: the cursor's `cols`, but never less than 80
-  // Beside the cells, once the file gives a colour of 24 bits or of the
-  // 256: each cell's exact colours, held for the rows that have some (the
-  // others' are left as they were and read as none): a row without them is
-  // written and erased as if the page had none.
-  std::vector<TrueColours> true_colours;
-  std::vector<uint8_t> rows_with_true_colours;  // 1 for each such row
+  // The page laid out onto, as wide as the cursor's `cols` but never less
+  // than 80; its rows are made as a cell of theirs is written or erased.
+  Page* page = &sb::page();
   // Where the text wraps and how, the row limit, the end of the text: the
   // cursor the stream formats' page drives as well. It wraps at once, as
   // DOS's console did (see put_glyph).
@@ -105,9 +98,6 @@ struct {
   bool keep_tunes = false;
   std::string tune;  // the one being read
   std::vector<std::string> tunes;
-  // A decoded picture shown in place of `cells`; empty for ANSI.
-  int picture_cols = 0, picture_rows = 0;
-  std::vector<uint8_t> picture_cells;
 } state = {};
 
 // --- Colours -------------------------------------------------------------------
@@ -161,85 +151,24 @@ void compose_attribute() {
 
 // --- The page ----------------------------------------------------------------
 
-size_t cell_index(int row0, int col0) {
-  return static_cast<size_t>(row0) * static_cast<size_t>(state.stride) + static_cast<size_t>(col0);
-}
-
 // Every move that can take the cursor down ends here: past the limit the
 // layout stops, whatever the rest of the file holds.
 void move_to_row(int row0) {
   if (!formats::cursor_to_row(state.cursor, row0)) state.phase = Phase::Done;
 }
 
-// A row of blanks, light grey on black, as wide as a page may be: made as
-// the program is built, where making it at the first row took a small
-// file's layout a sixth of its time.
-constexpr auto kBlankRow = [] {
-  std::array<uint8_t, static_cast<size_t>(formats::kMaxWidth) * 2> cells{};
-  for (size_t at = 0; at < cells.size(); at += 2) {
-    cells[at] = kBlank;
-    cells[at + 1] = kLightGreyOnBlack;
-  }
-  return cells;
-}();
-
-const std::array<uint8_t, kBlankRow.size()>& blank_row() { return kBlankRow; }
-
-// The page's cells go on this far past its last row, so that eight cells
-// can be read and written back whole from any cell (see put_cells).
-constexpr size_t kCellSlackBytes = 16;
-
-void make_rows_to(int row0) {
-  if (row0 < state.rows) return;
-  const auto& blank = blank_row();
-  const auto row_bytes = static_cast<std::ptrdiff_t>(cell_index(1, 0) * 2);
-  state.cells.resize(cell_index(state.rows, 0) * 2);  // the slack off, and on again after the new rows
-  for (; state.rows <= row0; ++state.rows)
-    state.cells.insert(state.cells.end(), blank.begin(), blank.begin() + row_bytes);
-  state.cells.resize(state.cells.size() + kCellSlackBytes);
-  if (!state.true_colours.empty()) {
-    state.true_colours.resize(cell_index(state.rows, 0));
-    state.rows_with_true_colours.resize(static_cast<size_t>(state.rows));
-  }
-}
-
 // Where the current exact colours go for cells of row `row0` from column
-// `col0`: nullptr when the row has none and is to have none. The first
-// cell of exact colours gives the page its exact colours, and a row its own
-// when it first gets one, none set so far.
-TrueColours* true_colours_of_row_to_write(int row0, int col0);
-
+// `col0`: nullptr when the row has none and is to have none.
 inline TrueColours* true_colours_to_write(int row0, int col0) {
-  if (!state.pen.cell_colours.set &&
-      (state.true_colours.empty() || !state.rows_with_true_colours[static_cast<size_t>(row0)]))
-    return nullptr;  // most pages, and most rows of the rest
-  return true_colours_of_row_to_write(row0, col0);
-}
-
-TrueColours* true_colours_of_row_to_write(int row0, int col0) {
-  const bool set = state.pen.cell_colours.set;
-  if (state.true_colours.empty()) {
-    if (!set) return nullptr;
-    state.true_colours.resize(std::max<size_t>(cell_index(state.rows, 0), 1));
-    state.rows_with_true_colours.resize(static_cast<size_t>(std::max(state.rows, 1)));
-  }
-  uint8_t& row_has = state.rows_with_true_colours[static_cast<size_t>(row0)];
-  if (!row_has) {
-    if (!set) return nullptr;
-    std::fill_n(state.true_colours.begin() + static_cast<std::ptrdiff_t>(cell_index(row0, 0)), state.stride,
-                TrueColours{});
-    row_has = 1;
-  }
-  return state.true_colours.data() + cell_index(row0, col0);
+  return state.page->true_colours_to_write(row0, col0, state.pen.cell_colours.set);
 }
 
 void erase_cells(int row0, int from_col0, int to_col0) {
   if (to_col0 < from_col0) return;
-  make_rows_to(row0);
-  const size_t from = cell_index(row0, from_col0);
+  state.page->make_rows_to(row0);
   const auto count = static_cast<size_t>(to_col0 - from_col0 + 1);
   const uint8_t attribute = state.pen.attribute;
-  uint8_t* cell = state.cells.data() + from * 2;
+  uint8_t* cell = state.page->cell(row0, from_col0);
   for (size_t i = 0; i < count; ++i) {
     cell[i * 2] = kBlank;
     cell[i * 2 + 1] = attribute;
@@ -257,9 +186,9 @@ void put_glyph(uint8_t c) {
   // read first, and the common cell of text colours takes no more.
   const int row0 = state.cursor.row0, col0 = state.cursor.col0, cols = state.cursor.cols;
   const uint8_t attribute = state.pen.attribute;
-  if (row0 >= state.rows) make_rows_to(row0);
-  const size_t index = cell_index(row0, col0);
-  uint8_t* cell = state.cells.data() + index * 2;
+  Page& page = *state.page;
+  page.make_rows_to(row0);
+  uint8_t* cell = page.cell(row0, col0);
   if (!formats::cursor_past_glyph<formats::Wrap::AtOnce>(state.cursor, row0, col0, cols)) state.phase = Phase::Done;
   cell[0] = c;
   cell[1] = attribute;
@@ -288,8 +217,8 @@ constexpr auto kFirstCells = [] {
 // of `glyphs`' bytes in `attribute`, the rest as they were: one read and one
 // write of 16 bytes whatever the count, as a run of glyphs between a
 // drawing's sequences is two or three long and its length would be guessed
-// wrong as often as right. The page has kCellSlackBytes behind its last
-// row for the cells past the page.
+// wrong as often as right. The page has Page::kCellSlackBytes behind its
+// last row for the cells past the page.
 void put_cells(uint8_t* cell, uint64_t glyphs, uint8_t attribute, size_t count) {
   // Into the vector straight from the word: through memory, the word's
   // store and the vector's wider read would stall.
@@ -338,10 +267,11 @@ size_t put_glyphs(const uint8_t* at, size_t left, size_t room, uint8_t attribute
 const uint8_t* put_glyph_run(const uint8_t* at, const uint8_t* end) {
   const int row0 = state.cursor.row0, col0 = state.cursor.col0, cols = state.cursor.cols;
   const uint8_t attribute = state.pen.attribute;
-  if (row0 >= state.rows) make_rows_to(row0);
+  Page& page = *state.page;
+  page.make_rows_to(row0);
   const auto room = static_cast<size_t>(cols - col0);
   // Locals only from here: a byte store may alias the state.
-  uint8_t* cell = state.cells.data() + cell_index(row0, col0) * 2;
+  uint8_t* cell = page.cell(row0, col0);
   const size_t glyphs = put_glyphs(at, static_cast<size_t>(end - at), room, attribute, cell);
   if (TrueColours* colours = true_colours_to_write(row0, col0)) {
     const TrueColours colours_now = state.pen.cell_colours;  // a local, which the stores cannot change
@@ -470,26 +400,15 @@ void select_pablodraw_colour() {
 // erased whole: the first as any erase, the others copies of it (a clear
 // of the screen erases every row the page has so far).
 void erase_rows(int first_row0, int last_row0) {
-  last_row0 = std::min(last_row0, state.rows - 1);
+  last_row0 = std::min(last_row0, state.page->rows_made() - 1);
   if (first_row0 > last_row0) return;
-  erase_cells(first_row0, 0, state.stride - 1);
-  const size_t first = cell_index(first_row0, 0), row_cells = cell_index(1, 0);
-  for (int row0 = first_row0 + 1; row0 <= last_row0; ++row0) {
-    const size_t at = cell_index(row0, 0);
-    std::copy_n(state.cells.begin() + static_cast<std::ptrdiff_t>(first * 2), row_cells * 2,
-                state.cells.begin() + static_cast<std::ptrdiff_t>(at * 2));
-    if (state.true_colours.empty()) continue;
-    const uint8_t first_has = state.rows_with_true_colours[static_cast<size_t>(first_row0)];
-    state.rows_with_true_colours[static_cast<size_t>(row0)] = first_has;
-    if (first_has)
-      std::copy_n(state.true_colours.begin() + static_cast<std::ptrdiff_t>(first), row_cells,
-                  state.true_colours.begin() + static_cast<std::ptrdiff_t>(at));
-  }
+  erase_cells(first_row0, 0, state.page->cols() - 1);
+  for (int row0 = first_row0 + 1; row0 <= last_row0; ++row0) state.page->copy_row(first_row0, row0);
 }
 
 void erase_in_display(int how) {
-  const int last_col0 = state.stride - 1;
-  erase_rows(how == 0 ? state.cursor.row0 + 1 : 0, how == 1 ? state.cursor.row0 - 1 : state.rows - 1);
+  const int last_col0 = state.page->cols() - 1;
+  erase_rows(how == 0 ? state.cursor.row0 + 1 : 0, how == 1 ? state.cursor.row0 - 1 : state.page->rows_made() - 1);
   switch (how) {
     case 0: erase_cells(state.cursor.row0, state.cursor.col0, last_col0); break;
     case 1: erase_cells(state.cursor.row0, 0, state.cursor.col0); break;
@@ -502,7 +421,7 @@ void erase_in_display(int how) {
 }
 
 void erase_in_line(int how) {
-  const int last_col0 = state.stride - 1;
+  const int last_col0 = state.page->cols() - 1;
   switch (how) {
     case 0: erase_cells(state.cursor.row0, state.cursor.col0, last_col0); break;
     case 1: erase_cells(state.cursor.row0, 0, state.cursor.col0); break;
@@ -917,8 +836,8 @@ size_t carry_out_whole_sequence(const uint8_t* at, const uint8_t* end) {
 
 void set_layout_cols(int cols) {
   state.cursor.cols = std::clamp(cols, 1, formats::kMaxWidth);
-  state.stride = std::max(state.cursor.cols, kPageCols);
-  state.cursor.row_limit = std::min(kRowLimit, formats::max_rows(state.stride));
+  state.page->clear(state.cursor.cols);
+  state.cursor.row_limit = std::min(kRowLimit, formats::max_rows(state.page->cols()));
 }
 
 int layout_cols() { return state.cursor.cols; }
@@ -986,30 +905,6 @@ void text_ansiout(const uint8_t* bytes, size_t count) {
   }
 }
 
-int page_rows() {
-  if (state.picture_cols > 0) return std::max(1, state.picture_rows);
-  return std::max(1, state.rows);
-}
-
-int page_cols() { return state.picture_cols > 0 ? state.picture_cols : state.stride; }
-
-const uint8_t* page_row(int row0) {
-  if (state.picture_cols > 0) {
-    if (row0 >= state.picture_rows) return blank_row().data();  // an empty picture's one row: 80 blanks
-    return state.picture_cells.data() + static_cast<size_t>(row0) * static_cast<size_t>(state.picture_cols) * 2;
-  }
-  return row0 < state.rows ? state.cells.data() + cell_index(row0, 0) * 2 : blank_row().data();
-}
-
-bool page_has_true_colours() { return state.picture_cols == 0 && !state.true_colours.empty(); }
-
-const TrueColours* page_true_colours_row(int row0) {
-  static const std::vector<TrueColours> kNone(formats::kMaxWidth);
-  if (!page_has_true_colours()) return nullptr;
-  if (row0 >= state.rows || !state.rows_with_true_colours[static_cast<size_t>(row0)]) return kNone.data();
-  return state.true_colours.data() + cell_index(row0, 0);
-}
-
 int cursor_row0() { return state.cursor.row0; }
 int cursor_col0() { return state.cursor.col0; }
 uint8_t current_attribute() { return state.pen.attribute; }
@@ -1023,22 +918,10 @@ bool tune_kept() { return !state.tunes.empty(); }
 
 std::vector<std::string> take_tunes() { return std::exchange(state.tunes, {}); }
 
-uint8_t* picture_page(int cols, int rows) {
-  state.picture_cols = cols;
-  state.picture_rows = rows;
-  state.picture_cells.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows) * 2);
-  state.phase = Phase::Done;
-  return state.picture_cells.data();
-}
-
-void reset() {
-  std::vector<uint8_t> cells = std::move(state.cells);
-  std::vector<uint8_t> picture_cells = std::move(state.picture_cells);
-  cells.clear();  // the capacity stays for the next file
-  picture_cells.clear();
+void reset(Page& onto) {
   state = {};
-  state.cells = std::move(cells);
-  state.picture_cells = std::move(picture_cells);
+  state.page = &onto;
+  onto.clear();  // its memory stays for the next file
 }
 
 }  // namespace sb

@@ -1,15 +1,14 @@
 #pragma once
-// SB's escape interpreter: lays an art file out as text, cell by cell, on a
-// page as wide as the file was drawn for (80 columns unless its SAUCE
-// record names another width) and as long as the file needs, the way
-// ANSI.SYS put it on the PC's text screen (which was only 25 rows and
+// SB's escape interpreter: lays an art file out as text, cell by cell, onto
+// a page (sb/page.h) as wide as the file was drawn for (80 columns unless
+// its SAUCE record names another width) and as long as the file needs, the
+// way ANSI.SYS put it on the PC's text screen (which was only 25 rows and
 // scrolled; the page keeps every row so the reader can scroll back).
 //
-// Each cell is a code page 437 character and a PC text attribute:
-// foreground in bits 0-3, background in bits 4-6, blink in bit 7. Whether
-// bit 7 blinks or brightens the background is the display's business, not
-// the layout's. A cell drawn in 24-bit or 256-colour colours keeps them
-// beside its attribute, which then holds the nearest text colours.
+// Whether bit 7 of a cell's attribute blinks or brightens the background
+// is the display's business, not the layout's. A cell drawn in 24-bit or
+// 256-colour colours keeps them beside its attribute, which then holds the
+// nearest text colours.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +17,10 @@
 #include <vector>
 
 #include "formats/art_picture.h"
+#include "sb/page.h"
 
 namespace sb {
 
-inline constexpr int kPageCols = 80;
 // Rows laid out at most. A file that reaches further is cut there: a
 // hundred megabytes of noise would otherwise take gigabytes of cells. A
 // page wider than 80 columns has as many cells at most, so fewer rows.
@@ -42,35 +41,6 @@ void text_ansiout(uint8_t c);
 // sequences are taken in one go. Once the layout is done the rest is
 // skipped.
 void text_ansiout(const uint8_t* bytes, size_t count);
-
-// Rows laid out so far: every row the cursor has written or erased, at
-// least one.
-int page_rows();
-// The page's width: the layout's for ANSI but never less than the screen's
-// 80 (a narrower layout is filled out with blanks), a decoded picture's
-// own width (at least 80, at most formats::kMaxWidth).
-int page_cols();
-// The 2 * page_cols() bytes of row `row0` (0-based, below page_rows()):
-// character, attribute, character, ... for columns 1 to page_cols().
-const uint8_t* page_row(int row0);
-
-// The exact colours of an ANSI page's cell, where the file gave it colours
-// that the 16 text colours cannot hold.
-struct TrueColours {
-  formats::Colour foreground{}, background{};
-  bool set = false;
-};
-// Whether some cell of the ANSI page has such colours.
-bool page_has_true_colours();
-// The true colours of the page_cols() cells of row `row0`, or nullptr when
-// no cell of the page has any.
-const TrueColours* page_true_colours_row(int row0);
-
-// A page for a picture of another format, decoded whole, in place of the
-// interpreter's rows: `rows` rows of `cols` character and attribute pairs,
-// to be filled through the pointer returned. The interpreter lays out
-// nothing more until reset(), which keeps the memory for the next file.
-uint8_t* picture_page(int cols, int rows);
 
 // The cursor, 0-based.
 int cursor_row0();
@@ -98,9 +68,10 @@ void keep_tunes(bool keep);
 bool tune_kept();  // some tune waits to be taken
 std::vector<std::string> take_tunes();
 
-// An empty page, the cursor at the top left, light grey on black, no
-// sequence open, the saved position at the top left, 80 columns, no tune
-// kept.
-void reset();
+// The interpreter afresh, laying out onto `onto`, emptied: the cursor at
+// the top left, light grey on black, no sequence open, the saved position
+// at the top left, 80 columns, no tune kept. SB's page (page()) unless
+// another is given.
+void reset(Page& onto = page());
 
 }  // namespace sb

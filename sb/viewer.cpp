@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/bios_video.h"
 #include "platform/console.h"
@@ -18,6 +19,7 @@
 #include "formats/font_name.h"
 #include "sb/file_layout.h"
 #include "sb/music.h"
+#include "sb/page.h"
 #include "sb/picture_page.h"
 #include "sb/sauce_box.h"
 #include "sb/text_ansi.h"
@@ -55,6 +57,7 @@ struct {
   music::TuneState tunes;       // what the file's tunes leave to the next
   bool tune_holds = false;      // a foreground tune holds the line until it has played
   bool counting = false;        // READ: the file is still being laid out between keys
+  dos::Stream* opened = nullptr;  // the file, opened by the caller for the view to read
 } state = {};
 
 // The window's rows as they go onto the screen, as wide as the widest text
@@ -109,7 +112,7 @@ void draw_art() {
     if (const formats::ArtPicture* picture = file_picture(); picture != nullptr)
       exact_row(*picture, state.top_row0 + row, state.left_col0, cols, exact);
     else
-      exact_page_row(state.top_row0 + row, state.left_col0, cols, file_ice_colours(), exact);
+      exact_page_row(page(), state.top_row0 + row, state.left_col0, cols, file_ice_colours(), exact);
   }
   console::put_rect_exact(1, window_first_row(), cols, kStatusRow - 1, drawn.cells, drawn.exact);
   console::set_writing_page(platform::CodePage::Cp437);
@@ -159,7 +162,8 @@ void draw_status() {
 void draw() {
   draw_art();
   draw_status();
-  if (state.box_shown) draw_sauce_box(state.request.file.c_str(), file_record(), file_comments());
+  if (state.box_shown)
+    draw_sauce_box(state.request.file.c_str(), file_record(), file_comments(), {window_first_row(), window_rows()});
 }
 
 // --- SHOW ---------------------------------------------------------------------
@@ -378,7 +382,10 @@ void end_view() {
 
 }  // namespace
 
-void set_request(const Arguments& request) { state.request = request; }
+void set_request(const Arguments& request, dos::Stream* opened) {
+  state.request = request;
+  state.opened = opened;
+}
 
 int window_first_row() { return console::top_shown_row(); }
 int window_rows() { return kStatusRow - window_first_row(); }
@@ -398,7 +405,7 @@ void view() {
   state.box_shown = false;
   state.problem_told = false;
   state.counting = false;
-  start_file(state.request.file.c_str());
+  start_file(state.request.file.c_str(), std::exchange(state.opened, nullptr));
   set_up_screen();
   // SHOW plays the bytes of an ANSI file as a modem brought them. A decoded
   // format is a memory image of the screen or was drawn whole by its

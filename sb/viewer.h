@@ -8,6 +8,10 @@
 
 #include "sb/arguments.h"
 
+namespace platform::dos {
+struct Stream;
+}
+
 namespace sb {
 
 inline constexpr int kWindowRows = 24;  // at most; see window_rows()
@@ -21,8 +25,10 @@ int window_rows();
 // follows, and a waiting key is looked at.
 inline constexpr int kTickMs = 20;
 
-// The file, mode and speed that view() shows.
-void set_request(const Arguments& request);
+// The file, mode and speed that view() shows; `opened`, when given, is
+// the file already open at its first byte, which the view reads (opening
+// nothing) and closes.
+void set_request(const Arguments& request, platform::dos::Stream* opened = nullptr);
 
 // Whether `file` opens, through the same DOS file services as the viewing.
 bool file_opens(const char* file);

@@ -55,6 +55,8 @@ tests=(
   python3 npm
   # make bench counts the layout's instructions under callgrind.
   valgrind
+  # A test counts SB's opens of the file it shows under strace.
+  strace
 )
 
 # A package that a command already on PATH stands for: Node.js's own

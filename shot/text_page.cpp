@@ -13,7 +13,7 @@
 #include "platform/run_program.h"
 #include "platform/visible_text.h"
 #include "presenters/headless/unattended_presenter.h"
-#include "presenters/terminal/terminfo.h"
+#include "presenters/terminal/colour_form.h"
 #include "reset/start_fresh.h"
 #include "sb/file_layout.h"
 #include "sb/page_text.h"

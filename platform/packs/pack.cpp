@@ -123,8 +123,6 @@ bool says_it_is_empty(std::span<const std::uint8_t> head) {
   return starts_with(head, "PK\x05\x06");
 }
 
-constexpr std::size_t kHeadBytes = 512;
-
 // `bytes` bytes of the file open as `fd` from `offset`, or fewer.
 std::vector<std::uint8_t> bytes_at(int fd, std::uint64_t offset, std::uint64_t bytes) {
   // No more than the file holds: the sizes asked for come from the pack.
@@ -534,6 +532,8 @@ bool Pack::read_data(std::size_t index, std::vector<std::uint8_t>& bytes, std::s
   }
   return false;
 }
+
+bool starts_as_pack(std::span<const std::uint8_t> head) { return has_archive_signature(head); }
 
 bool is_pack(std::span<const std::uint8_t> bytes) {
   std::string reason;

@@ -135,6 +135,13 @@ class Pack {
 // Whether `bytes` (a member's) are a pack that open_bytes would list.
 bool is_pack(std::span<const std::uint8_t> bytes);
 
+// How many of a file's first bytes starts_as_pack looks at.
+inline constexpr std::size_t kHeadBytes = 512;
+// Whether a file whose first bytes (up to kHeadBytes of them) are `head`
+// starts as an archive: for any other file open_file gives no pack and no
+// reason, as it is an ordinary file.
+bool starts_as_pack(std::span<const std::uint8_t> head);
+
 // Gives every member its address: its name when no other member has that
 // name, else, for the second and later members of a name, the name with
 // ";N" added (";2" for the second), so that two members of one name stay

@@ -1,6 +1,5 @@
 #include "presenters/terminal/terminfo.h"
 
-#include "presenters/terminal/text_screen.h"
 
 #include <curses.h>
 #include <term.h>
@@ -96,19 +95,11 @@ std::string terminal_type(const std::function<bool()>& answers_direct_colour) {
       answers_direct_colour);
 }
 
-ColourForm colour_form_of_terminal() {
-  if (!unusable_terminal_reason().empty()) return ColourForm::None;
+EntryColours colours_of_terminal() {
   // What the screen would open, less the question to the terminal: the
   // text is written at once, with nobody's keys to wait behind.
   const LookedUp entry = look_up(terminal_type([] { return false; }).c_str());
-  switch (TextScreen::colors_for(entry.colours, entry.pairs)) {
-    case TextScreen::Colors::Mono: return ColourForm::None;
-    case TextScreen::Colors::Eight:
-    case TextScreen::Colors::Sixteen: return ColourForm::Sixteen;
-    case TextScreen::Colors::Palette256: return ColourForm::Palette256;
-    case TextScreen::Colors::Direct: return ColourForm::Direct;
-  }
-  return ColourForm::None;
+  return {entry.colours, entry.pairs};
 }
 
 std::string leave_sequence() {

@@ -5,8 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/terminal_colours.h"
-
 namespace platform::terminal {
 
 // Why the terminal that TERM names cannot show the program, as one line
@@ -48,10 +46,13 @@ std::string direct_colour_type(const TrueColourSigns& signs,
                                const std::function<bool(const std::string&)>& entry_exists,
                                const std::function<bool()>& answers_direct_colour);
 
-// The form of colours the terminal on standard output is painted in, as
-// SB's screen would choose it from TERM, COLORTERM and the entry (without
-// asking the terminal); none for a terminal that SB could not open.
-ColourForm colour_form_of_terminal();
+// The colour counts of the entry SB's screen would open for the terminal
+// on standard output, chosen from TERM, COLORTERM and the entries without
+// asking the terminal; -1 where the entry has none.
+struct EntryColours {
+  int colours = -1, pairs = -1;
+};
+EntryColours colours_of_terminal();
 
 // For the open terminal: what leaves full-screen mode, resets the colours
 // and shows the cursor again.

@@ -5,7 +5,9 @@
 // all, then daskview-shot's pictures, then the programs' entries. A file includes only from its own
 // folder and the layers below. The presenters and the picture writers
 // stand beside the units: they show or write the PC's state and include
-// only the PC and the fonts, and no unit ever includes one of them. This
+// only the PC and the fonts, and no unit ever includes one of them. Within
+// a folder the files stand in layers too: no two of them (a header and its
+// .cpp count as one) include each other, round however many others. This
 // reads every source file of the tree.
 
 #include <gtest/gtest.h>
@@ -127,8 +129,142 @@ std::vector<std::string> faults_below(const fs::path& root) {
   return faults;
 }
 
+// A file and its header as one: "sb/viewer" for sb/viewer.h and
+// sb/viewer.cpp.
+std::string unit_of(const std::string& path) { return fs::path(path).replace_extension().generic_string(); }
+
+// Every ring of files of one folder that include each other below `root`,
+// as "a <-> b" for a pair and "a -> b -> c -> a" for a longer one, from the
+// first in name order. A unit stands in a ring with every unit that
+// includes it, directly or through others of its folder, and that it
+// includes so too (the strongly connected parts of the folder's includes).
+std::vector<std::string> rings_below(const fs::path& root) {
+  std::map<std::string, std::set<std::string>> includes;  // unit: the units of its folder it includes
+  for (const auto& [folder, layer] : kLayer) {
+    if (!fs::is_directory(root / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const std::string extension = entry.path().extension();
+      if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+      const std::string file = fs::relative(entry.path(), root).generic_string();
+      const std::string unit = unit_of(file);
+      std::set<std::string>& edges = includes[unit];
+      for (const std::string& included : includes_of(entry.path()))
+        if (fs::path(included).parent_path() == fs::path(file).parent_path() && unit_of(included) != unit &&
+            fs::is_regular_file(root / included))
+          edges.insert(unit_of(included));
+    }
+  }
+  // Tarjan's search, in name order, so that each ring is found whole and
+  // told the same way every time.
+  std::map<std::string, int> index, low;
+  std::vector<std::string> stack;
+  std::set<std::string> on_stack;
+  std::vector<std::string> rings;
+  int next = 0;
+  const auto search = [&](const auto& self, const std::string& unit) -> void {
+    index[unit] = low[unit] = next++;
+    stack.push_back(unit);
+    on_stack.insert(unit);
+    for (const std::string& other : includes[unit]) {
+      if (!index.contains(other)) {
+        self(self, other);
+        low[unit] = std::min(low[unit], low[other]);
+      } else if (on_stack.contains(other)) {
+        low[unit] = std::min(low[unit], index[other]);
+      }
+    }
+    if (low[unit] != index[unit]) return;
+    std::set<std::string> ring;
+    std::string popped;
+    do {
+      popped = stack.back();
+      stack.pop_back();
+      on_stack.erase(popped);
+      ring.insert(popped);
+    } while (popped != unit);
+    if (ring.size() < 2) return;
+    if (ring.size() == 2) {
+      rings.push_back(*ring.begin() + " <-> " + *ring.rbegin());
+      return;
+    }
+    // Round the ring from its first unit, each step to the first unit of
+    // the ring not passed yet that the one before includes.
+    std::string told = *ring.begin();
+    std::set<std::string> passed = {*ring.begin()};
+    for (std::string at = *ring.begin(); passed.size() < ring.size();) {
+      const auto step = std::find_if(includes[at].begin(), includes[at].end(), [&](const std::string& u) {
+        return ring.contains(u) && !passed.contains(u);
+      });
+      if (step == includes[at].end()) break;  // the rest is reached through units passed already
+      at = *step;
+      passed.insert(at);
+      told += " -> " + at;
+    }
+    rings.push_back(told + " -> " + *ring.begin() + (passed.size() < ring.size() ? " (and others)" : ""));
+  };
+  for (const auto& [unit, edges] : includes)
+    if (!index.contains(unit)) search(search, unit);
+  std::sort(rings.begin(), rings.end());
+  return rings;
+}
+
 TEST(IncludeLayers, TheSourceTreeKeepsThem) {
   EXPECT_EQ(faults_below(DASK_SOURCE_DIR), std::vector<std::string>{});
+  EXPECT_EQ(rings_below(DASK_SOURCE_DIR), std::vector<std::string>{}) << "files of one folder include each other";
+}
+
+TEST(IncludeLayers, EachRingOfFilesOfOneFolderIsFound) {
+  struct File {
+    const char* path;
+    const char* text;
+  };
+  struct Case {
+    const char* note;
+    std::vector<File> files;
+    std::vector<std::string> rings;
+  };
+  const Case cases[] = {
+      {"a .cpp and the other's header, both ways",
+       {{"sb/page.h", ""},
+        {"sb/page.cpp", "#include \"sb/page.h\"\n#include \"sb/viewer.h\"\n"},
+        {"sb/viewer.h", ""},
+        {"sb/viewer.cpp", "#include \"sb/viewer.h\"\n#include \"sb/page.h\"\n"}},
+       {"sb/page <-> sb/viewer"}},
+      {"one way only",
+       {{"sb/page.h", ""},
+        {"sb/viewer.h", ""},
+        {"sb/viewer.cpp", "#include \"sb/viewer.h\"\n#include \"sb/page.h\"\n"}},
+       {}},
+      {"three round, through a header",
+       {{"xga/vga/a.h", "#include \"xga/vga/b.h\"\n"},
+        {"xga/vga/b.h", ""},
+        {"xga/vga/b.cpp", "#include \"xga/vga/c.h\"\n"},
+        {"xga/vga/c.h", ""},
+        {"xga/vga/c.cpp", "#include \"xga/vga/a.h\"\n"}},
+       {"xga/vga/a -> xga/vga/b -> xga/vga/c -> xga/vga/a"}},
+      {"two folders are no ring",
+       {{"xga/ansi/ansi.h", ""},
+        {"xga/ansi/ansi.cpp", "#include \"xga/vga/shade.h\"\n"},
+        {"xga/vga/shade.h", ""},
+        {"xga/vga/shade.cpp", "#include \"xga/ansi/ansi.h\"\n"}},
+       {}},
+      {"two rings of two folders, each told",
+       {{"sb/a.h", "#include \"sb/b.h\"\n"},
+        {"sb/b.h", "#include \"sb/a.h\"\n"},
+        {"shell/x.cpp", "#include \"shell/y.h\"\n"},
+        {"shell/y.h", ""},
+        {"shell/y.cpp", "#include \"shell/x.h\"\n"},
+        {"shell/x.h", ""}},
+       {"sb/a <-> sb/b", "shell/x <-> shell/y"}},
+  };
+  for (const Case& c : cases) {
+    const dask_test::TempFolder tree;
+    for (const File& file : c.files) {
+      fs::create_directories((tree.path() / file.path).parent_path());
+      tree.write(file.path, file.text);
+    }
+    EXPECT_EQ(rings_below(tree.path()), c.rings) << c.note;
+  }
 }
 
 TEST(IncludeLayers, EachKindOfFaultIsFound) {

@@ -608,6 +608,37 @@ TEST_F(DosFolder, ResetDropsAnUnclosedWriteAndClosesEveryStream) {
   EXPECT_EQ(dos::read_byte(reading), -1);
 }
 
+TEST_F(DosFolder, AStreamKeptThroughResetsReadsOnUntilItIsClosed) {
+  write_file("NIGHT.ANS", "night");
+  write_file("DAWN.ANS", "dawn");
+  dos::Stream* kept = dos::open("NIGHT.ANS", "rb");
+  dos::Stream* other = dos::open("DAWN.ANS", "rb");
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(dos::read_byte(kept), 'n');
+  dos::keep_through_reset(kept);
+  dos::reset();
+  dos::reset();
+  EXPECT_EQ(dos::read_byte(kept), 'i') << "read on from where it was";
+  EXPECT_EQ(dos::read_byte(other), -1) << "every other stream closes";
+  dos::Stream* next = dos::open("DAWN.ANS", "rb");
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next, kept) << "a new open takes another slot";
+  EXPECT_EQ(dos::read_byte(next), 'd');
+  EXPECT_TRUE(dos::close(kept));
+  EXPECT_EQ(dos::read_byte(kept), -1);
+  EXPECT_TRUE(dos::close(next));
+  // Writing is never kept: its new contents take the file's place at close
+  // alone, and a reset drops them.
+  dos::Stream* writing = dos::open("DAWN.ANS", "wb");
+  ASSERT_NE(writing, nullptr);
+  dos::keep_through_reset(writing);
+  dos::print(writing, "new");
+  dos::reset();
+  EXPECT_FALSE(dos::close(writing));
+  EXPECT_EQ(file_bytes("DAWN.ANS"), "dawn");
+}
+
 }  // namespace
 
 namespace {

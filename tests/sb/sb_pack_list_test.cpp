@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "reset/start_fresh.h"
+#include "platform/dos.h"
 #include "platform/key.h"
 #include "tests/sb/viewing.h"
 #include "tests/support/sauce.h"
@@ -350,6 +351,17 @@ TEST_F(PackList, APackIsToldFromAnyOtherFile) {
   };
   app::start_fresh();
   for (const Case& c : cases) EXPECT_EQ(sb::names_a_pack(c.file), c.pack) << c.file;
+  // The same told from the file's stream, open already (as SB's entry
+  // opens it), which is left at its first byte for the view.
+  for (const Case& c : cases) {
+    platform::dos::Stream* opened = platform::dos::open(c.file, "rb");
+    ASSERT_NE(opened, nullptr) << c.file;
+    const int first_byte = platform::dos::read_byte(opened);
+    platform::dos::seek_from_end(opened, -platform::dos::file_length(opened));
+    EXPECT_EQ(sb::names_a_pack(c.file, opened), c.pack) << c.file;
+    EXPECT_EQ(platform::dos::read_byte(opened), first_byte) << c.file;
+    platform::dos::close(opened);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace ansi {
 
-View view = {};
+View detail::view_state = {};
 
 namespace detail {
 Interpreter state = {};
@@ -31,6 +31,7 @@ using detail::kColumnStride;
 using detail::kLastCell;
 using detail::kLastRow;
 using detail::state;
+using detail::view_state;
 using detail::wrap16;
 
 constexpr int16_t kEsc = detail::kEscape;
@@ -44,13 +45,13 @@ bool is_parameter_byte(int16_t c) {
 // --- Cursor movements ------------------------------------------------------
 
 void to_next_column_top() {
-  view.pixely = 0;
-  view.xmin = wrap16(view.xmin + kColumnStride);
+  view_state.pixely = 0;
+  view_state.xmin = wrap16(view_state.xmin + kColumnStride);
 }
 
 void step_left_within_column() {
-  view.pixelx = wrap16(view.pixelx - 1);
-  if (view.pixelx < view.xmin) view.pixelx = view.xmin;
+  view_state.pixelx = wrap16(view_state.pixelx - 1);
+  if (view_state.pixelx < view_state.xmin) view_state.pixelx = view_state.xmin;
 }
 
 // The stops are the positions that leave 1 when divided by 8. Columns lie
@@ -61,51 +62,51 @@ void step_left_within_column() {
 // the negatives to 1 as well; the stop is found at once here so that one byte
 // never costs 32,000 steps.
 void tab() {
-  const int from = wrap16(view.pixelx + 1);  // a tab moves at least one cell
+  const int from = wrap16(view_state.pixelx + 1);  // a tab moves at least one cell
   if (from <= 0) {
-    view.pixelx = 1;
+    view_state.pixelx = 1;
     return;
   }
   const int stop = from + (9 - from % 8) % 8;
-  view.pixelx = stop > INT16_MAX ? int16_t{1} : wrap16(stop);
+  view_state.pixelx = stop > INT16_MAX ? int16_t{1} : wrap16(stop);
 }
 
 // Cursor up and down into a neighbouring column keep the cell within the
 // column, unlike a line feed.
 void up_one_row() {
-  view.pixely = wrap16(view.pixely - 1);
-  if (view.pixely >= 0) return;
-  view.pixely = kLastRow;
-  view.xmin = wrap16(view.xmin - kColumnStride);
-  view.pixelx = wrap16(view.pixelx - kColumnStride);
-  if (view.xmin < 0) {  // there is no column before the first: home instead
-    view.xmin = 0;
-    view.pixely = 0;
-    view.pixelx = 0;
+  view_state.pixely = wrap16(view_state.pixely - 1);
+  if (view_state.pixely >= 0) return;
+  view_state.pixely = kLastRow;
+  view_state.xmin = wrap16(view_state.xmin - kColumnStride);
+  view_state.pixelx = wrap16(view_state.pixelx - kColumnStride);
+  if (view_state.xmin < 0) {  // there is no column before the first: home instead
+    view_state.xmin = 0;
+    view_state.pixely = 0;
+    view_state.pixelx = 0;
   }
 }
 
 void down_one_row() {
-  view.pixely = wrap16(view.pixely + 1);
-  if (view.pixely <= kLastRow) return;
+  view_state.pixely = wrap16(view_state.pixely + 1);
+  if (view_state.pixely <= kLastRow) return;
   to_next_column_top();
-  view.pixelx = wrap16(view.pixelx + kColumnStride);
+  view_state.pixelx = wrap16(view_state.pixelx + kColumnStride);
 }
 
 void right_one_within_column() {
-  view.pixelx = wrap16(view.pixelx + 1);
-  const int16_t last = wrap16(view.xmin + kLastCell);
-  if (view.pixelx > last) view.pixelx = last;
+  view_state.pixelx = wrap16(view_state.pixelx + 1);
+  const int16_t last = wrap16(view_state.xmin + kLastCell);
+  if (view_state.pixelx > last) view_state.pixelx = last;
 }
 
 void save_position() {
-  state.vgacrow = view.pixely;
-  state.vgaccol = view.pixelx;
+  state.vgacrow = view_state.pixely;
+  state.vgaccol = view_state.pixelx;
 }
 
 void restore_position() {
-  view.pixelx = state.vgaccol;
-  view.pixely = state.vgacrow;
+  view_state.pixelx = state.vgaccol;
+  view_state.pixely = state.vgacrow;
 }
 
 // --- The console clear -----------------------------------------------------
@@ -141,7 +142,7 @@ const uint8_t* short_parameter(const uint8_t* s, int16_t* n) {
 void select_graphic_rendition() {
   const uint8_t* bufptr = &state.vgabuffer[kFirstParameter];
   const uint8_t* const last_short = &state.vgabuffer[kBufferBytes - 3];
-  uint8_t colours = detail::packed_colours(view);
+  uint8_t colours = detail::packed_colours(view_state);
   for (;;) {
     int16_t n = 0;  // an empty parameter reads as 0
     bufptr = bufptr <= last_short ? short_parameter(bufptr, &n) : vgaascbin(bufptr, &n);
@@ -149,7 +150,7 @@ void select_graphic_rendition() {
     if (*bufptr != ';') break;
     ++bufptr;
   }
-  detail::unpack_colours(view, colours);
+  detail::unpack_colours(view_state, colours);
 }
 
 // --- Cursor position -------------------------------------------------------
@@ -162,15 +163,15 @@ void cursor_position() {
   int16_t col = 0;
   const uint8_t* bufptr = vgaascbin(&state.vgabuffer[kFirstParameter], &row);
   if (*bufptr != ';') {  // ESC [ row H
-    view.pixelx = view.xmin;
-    view.pixely = wrap16(row - 1);
+    view_state.pixelx = view_state.xmin;
+    view_state.pixely = wrap16(row - 1);
     return;
   }
   ++bufptr;
   if (!vgabindigit(*bufptr)) return;  // ESC [ row ; H and ESC [ row ; ; ... H move nothing
   vgaascbin(bufptr, &col);            // parameters after the column are ignored
-  view.pixelx = wrap16(col - 1);
-  view.pixely = wrap16(row - 1);
+  view_state.pixelx = wrap16(col - 1);
+  view_state.pixely = wrap16(row - 1);
 }
 
 int16_t first_parameter() {
@@ -191,13 +192,13 @@ void plain_text(int16_t c) {
       step_left_within_column();
       break;
     case 9: tab(); break;
-    case 10: detail::line_feed(view); break;      // always back to the column's left edge too
-    case 13: view.pixelx = view.xmin; break;      // the view's text reading removes these
+    case 10: detail::line_feed(view_state); break;      // always back to the column's left edge too
+    case 13: view_state.pixelx = view_state.xmin; break;      // the view's text reading removes these
     case kEsc:
       state.vgabuffer[0] = low_byte(c);
       state.vgacnt = kEscapeSeen;
       break;
-    default: view.show = 1; break;                // every other code is a glyph, controls included
+    default: view_state.show = 1; break;                // every other code is a glyph, controls included
   }
 }
 
@@ -207,9 +208,9 @@ void escape_seen(int16_t c) {
       state.vgabuffer[1] = low_byte(c);
       state.vgacnt = kSequenceOpened;
       break;
-    case kEsc: view.show = 1; break;  // one ESC is drawn as a glyph; the last may still open
+    case kEsc: view_state.show = 1; break;  // one ESC is drawn as a glyph; the last may still open
     default:                          // no sequence after all: the ESC is dropped, the byte drawn
-      view.show = 1;
+      view_state.show = 1;
       state.vgacnt = kPlainText;
       break;
   }
@@ -231,8 +232,8 @@ void sequence_opened(int16_t c) {
     case 'D': step_left_within_column(); break;
     case 'F':
     case 'H':  // home is the screen's top left, whatever the column
-      view.pixelx = 0;
-      view.pixely = 0;
+      view_state.pixelx = 0;
+      view_state.pixely = 0;
       break;
     case 'K': break;  // erase to end of line: nothing to erase on a picture being built
     case 's': save_position(); break;
@@ -245,10 +246,10 @@ void sequence_opened(int16_t c) {
 void carry_out(int16_t final_byte) {
   switch (final_byte) {
     // The counted moves are not bounded and never carry into another column.
-    case 'A': view.pixely = wrap16(view.pixely - first_parameter()); break;
-    case 'B': view.pixely = wrap16(view.pixely + first_parameter()); break;
-    case 'C': view.pixelx = wrap16(view.pixelx + first_parameter()); break;
-    case 'D': view.pixelx = wrap16(view.pixelx - first_parameter()); break;
+    case 'A': view_state.pixely = wrap16(view_state.pixely - first_parameter()); break;
+    case 'B': view_state.pixely = wrap16(view_state.pixely + first_parameter()); break;
+    case 'C': view_state.pixelx = wrap16(view_state.pixelx + first_parameter()); break;
+    case 'D': view_state.pixelx = wrap16(view_state.pixelx - first_parameter()); break;
     case 'F':
     case 'H':
     case 'f':
@@ -413,7 +414,7 @@ int16_t vgabindigit(int16_t c) { return c >= '0' && c <= '9' ? 1 : 0; }
 int16_t open_sequence_length() { return state.vgacnt; }
 
 void reset() {
-  view = {};
+  view_state = {};
   state = {};
   detail::memo = {};
 }

@@ -11,25 +11,17 @@
 #include <array>
 #include <cstdint>
 
-namespace ansi {
+#include "xga/ansi/common_controls.h"
+#include "xga/ansi/view.h"
 
-// The cursor and colours of the miniature, shared with the rasteriser (which
-// resets them at the start of a view, draws at them and clears `show`) and
-// with the shade step (which reads the colours). All zero at program start.
-struct View {
-  int16_t pixelx = 0;  // pixel column of the next cell, from the screen's left edge
-  int16_t pixely = 0;  // text row within the current miniature column, 0-based
-  int16_t xmin = 0;    // pixel column where the current miniature column starts
-  int16_t show = 0;    // 1: the byte just interpreted is to be drawn at the cursor
-  int16_t color = 0;   // foreground, text colour 0-15
-  int16_t bcolor = 0;  // background, text colour 0-7
-  int16_t high = 0;    // 1: bold, `color` is one of the bright eight
-};
-extern View view;
+namespace ansi {
 
 namespace detail {
 
-inline constexpr int16_t kBufferBytes = 256;  // ESC, "[", at most 253 parameter bytes, the final byte
+// The miniature's cursor and colours (xga/ansi/view.h): the interpreter's,
+// changed only by its functions here and in ansi.cpp. All zero at program
+// start.
+extern View view_state;
 
 // `vgacnt` is the interpreter's state as well as the count of the bytes it
 // holds: none in plain text, the ESC alone, ESC and "[", and from three
@@ -50,20 +42,6 @@ struct Interpreter {
 };
 extern Interpreter state;
 
-// What each code is in the two states that nearly every byte of a file
-// meets: plain text, where every code is a glyph but the eight that move the
-// cursor, open a sequence or do nothing (NUL, BS, TAB, LF, FF, CR, ESC,
-// DEL); and the parameters of a sequence, digits and ";".
-inline constexpr uint8_t kGlyphInPlainText = 1;
-inline constexpr uint8_t kParameterByte = 2;
-inline constexpr std::array<uint8_t, 256> kByteClass = [] {
-  std::array<uint8_t, 256> classes{};
-  classes.fill(kGlyphInPlainText);
-  for (int control : {0, 8, 9, 10, 12, 13, 27, 127}) classes[control] = 0;
-  for (int digit = '0'; digit <= '9'; ++digit) classes[digit] |= kParameterByte;
-  classes[';'] |= kParameterByte;
-  return classes;
-}();
 
 // Reading parameters, vgacnt is kReadingParameters or more; a parameter byte that leaves it
 // below this is simply stored.
@@ -73,6 +51,35 @@ inline constexpr int16_t kLastStoredParameterCount = kBufferBytes - 1;
 void interpret(int16_t c);
 
 }  // namespace detail
+
+// The view, for reading: the rasteriser draws at its cursor and in its
+// colours, the shade step mixes its colours. They change it through the
+// functions below.
+inline constexpr const View& view = detail::view_state;
+
+// A miniature begins: the cursor at the top left of its first column,
+// light grey on black, nothing to draw.
+inline void start_view() { detail::view_state = {.color = 7}; }
+
+// The cell of the byte that raised `show` is drawn: the cursor one cell
+// on, to the next row after the 80th, to the next miniature column after
+// the 99th row (past the last cell the cursor goes on as after a line
+// feed), and `show` down again.
+inline void cell_drawn() {
+  View& v = detail::view_state;
+  v.pixelx = detail::wrap16(v.pixelx + 1);
+  if (v.pixelx > detail::wrap16(v.xmin + detail::kLastCell)) detail::line_feed(v);
+  v.show = 0;
+}
+
+// A drawing loop's copy of the view (common_controls.h) back into the
+// view; `show` is left as it is.
+inline void put_back(const HeldView& held) { put_back(held, detail::view_state); }
+
+// For tests, fuzz targets and benchmarks of the interpreter alone: the
+// view as given, and `show` down again with the cursor left where it is.
+inline void set_view(const View& v) { detail::view_state = v; }
+inline void clear_show() { detail::view_state.show = 0; }
 
 // One byte of the file's text, sign-extended (bytes 128-255 arrive as
 // -128..-1). `view.show` must be 0 on entry.
@@ -84,7 +91,7 @@ inline void vga_ansiout(int16_t c) {
       static_cast<uint16_t>(c) <= 0xFF ? detail::kByteClass[static_cast<uint8_t>(c)] : detail::kGlyphInPlainText;
   if (st.vgacnt == detail::kPlainText) {
     if (kind & detail::kGlyphInPlainText) {
-      view.show = 1;
+      detail::view_state.show = 1;
       return;
     }
   } else if (st.vgacnt >= detail::kReadingParameters && st.vgacnt < detail::kLastStoredParameterCount && (kind & detail::kParameterByte)) {

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "platform/ansi_colours.h"
-#include "xga/ansi/ansi.h"
+#include "xga/ansi/view.h"
 
 namespace ansi {
 

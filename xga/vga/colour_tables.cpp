@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "xga/vga/shade.h"
-
 namespace vga {
 namespace {
 
@@ -52,6 +50,8 @@ static_assert(kDefaultPalette[255] == PaletteEntry{60, 0, 8});
 
 constexpr ColourTables kProgramStart = {kDefaultPalette, {}, kFirstBlendEntry};
 
+uint16_t resets = 0;  // of the store, since the program started
+
 }  // namespace
 
 ColourTables colours = kProgramStart;
@@ -62,7 +62,9 @@ void mark_partition_unblended() { std::memset(colours.cp, kNotBlended, sizeof co
 
 void reset_colour_store() {
   colours = kProgramStart;
-  reset_shades();
+  ++resets;
 }
+
+uint16_t colour_store_resets() { return resets; }
 
 }  // namespace vga

@@ -56,6 +56,11 @@ void mark_partition_unblended();
 
 // The tables as a program just started has them: the default palette, the
 // partition all zero (start-up loads or marks it before any use), `tc` 16.
+// The shade step forgets what it worked out for the palette before at its
+// next use (see colour_store_resets).
 void reset_colour_store();
+// How many times reset_colour_store has run, wrapping: a new count tells
+// the shade step that the palette it searched is gone.
+uint16_t colour_store_resets();
 
 }  // namespace vga

@@ -46,6 +46,7 @@ struct NearestEntry {
 
 struct {
   NearestEntry nearest[kForegrounds][kBackgrounds][kShadeSlots];
+  uint16_t store_resets = 0;  // the colour store's count of resets these were searched after
 } state = {};
 
 uint8_t search_nearest_entry(const PaletteEntry& wanted) {
@@ -62,6 +63,12 @@ uint8_t search_nearest_entry(const PaletteEntry& wanted) {
 }
 
 uint8_t nearest_entry(int16_t fg, int16_t bg, int16_t slot, const PaletteEntry& wanted) {
+  // A reset of the colour store brought another palette: nothing found in
+  // the one before holds.
+  if (state.store_resets != colour_store_resets()) {
+    state = {};
+    state.store_resets = colour_store_resets();
+  }
   NearestEntry& nearest = state.nearest[fg][bg][slot];
   if (!nearest.searched) nearest = {true, search_nearest_entry(wanted)};
   return nearest.index;

@@ -81,15 +81,6 @@ void plot(uint8_t code) {
   if (drawable_row(view.pixely)) half(pixels.top, pixels.bottom);
 }
 
-// After each drawn cell: one cell on, to the next row after the 80th, to
-// the next miniature column after the 99th row.
-// (Past the last cell the cursor goes on as after a line feed.)
-void advance_cursor() {
-  view.pixelx = wrap16(view.pixelx + 1);
-  if (view.pixelx <= wrap16(view.xmin + kLastCell)) return;
-  ansi::detail::line_feed(view);
-}
-
 // The cells of the glyphs from `text` up to `end`, at `top_pixel` on, none
 // of whose pixels lies past the window's end; returns where it stopped,
 // before `end` at a cell that asks for more (a control code or an
@@ -194,7 +185,7 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
         uint32_t cell = cell_colours->word(*at);
         if (cell & CellColours::kNotAGlyph) break;
         if (cell & CellColours::kUnmixed) {
-          ansi::put_back(v, view);  // the shade step reads the colours from the view
+          ansi::put_back(v);  // the shade step reads the colours from the view
           const CellPixels pixels = settled_pixels(v.colours & ansi::kPairBits, *at);
           cell = static_cast<uint32_t>(pixels.top) | static_cast<uint32_t>(pixels.bottom) << 8;
         }
@@ -209,7 +200,7 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
         const uint32_t cell = cell_colours->word(*at);
         if (cell & CellColours::kNotAGlyph) break;
         if (cell & CellColours::kUnmixed) {
-          ansi::put_back(v, view);  // the shade step reads the colours from the view
+          ansi::put_back(v);  // the shade step reads the colours from the view
           settled_pixels(v.colours & ansi::kPairBits, *at);
         }
         ++at;
@@ -218,7 +209,7 @@ const uint8_t* draw_cells(const uint8_t* text, const uint8_t* end, uint8_t* top_
     v.pixelx = wrap16(v.pixelx + static_cast<int>(at - start));
     if (v.pixelx > last) ansi::detail::line_feed(v);  // past the row's last cell
   }
-  ansi::put_back(v, view);
+  ansi::put_back(v);
   return static_cast<int>(at - text);
 }
 
@@ -234,8 +225,7 @@ void draw_text(const uint8_t* text, int count) {
     i += ansi::interpret_controls(text + i, count - i);
     if (view.show == 0) continue;
     plot(text[i - 1]);
-    advance_cursor();
-    view.show = 0;
+    ansi::cell_drawn();
   }
 }
 
@@ -276,13 +266,7 @@ void draw(dos::Stream* fp) {
 }  // namespace
 
 int show_vga(const char* fname) {
-  view.pixelx = 0;
-  view.pixely = 0;
-  view.show = 0;
-  view.xmin = 0;
-  view.color = 7;
-  view.bcolor = 0;
-  view.high = 0;
+  ansi::start_view();
   make_colour_pairs();
   // Keys typed before the view began are not meant to stop it. They are
   // dropped before the screen changes: the PC switched modes in no time,
@@ -291,8 +275,6 @@ int show_vga(const char* fname) {
   while (keyboard::key_waiting()) keyboard::take_key();
   SetVideoMode(kMode13h);
   SetupPalette();
-  view.color = 7;
-  view.bcolor = 0;
 
   dos::Stream* fp = dos::open(fname, "r");
   if (fp == nullptr) {

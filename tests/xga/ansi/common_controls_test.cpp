@@ -93,7 +93,7 @@ TEST(CommonControls, TakenInlineWhereOneCallPerByteGoesAndOthersLeftAlone) {
     ASSERT_EQ(taken, static_cast<int>(c.control.size()));
 
     ansi::reset();
-    ansi::view = c.start;
+    ansi::set_view(c.start);
     for (char byte : c.control) ansi::vga_ansiout(static_cast<int8_t>(byte));
     EXPECT_EQ(ansi::open_sequence_length(), 0);
     EXPECT_EQ(inline_view.pixelx, ansi::view.pixelx);
@@ -178,7 +178,7 @@ TEST(DroppedSequences, OnlyWholeSequencesThatChangeNothingArePassedOver) {
     }
     ASSERT_EQ(taken, static_cast<int>(d.sequence.size()));
     ansi::reset();
-    ansi::view = start;
+    ansi::set_view(start);
     for (char byte : d.sequence) {
       ansi::vga_ansiout(static_cast<int8_t>(byte));
       EXPECT_EQ(ansi::view.show, 0) << "a byte was drawn";
@@ -232,7 +232,7 @@ TEST(RememberedSequences, DoWhatTheInterpreterDoesFromEveryColour) {
 
       const ansi::detail::SequenceMemo memo = ansi::detail::memo;
       ansi::reset();
-      ansi::view = start;
+      ansi::set_view(start);
       for (char byte : sequence) ansi::vga_ansiout(static_cast<int8_t>(byte));
       EXPECT_EQ(ansi::open_sequence_length(), 0);
       EXPECT_TRUE(same(remembered, ansi::view)) << "colours " << remembered.color << " " << remembered.bcolor << " "

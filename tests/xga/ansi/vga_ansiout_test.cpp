@@ -59,15 +59,15 @@ class Interpreter : public ::testing::Test {
   void SetUp() override { app::start_fresh(); }
 
   static void start_view(const Start& s) {
-    ansi::view = ansi::View{.pixelx = s.pixelx, .pixely = s.pixely, .xmin = s.xmin, .show = 0,
-                            .color = s.color, .bcolor = s.bcolor, .high = s.high};
+    ansi::set_view(ansi::View{.pixelx = s.pixelx, .pixely = s.pixely, .xmin = s.xmin, .show = 0,
+                              .color = s.color, .bcolor = s.bcolor, .high = s.high});
   }
 
   // Feeds one byte as the view does; returns whether it is to be drawn.
   static bool feed(char byte) {
     ansi::vga_ansiout(static_cast<int8_t>(byte));
     const bool drawn = ansi::view.show != 0;
-    ansi::view.show = 0;
+    ansi::clear_show();
     return drawn;
   }
 
@@ -337,7 +337,9 @@ TEST_F(Interpreter, TabLandsWhereTheCellByCellWalkWouldForEveryPosition) {
   for (int pixelx = INT16_MAX; pixelx >= 1; --pixelx) fill(pixelx);
 
   for (int pixelx = INT16_MIN; pixelx <= INT16_MAX; ++pixelx) {
-    ansi::view.pixelx = static_cast<int16_t>(pixelx);
+    ansi::View at = ansi::view;
+    at.pixelx = static_cast<int16_t>(pixelx);
+    ansi::set_view(at);
     ansi::vga_ansiout('\t');
     ASSERT_EQ(ansi::view.pixelx, walk[index(pixelx)]) << "tab from " << pixelx;
   }
@@ -400,7 +402,7 @@ TEST_F(Interpreter, CodesBeyondAByteAreGlyphsWhateverTheirLowByte) {
   ansi::vga_ansiout(0x010A);  // not a line feed
   EXPECT_EQ(ansi::view.show, 1);
   EXPECT_EQ(ansi::view.pixely, 0);
-  ansi::view.show = 0;
+  ansi::clear_show();
   for (char byte : std::string(ESC "[1")) feed(byte);
   ansi::vga_ansiout(0x0131);  // not a digit: ends the sequence as its final byte
   EXPECT_EQ(ansi::open_sequence_length(), 0);
@@ -440,7 +442,7 @@ TEST_F(Interpreter, RunsOfBytesGoWhereOneCallPerByteGoes) {
       }
       i += ansi::interpret_controls(bytes + i, count - i);
       if (ansi::view.show) drawn_in_runs += text[static_cast<std::size_t>(i - 1)];
-      ansi::view.show = 0;
+      ansi::clear_show();
     }
     EXPECT_EQ(drawn_in_runs, drawn_one_by_one);
     EXPECT_EQ(ansi::open_sequence_length(), open_one_by_one);

@@ -47,7 +47,7 @@ class DrawingLoop : public dask_test::XgaView {
     vga::reset_shades();
     ansi::reset();
     platform::bios::set_video_mode(platform::VideoMode::Vga320x200);
-    ansi::view.color = 7;
+    ansi::start_view();
     for (const char byte : text) {
       if (byte == '\r') continue;  // the view's text reading drops them
       ansi::vga_ansiout(static_cast<int8_t>(byte));

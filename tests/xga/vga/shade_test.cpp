@@ -13,8 +13,10 @@ using vga::PaletteEntry;
 class Shade : public dask_test::XgaView {
  protected:
   uint8_t shade_in(int16_t fg, int16_t bg, int16_t slot) {
-    ansi::view.color = fg;
-    ansi::view.bcolor = bg;
+    ansi::View colours_of = ansi::view;
+    colours_of.color = fg;
+    colours_of.bcolor = bg;
+    ansi::set_view(colours_of);
     return vga::shade(slot);
   }
   static const int8_t* cell(int fg, int bg, int slot) { return colours.cp[fg][bg][slot]; }

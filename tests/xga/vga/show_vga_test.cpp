@@ -190,7 +190,7 @@ TEST_F(ShowVga, KeysTypedBeforeTheViewAreDiscarded) {
 }
 
 TEST_F(ShowVga, ResetsTheSevenVariablesButNotTheOpenSequence) {
-  ansi::view = {11, 12, 88, 0, 4, 3, 1};
+  ansi::set_view({11, 12, 88, 0, 4, 3, 1});
   view("\x1b[1;");  // the file ends inside a sequence
   folder.write("NEXT.ANS", "31mX");
   press_when_waited_for(character_key(' '));
