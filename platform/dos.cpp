@@ -111,6 +111,11 @@ std::vector<FolderEntry> plain_files() {
       if (is_listed_file(::dirfd(folder), *entry)) real_names.emplace_back(entry->d_name);
     ::closedir(folder);
   }
+  // By name, as a DOS folder that its files were copied into in name order
+  // lists them, so that two copies of a folder list alike, however each was
+  // made; the file system's own order is that of its hash or of the files'
+  // history.
+  std::sort(real_names.begin(), real_names.end(), dos_names::listed_before);
   if (real_names != state.listed_real_names) {
     state.listed_dos_names = dos_names::dos_names_for(real_names, state.real_name_of);
     state.listed_real_names = real_names;
