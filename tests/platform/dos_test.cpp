@@ -211,6 +211,21 @@ TEST_F(DosFolder, AnAliasKeepsItsFileWhileTheFolderChanges) {
   EXPECT_EQ(after, expected);
 }
 
+// Nor does a file that comes in under the very name of an alias take it
+// from the file it was given to; by its own name it opens once listed.
+TEST_F(DosFolder, AFileNamedAsAnAliasAfterTheListingLeavesTheAliasItsFile) {
+  write_file("long name a.ans", "a");
+  ASSERT_EQ(search(), (std::vector<std::string>{"LONGNA~1.ANS"}));
+  write_file("LONGNA~1.ANS", "newcomer");
+  EXPECT_EQ(read_all("LONGNA~1.ANS"), "a");
+  EXPECT_EQ(read_all("longna~1.ans"), "a");
+  // Listed, the newcomer takes an alias of its own; the first alias still
+  // opens the file it was given to.
+  EXPECT_EQ(search(), (std::vector<std::string>{"LONGNA~1.ANS", "LONGNA~2.ANS"}));
+  EXPECT_EQ(read_all("LONGNA~1.ANS"), "a");
+  EXPECT_EQ(read_all("LONGNA~2.ANS"), "newcomer");
+}
+
 // DOS names belong to the current folder's files: a path opens the file
 // Linux finds there, and neither a DOS name in another case nor an alias
 // stands for a file after a "/".

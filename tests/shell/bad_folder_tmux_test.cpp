@@ -128,10 +128,9 @@ class BadFolderInTmux : public ::testing::Test {
     int entries = static_cast<int>(std::distance(fs::directory_iterator(p), {}));
     for (; entries < kEntriesInAll; ++entries) add_filler();
 
-    // The list holds the first 200 in name order; the fillers' names come
-    // after every file to be viewed, so that each of them is among the
-    // first 200 (a filler that came before one would make way under a new
-    // name).
+    // The list holds 200 at a time, in name order; the fillers' names come
+    // after every file to be viewed, so that each of them is among the first
+    // 200 (a filler that came before one would make way under a new name).
     for (int attempt = 0;; ++attempt) {
       const std::vector<std::string> order = listed_order(p);
       long last = -1;
@@ -199,7 +198,8 @@ std::vector<long> numbers_of(const std::string& file) {
 TEST_F(BadFolderInTmux, ListsThePlainFilesAndShowsControlBytesAsGlyphs) {
   TmuxSession session(pane_command(), folder.path().string());
   const std::string title_before = session.tmux("display -p -t main '#{pane_title}'");
-  ASSERT_TRUE(session.wait_for("Total of 200 files loaded.")) << "250 entries, 246 plain files, 200 listed";
+  ASSERT_TRUE(session.wait_for("Total of 246 files loaded. Files 1-200 of 246."))
+      << "250 entries, 246 plain files, 200 listed at a time";
 
   // Page by page, the first 200 plain files of the folder's order, each
   // under its DOS name; the FIFO, the directory, the hidden file and the
