@@ -257,8 +257,8 @@ TEST(CommandLine, HelpVersionAndMistakes) {
   } cases[] = {
       {"--help", 0, "Esc leaves", ""},
       {"--version", 0, "daskview 0.1.0\n", ""},
-      {"--colour=7", 2, "", "daskview: unknown option \"--colour=7\" (Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE]"},
-      {"/tmp /usr", 2, "", "daskview: one folder at most, \"/usr\" is a second (Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE]"},
+      {"--colour=7", 2, "", "daskview: unknown option \"--colour=7\" (Usage: daskview [--window [--aspect]] [FOLDER | PACK | [--show] FILE]"},
+      {"/tmp /usr", 2, "", "daskview: one folder at most, \"/usr\" is a second (Usage: daskview [--window [--aspect]] [FOLDER | PACK | [--show] FILE]"},
       {"/no/such/folder", 2, "", "daskview: cannot browse \"/no/such/folder\": No such file or directory"},
   };
   TempFolder out;
