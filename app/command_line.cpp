@@ -11,9 +11,10 @@
 namespace app {
 namespace {
 
-constexpr const char* kUsage = "Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE], daskview --help, daskview --version";
+constexpr const char* kUsage =
+    "Usage: daskview [--window [--aspect]] [FOLDER | PACK | [--show] FILE], daskview --help, daskview --version";
 
-enum LongOnly { kHelp = platform::kFirstLongOnly, kVersion, kWindow, kAspect, kFont };
+enum LongOnly { kHelp = platform::kFirstLongOnly, kVersion, kWindow, kAspect, kFont, kShow };
 
 CommandLine failure(const std::string& problem) {
   CommandLine line;
@@ -42,6 +43,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                                     {"window", no_argument, nullptr, kWindow},
                                     {"aspect", no_argument, nullptr, kAspect},
                                     {"font", required_argument, nullptr, kFont},
+                                    {"show", no_argument, nullptr, kShow},
                                     {nullptr, 0, nullptr, 0}};
   CommandLine line;
   line.action = CommandLine::Action::Browse;
@@ -57,6 +59,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         return answer(option == kVersion ? CommandLine::Action::Version : CommandLine::Action::Help);
       case kWindow: line.window = true; break;
       case kAspect: line.aspect = true; break;
+      case kShow: line.show = true; break;
       case kFont:
         if (!sauce::font_option(optarg))
           return failure("unknown font \"" + std::string(optarg) + "\" (daskview-shot --font list names them)");
@@ -76,21 +79,29 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   if (line.aspect && !line.window) return failure("--aspect goes with --window");
   // The terminal draws in its own font.
   if (!line.font.empty() && !line.window) return failure("--font goes with --window");
+  // Whether the name is a FILE, and not a folder or a pack, is for the disk
+  // to tell.
+  if (line.show && line.folder.empty()) return failure("--show goes with a FILE");
   return line;
 }
 
 const char* help_text() {
-  return "Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE]\n"
+  return "Usage: daskview [--window [--aspect]] [FOLDER | PACK | [--show] FILE]\n"
          "Dask View browses a folder of ANSI and ASCII art (the current folder, or\n"
          "FOLDER): it lists every plain file with the title and author of its SAUCE\n"
          "record and shows the chosen one through the viewer SB or as a 320 x 200\n"
          "miniature of its own (XGA). A PACK (a ZIP, RAR, 7z, LHA or other archive)\n"
          "is browsed as the folder of its files, without unpacking it. Any other\n"
-         "FILE is shown in SB, in SHOW mode at speed 50, as Enter in the list shows\n"
-         "it; daskview then ends with SB's exit status.\n"
+         "FILE is shown in SB's READ mode, at once; daskview then ends with SB's\n"
+         "exit status.\n"
+         "A folder lists by name (letter case aside), a pack in its own order.\n"
          "Keys: Up/Down, PgUp/PgDn, Home/End move through the list; Enter views\n"
          "      the file; F1 help; F2 resolution ANSi (SB) or XGA; F3 SB's mode\n"
          "      SHOW or READ; + and - SB's speed (0-99); Esc leaves.\n"
+         "      The list holds 200 files: of more, Right and Left list the next\n"
+         "      and the previous 200, as do Down/PgDn on the last entry and\n"
+         "      Up/PgUp on the first; the row below the list says which\n"
+         "      (\"Files 201-260 of 260\").\n"
          "      Ctrl+C does not end the program: Esc does.\n"
          "Files: DASK.PAL (the palette) and DASK.CP (the blended shades) in the\n"
          "      folder browsed (for a PACK, the folder that holds it), created at\n"
@@ -104,6 +115,8 @@ const char* help_text() {
          "  --font NAME  with --window: SB draws the files in that font over\n"
          "             their SAUCE records' (daskview-shot --font list names them)\n"
          "  --aspect   with --window: the monitor's 4:3 shape instead\n"
+         "  --show     with a FILE: SB plays it in SHOW mode at speed 50, as Enter\n"
+         "             in the list would, rather than showing it at once\n"
          "  -h, --help this text\n"
          "  --version  the version\n";
 }

@@ -55,7 +55,7 @@ _daskview_options_or_file() {
 _daskview() {
   local cur=${COMP_WORDS[COMP_CWORD]} _daskview_argument _daskview_after_dashes
   _daskview_position ""
-  _daskview_options_or_file "$cur" "--window --aspect --help --version --"
+  _daskview_options_or_file "$cur" "--window --aspect --show --help --version --"
   return 0
 }
 

@@ -51,10 +51,13 @@ void split_pack_path(const std::string& path, std::string& folder, std::string& 
 constexpr const char* kFirstMode = "SHOW";
 constexpr const char* kFirstSpeed = "50";
 
-// A FILE that is neither a folder nor a pack is shown as Enter in the list
-// shows it: by SB, found as the browser finds it (along PATH only) and
-// started with the browser's first mode and speed. daskview has nothing
-// left to do, so SB takes its place and its exit status is daskview's.
+// A FILE that is neither a folder nor a pack is shown by SB, found as the
+// browser finds it (along PATH only). Someone who names one file wants to
+// see it: SB shows it in READ, its first screen at once, where SHOW at the
+// menu's first speed would take half a minute to bring a 58 KB file in.
+// --show plays it as Enter in the list would, with the browser's first
+// mode and speed. daskview has nothing left to do, so SB takes its place
+// and its exit status is daskview's.
 int view_in_sb(const app::CommandLine& line) {
   const std::string sb = platform::process::find_on_path("SB");
   if (sb.empty()) {
@@ -67,7 +70,7 @@ int view_in_sb(const app::CommandLine& line) {
   if (line.aspect) argv.push_back("--aspect");
   if (!line.font.empty()) argv.insert(argv.end(), {"--font", line.font.c_str()});
   // The name as typed, whatever it begins with.
-  argv.insert(argv.end(), {"--", line.folder.c_str(), kFirstMode, kFirstSpeed, nullptr});
+  argv.insert(argv.end(), {"--", line.folder.c_str(), line.show ? kFirstMode : "READ", kFirstSpeed, nullptr});
   ::execv(sb.c_str(), const_cast<char* const*>(argv.data()));
   std::fprintf(stderr, "daskview: cannot start %s: %s\n", platform::visible_text(sb).c_str(), std::strerror(errno));
   return 1;
@@ -91,11 +94,20 @@ int main(int argc, char** argv) {
   // the folder that holds it with the pack's members listed as its files.
   std::string folder = line.folder;
   struct stat info {};
-  if (!folder.empty() && ::stat(folder.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+  // --show plays a FILE; a folder or a pack has nothing to play.
+  const auto show_refused = [&line](const char* what) {
+    std::fprintf(stderr, "daskview: --show goes with a FILE, \"%s\" is %s\n",
+                 platform::visible_text(line.folder).c_str(), what);
+    return 2;
+  };
+  const bool stated = !folder.empty() && ::stat(folder.c_str(), &info) == 0;
+  const int stat_error = stated ? 0 : errno;
+  if (stated && S_ISREG(info.st_mode)) {
     std::string reason;
     split_pack_path(line.folder, folder, browsing.pack);
     const std::unique_ptr<platform::packs::Pack> pack = platform::packs::Pack::open_file(line.folder, reason);
     if (!pack && reason.empty()) return view_in_sb(line);
+    if (line.show) return show_refused("a pack");
     if (!pack) {
       std::fprintf(stderr, "daskview: cannot browse \"%s\": %s\n", platform::visible_text(line.folder).c_str(),
                    platform::visible_text(reason).c_str());
@@ -110,6 +122,12 @@ int main(int argc, char** argv) {
     if (!pack->listing().refused.empty())
       std::fprintf(stderr, "daskview: \"%s\" is refused: %s\n", platform::visible_text(line.folder).c_str(),
                    pack->listing().refused.c_str());
+  }
+  if (line.show && browsing.pack.empty()) {
+    if (S_ISDIR(info.st_mode)) return show_refused("a folder");
+    std::fprintf(stderr, "daskview: cannot show \"%s\": %s\n", platform::visible_text(line.folder).c_str(),
+                 std::strerror(stat_error));
+    return 2;
   }
   if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
     std::fprintf(stderr, "daskview: cannot browse \"%s\": %s\n", platform::visible_text(line.folder).c_str(),

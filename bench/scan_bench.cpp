@@ -1,8 +1,9 @@
 // The catalogue's scan of a folder of 200 art files on disk, each with a
 // SAUCE record, headless: the directory search, every file opened and its
 // record read, the progress drawn on the emulated screen. Then the scan of
-// a folder of 20,000 files, named in 8.3 or by long names that take
-// aliases: the long names must cost no more than a tenth more.
+// a folder of 20,000 files, each opened for its record as well, named in
+// 8.3 or by long names that take aliases: the long names must cost no more
+// than a tenth more.
 
 #include <unistd.h>
 
@@ -36,11 +37,13 @@ void scan_folder_of(benchmark::State& bench, const std::string& tag, int count, 
 
   platform::HeadlessPresenter presenter;
   const platform::InstalledPresenter installed(presenter);
-  const int listed = std::min(count, kFiles);  // the catalogue keeps 200
+  // The scan reads every file; the catalogue lists the first 200.
+  const int listed = std::min(count, kFiles);
   for (auto _ : bench) {
     app::start_fresh();
     shell::load_ansis();
-    if (shell::catalogue.ansisindir != listed) bench.SkipWithError("the scan missed files");
+    if (shell::files_found() != count || shell::catalogue.ansisindir != listed)
+      bench.SkipWithError("the scan missed files");
   }
   bench.SetItemsProcessed(static_cast<int64_t>(bench.iterations()) * count);
 

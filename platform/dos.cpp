@@ -112,6 +112,11 @@ std::vector<FolderEntry> plain_files() {
       if (is_listed_file(::dirfd(folder), *entry)) real_names.emplace_back(entry->d_name);
     ::closedir(folder);
   }
+  // By name, as a DOS folder that its files were copied into in name order
+  // lists them, so that two copies of a folder list alike, however each was
+  // made; the file system's own order is that of its hash or of the files'
+  // history.
+  std::sort(real_names.begin(), real_names.end(), dos_names::listed_before);
   if (real_names != state.listed_real_names) {
     state.listed_dos_names = dos_names::dos_names_for(real_names, state.real_name_of);
     state.listed_real_names = real_names;
@@ -140,9 +145,22 @@ bool is_listed_name(std::string_view name) {
 // those of the current folder's files and never hold a "/", so a path is
 // only ever what Linux makes of it. The folder, which may hold thousands
 // of files, is listed for a name only when no name given so far is it.
+//
+// A DOS name given in this run, spelt as it was given or not the real name
+// of a file of the last listing, is its file's name at once, without
+// asking the disk for a file of that name first (the catalogue opens every
+// file it lists by its DOS name): so a file that comes into the folder
+// under a name already given to another file does not take that name from
+// it, as the next listing does not give it to it either.
 std::string real_path_of(std::string_view name) {
-  if (is_listed_name(name) || name.find('/') != std::string_view::npos) return std::string(name);
+  if (name.find('/') != std::string_view::npos) return std::string(name);
   const std::string dos_name = dos_names::upper_case(name);
+  if (const auto given = state.real_name_of.find(dos_name);
+      given != state.real_name_of.end() &&
+      (name == dos_name || !std::binary_search(state.listed_real_names.begin(), state.listed_real_names.end(), name,
+                                               dos_names::listed_before)))
+    return given->second;
+  if (is_listed_name(name)) return std::string(name);
   for (const bool listed_again : {false, true}) {
     if (listed_again) plain_files();
     if (const auto given = state.real_name_of.find(dos_name); given != state.real_name_of.end()) return given->second;

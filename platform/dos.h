@@ -23,8 +23,10 @@ struct FindBlock {
 // matches. Attribute mask 0 asks for plain files only: regular files (a
 // symbolic link counts as the file it points to) whose names do not start
 // with "."; never a directory, a FIFO, a socket or a device. Files come in
-// the order the folder lists them, the same on every pass. Returns true and
-// fills `block` when there is a file.
+// the order of their real names (dos_names::listed_before), the same on
+// every pass and for every copy of the folder; the DOS names are given in
+// that order too. A pack browsed as the folder lists its members in the
+// pack's own order. Returns true and fills `block` when there is a file.
 bool find_first(const char* pattern, int attributes, FindBlock& block);
 bool find_next(FindBlock& block);
 

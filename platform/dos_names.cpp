@@ -105,6 +105,22 @@ bool fits_8_3(std::string_view name) {
   return !extension.empty() && extension.size() <= kExtensionChars && all_dos_chars(extension);
 }
 
+int compare_names(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte;
+  };
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i)
+    if (const int difference = lower(a[i]) - lower(b[i]); difference != 0) return difference;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool listed_before(std::string_view a, std::string_view b) {
+  const int by_name = compare_names(a, b);
+  return by_name != 0 ? by_name < 0 : a < b;
+}
+
 std::string upper_case(std::string_view name) {
   std::string result(name);
   for (char& c : result) c = upper(c);

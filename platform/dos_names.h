@@ -20,6 +20,18 @@ bool fits_8_3(std::string_view name);
 // `name` with its ASCII letters in upper case, the way DOS stores names.
 std::string upper_case(std::string_view name);
 
+// The order of names by name, the one every list by name keeps (a folder's
+// files, SB's list of a pack): byte by byte, ASCII letters taken in lower
+// case, a name before the longer names it begins. Negative, zero or
+// positive as `a` comes before, with or after `b`; names that differ only
+// in letter case come out equal, and each list puts those in an order of
+// its own.
+int compare_names(std::string_view a, std::string_view b);
+
+// The order a folder's files are listed in: by compare_names, and by their
+// bytes where it finds two names equal.
+bool listed_before(std::string_view a, std::string_view b);
+
 // The `number`th alias of `name` (number >= 1): up to six characters of its
 // base, then "~" and the number, then a dot and up to three characters of
 // its last extension, if it has one. Characters that DOS names cannot hold

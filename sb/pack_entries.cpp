@@ -17,6 +17,7 @@
 #include "formats/sauce_file.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "platform/packs/pack.h"
 #include "platform/utf8.h"
 #include "platform/visible_text.h"
@@ -257,8 +258,8 @@ void sort_list(List& list) {
     const std::string& text_a = sort_text(a, order);
     const std::string& text_b = sort_text(b, order);
     if (text_a.empty() != text_b.empty()) return text_b.empty();
-    const std::string key_a = lower(text_a), key_b = lower(text_b);
-    if (key_a != key_b) return key_a < key_b;
+    // The one order of names, the folder's listing's too.
+    if (const int by_text = platform::dos_names::compare_names(text_a, text_b); by_text != 0) return by_text < 0;
     return a.pack_order < b.pack_order;
   });
   // The member that was selected stays so, wherever it went.

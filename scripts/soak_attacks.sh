@@ -391,10 +391,36 @@ soak_tune_ends_with_its_view() {
   fi
 }
 
+# A folder of more files than DOS's search counts, with hostile names among
+# them, made in random order: the scan keeps the first 32,767 by name, the
+# last 200 are reached by Right alone, and Esc still ends the browser.
+soak_more_files_than_the_search_counts() {
+  local many="$work/many" last
+  mkdir -p "$many"
+  (cd "$many" && seq -f 'f%05g.ans' 1 33000 | shuf | xargs touch)
+  printf 'art\r\n' >"$many/$(printf 'a \x1b]0;PWNED\x07 name.ans')"
+  pane "daskview" "$many"
+  if ! wait_for "Files 1-200 of 32767"; then broke "a folder of 33,000 files: no menu"; end_pane; return; fi
+  tmux -S "$socket" send-keys $(printf 'Right %.0s' $(seq 170))
+  wait_for "Files 32601-32767 of 32767" && last=1 || last=0
+  tmux -S "$socket" send-keys Left
+  wait_for "Files 32401-32600 of 32767" || last=0
+  tmux -S "$socket" send-keys Escape
+  if [ "$last" -eq 1 ] && ended_within 5; then held "33,000 files: 32,767 kept, the last 200 reached by Right"
+  else broke "33,000 files: the last 200 were not reached, or Esc did not end ($(pane_text | grep Files))"; fi
+  case "$(tmux -S "$socket" display -p '#{pane_title}')" in
+    *PWNED*) broke "a name among 33,000 files set the terminal's title" ;;
+    *) held "no name among 33,000 files reached the terminal raw" ;;
+  esac
+  end_pane
+  rm -rf "$many"
+}
+
 soak_stop_keys_during_show
 soak_late_answers
 soak_pasted_letters
 soak_tune_ends_with_its_view
+soak_more_files_than_the_search_counts
 
 # --- The colour files: kill -9 racing the save, two instances together.
 if scripts/soak_colour_files.sh "$bin" "${SOAK_COLOUR_ROUNDS:-300}"; then held "the colour files' save raced by kill -9"

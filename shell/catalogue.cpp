@@ -1,5 +1,7 @@
 #include "shell/catalogue.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -45,22 +47,64 @@ void draw_track() {
 
 void show_progress(int16_t index, int16_t count, const uint8_t* bar) {
   // A lone file has nothing to divide by; it is the whole scan, so it
-  // shows as done.
-  const int16_t percent =
-      count == 0 ? int16_t{100} : static_cast<int16_t>(static_cast<int16_t>(index * 100) / count);
-  const float per = percent;
+  // shows as done. The percentage is worked out in 32 bits: the same as in
+  // 16 for the catalogue's first 200 files (199 x 100 fits), where 16 bits
+  // would wrap from the 328th file on.
+  const int percent = count == 0 ? 100 : index * 100 / count;
+  const float per = static_cast<float>(percent);
   console::go_to(58, 5);
   console::print("%3d%%\r", static_cast<int>(per));
   const int right = static_cast<int>(per / 100 * 60 + 8);
   console::put_rect(8, 14, right, 15, bar);
 }
 
+// Every file the scan found, each as its catalogue record: the catalogue
+// lists 200 of them at a time. Only the records of the files found are
+// ever written or read, so a folder of a few files keeps a few of the
+// table's pages in memory, and one of thousands 70 bytes a file.
+struct {
+  A found[kMostFiles];
+  int16_t found_count;
+  int16_t first_listed;
+} kept;
+
+void forget_files_found() {
+  std::memset(kept.found, 0, sizeof(A) * static_cast<std::size_t>(kept.found_count));
+  kept.found_count = 0;
+  kept.first_listed = 0;
+}
+
 }  // namespace
 
-void reset_catalogue() { catalogue = {}; }
+void reset_catalogue() {
+  catalogue = {};
+  forget_files_found();
+}
+
+int16_t files_found() { return kept.found_count; }
+int16_t first_listed() { return kept.first_listed; }
+
+void list_files_from(int16_t first) {
+  if (first < 0 || first % kCatalogueCapacity != 0 || (first >= kept.found_count && first != 0)) return;
+  const int16_t listed = static_cast<int16_t>(std::min(kCatalogueCapacity, kept.found_count - first));
+  // The records past the last one listed stay all zero bytes, as the
+  // menu's rows past the last entry expect.
+  catalogue = {};
+  std::memcpy(catalogue.ANSi, kept.found + first, sizeof(A) * static_cast<std::size_t>(listed));
+  catalogue.ansisindir = listed;
+  kept.first_listed = first;
+}
+
+std::string files_listed_text() {
+  char text[40];
+  std::snprintf(text, sizeof text, "Files %d-%d of %d", kept.first_listed + 1,
+                kept.first_listed + catalogue.ansisindir, kept.found_count);
+  return text;
+}
 
 void load_ansis() {
   catalogue.ansisindir = 0;
+  forget_files_found();
   console::set_window(8, 12, 73, 20);
   console::set_background(kBlack);
   console::set_text_color(kDarkGrey);
@@ -69,20 +113,18 @@ void load_ansis() {
 
   dos::FindBlock ffblk;
   int16_t count = 0;
-  for (bool found = dos::find_first("*.*", 0, ffblk); found; found = dos::find_next(ffblk))
+  for (bool found = dos::find_first("*.*", 0, ffblk); found && count < kMostFiles; found = dos::find_next(ffblk))
     count = static_cast<int16_t>(count + 1);
-  // Only the first 200 files fit the catalogue; the bar measures those, so
-  // it still ends full at the last one kept.
-  if (count > kCatalogueCapacity) count = kCatalogueCapacity;
+  // The bar measures every file, so it ends full at the last one.
   count = static_cast<int16_t>(count - 1);
 
   uint8_t bar[kBarCells * 2];
   fill_bar(bar);
   draw_track();
 
-  for (bool found = dos::find_first("*.*", 0, ffblk);
-       found && catalogue.ansisindir < kCatalogueCapacity; found = dos::find_next(ffblk)) {
-    A& record = catalogue.ANSi[catalogue.ansisindir];
+  for (bool found = dos::find_first("*.*", 0, ffblk); found && kept.found_count < kMostFiles;
+       found = dos::find_next(ffblk)) {
+    A& record = kept.found[kept.found_count];
     std::memset(record.name, ' ', 20);
     record.name[20] = '\0';
     std::memset(record.desc, ' ', 35);
@@ -95,8 +137,8 @@ void load_ansis() {
     // A member of a pack that cannot be unpacked (encrypted, too large) is
     // listed as a file without a record, and says why once it is viewed.
     if (file == nullptr && dos::last_open_was_member()) {
-      show_progress(catalogue.ansisindir, count, bar);
-      catalogue.ansisindir = static_cast<int16_t>(catalogue.ansisindir + 1);
+      show_progress(kept.found_count, count, bar);
+      kept.found_count = static_cast<int16_t>(kept.found_count + 1);
       continue;
     }
     if (file == nullptr) {
@@ -114,13 +156,19 @@ void load_ansis() {
     const sauce::Record read = sauce::read_record(file);
     sauce::read_listed_fields(read, record.desc, record.name);
     record.page = sauce::record_code_page(read);
-    show_progress(catalogue.ansisindir, count, bar);
+    show_progress(kept.found_count, count, bar);
     dos::close(file);
-    catalogue.ansisindir = static_cast<int16_t>(catalogue.ansisindir + 1);
+    kept.found_count = static_cast<int16_t>(kept.found_count + 1);
   }
+  list_files_from(0);
 
   console::go_to(1, 6);
-  console::print("Total of %d files loaded.\n\r", catalogue.ansisindir);
+  // Past 200 files the catalogue lists 200 at a time, and the total says
+  // which it lists first.
+  if (kept.found_count > kCatalogueCapacity)
+    console::print("Total of %d files loaded. %s.\n\r", kept.found_count, files_listed_text().c_str());
+  else
+    console::print("Total of %d files loaded.\n\r", catalogue.ansisindir);
   console::pause_seconds(1);
   console::set_window(1, 1, 80, 25);
 }

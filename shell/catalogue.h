@@ -3,6 +3,7 @@
 // author of each one's SAUCE record, built once at start-up.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/code_page.h"
 
@@ -20,18 +21,38 @@ struct A {
 
 inline constexpr int kCatalogueCapacity = 200;
 
+// The scan keeps a record of every file it finds, as many as DOS's search
+// counts (its place is a 16-bit number); the catalogue lists 200 of them
+// at a time.
+inline constexpr int kMostFiles = INT16_MAX;
+
 struct Catalogue {
   A ANSi[kCatalogueCapacity];
   int16_t ansisindir;  // records filled
 };
 
-// Written only by load_ansis; read-only afterwards.
+// Filled by load_ansis with the first 200 files found, and by
+// list_files_from with another 200 of them; read-only in between.
 extern Catalogue catalogue;
 
-// Scans the current folder twice, counting and then recording, with a
-// progress bar in the list box. Ends the program with "error" and exit
-// status 1 when a file it found cannot be opened.
+// Scans the current folder twice, counting and then recording every file,
+// with a progress bar in the list box; the catalogue then lists the first
+// 200. Ends the program with "error" and exit status 1 when a file it found
+// cannot be opened.
 void load_ansis();
+
+// How many files the scan found, and the place among them (0-based) of the
+// catalogue's first record.
+int16_t files_found();
+int16_t first_listed();
+
+// The catalogue lists the files found from the `first`th on, up to 200 of
+// them: a `first` that is a multiple of 200 and below files_found().
+// Anything else leaves the catalogue as it is.
+void list_files_from(int16_t first);
+
+// Which of the files the catalogue lists, such as "Files 201-260 of 260".
+std::string files_listed_text();
 
 void reset_catalogue();
 

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,7 +35,7 @@ constexpr uint8_t kEnter = 13, kEsc = 27, kPlus = 43, kMinus = 45;
 using platform::scan::kF1, platform::scan::kF2, platform::scan::kF3, platform::scan::kF4, platform::scan::kF10,
     platform::scan::kF11, platform::scan::kF12;
 using platform::scan::kHome, platform::scan::kUp, platform::scan::kPgUp, platform::scan::kEnd, platform::scan::kDown,
-    platform::scan::kPgDn;
+    platform::scan::kPgDn, platform::scan::kLeft, platform::scan::kRight;
 
 struct {
   Menu menu;
@@ -53,6 +54,24 @@ uint8_t read_key() {
   return code;
 }
 
+// A folder of more than 200 files is listed 200 at a time; the row below
+// the list box tells which of them, and the keys that list the others, in
+// the footer's way: the key in white between dark grey brackets, from the
+// footer's column 41, and the field in white. With 200 files or fewer the
+// row stays the title screen's.
+void draw_files_listed() {
+  if (files_found() <= kCatalogueCapacity) return;
+  console::go_to(41, 22);
+  console::set_text_color(kDarkGrey);
+  console::put_text("[");
+  console::set_text_color(kWhite);
+  console::put_text("LEFT/RIGHT");
+  console::set_text_color(kDarkGrey);
+  console::put_text("]");
+  console::set_text_color(kWhite);
+  console::print(" %-26s", files_listed_text().c_str());
+}
+
 void draw_status_fields() {
   console::set_text_color(kWhite);
   console::go_to(60, 23);
@@ -63,6 +82,7 @@ void draw_status_fields() {
   console::put_text(m.res == kResAnsi ? "ANSi" : "XGA ");
   console::go_to(14, 25);
   console::print("%s", m.mode);
+  draw_files_listed();
 }
 
 void save_screen() { console::save_rect(1, 1, 80, 25, state.CUR_SCREEN); }
@@ -98,9 +118,45 @@ void view_selected() {
   restore_screen();
 }
 
+// Lists the 200 files after (`step` 1) or before (-1) those the catalogue
+// lists; false when there are none.
+bool list_other_files(int step) {
+  const int first = first_listed() + step * kCatalogueCapacity;
+  if (first < 0 || first >= files_found()) return false;
+  list_files_from(static_cast<int16_t>(first));
+  return true;
+}
+
+// Right and Left (keys the menu had no use for) list the next and the
+// previous 200 files, the selection staying in its row as far as the
+// files go. Down or PgDn on the last entry goes on to the first of the
+// next 200, Up or PgUp on the first entry back to the last of the 200
+// before; where there are none, these keys act as the key table says.
+bool moved_to_other_files(uint8_t ch) {
+  if (ch == kRight || ch == kLeft) {
+    if (!list_other_files(ch == kRight ? 1 : -1)) return false;
+    // Fewer files than rows below the window's top (the last 200 may be
+    // only a few): the window shows the last ten, as End would.
+    if (m.ansitop > catalogue.ansisindir - 10) m.ansitop = static_cast<int16_t>(std::max(0, catalogue.ansisindir - 10));
+    return true;
+  }
+  if ((ch == kDown || ch == kPgDn) && m.ansion == catalogue.ansisindir - 1 && list_other_files(1)) {
+    m.ansion = 0;
+    m.ansitop = 0;
+    return true;
+  }
+  if ((ch == kUp || ch == kPgUp) && m.ansion == 0 && list_other_files(-1)) {
+    m.ansion = static_cast<int16_t>(catalogue.ansisindir - 1);
+    return true;
+  }
+  return false;
+}
+
 void act_on_key() {
   const uint8_t ch = m.ch;
-  if (ch == kEnter) {
+  if (moved_to_other_files(ch)) {
+    // The selection rules bring the window to the selection.
+  } else if (ch == kEnter) {
     view_selected();
   } else if (ch == kPlus) {
     m.speed = static_cast<int16_t>(m.speed + 1);

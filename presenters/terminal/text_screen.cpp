@@ -47,6 +47,11 @@ attr_t mono_attributes(int foreground, int background) {
 
 }  // namespace
 
+ScreenOrigin screen_origin(int text_cols, int text_rows, int cols, int rows) {
+  return {.row0 = rows >= text_rows ? (rows - text_rows) / 2 : rows - text_rows,
+          .col0 = std::max(0, (cols - text_cols) / 2)};
+}
+
 TextScreen::TextScreen(const std::function<bool()>& answers_direct_colour) {
   // Kept for every restore, the one after a crash included.
   save_terminal_modes();
@@ -206,8 +211,16 @@ void TextScreen::paint(const Machine& machine, bool all) {
     erase();
     all = true;
   }
+  // A screen that stands elsewhere now (the terminal resized, a text mode
+  // of another width) leaves nothing of itself where it stood before.
+  const ScreenOrigin origin = screen_origin(machine.text_cols, kTextRows, COLS, LINES);
+  if (origin != origin_) {
+    origin_ = origin;
+    erase();
+    all = true;
+  }
   const int background_mask = machine.attribute_blinks ? 0x07 : 0x0F;
-  const int top_row0 = top_shown_row() - 1;
+  const int top_row0 = std::max(0, -origin_.row0);  // the row left out, if any
   // Only drawn when fits(), but never past the terminal's right edge.
   const int cols = std::min(machine.text_cols, COLS);
   bool exact_shown = (colors_ == Colors::Direct || colors_ == Colors::Palette256) && machine.any_exact;
@@ -248,12 +261,12 @@ void TextScreen::paint(const Machine& machine, bool all) {
       if (pair < 0) pair = pair_for(fg, bg);
       cchar_t wide{};
       setcchar(&wide, glyph, attrs, static_cast<short>(pair), &pair);
-      mvadd_wch(row0 - top_row0, col0, &wide);
+      mvadd_wch(origin_.row0 + row0, origin_.col0 + col0, &wide);
     }
   }
   // The cursor in the row left out cannot be shown.
   show_cursor(machine.cursor_visible && machine.cursor_row0 >= top_row0);
-  move(std::max(0, machine.cursor_row0 - top_row0), machine.cursor_col0);
+  move(std::max(0, origin_.row0 + machine.cursor_row0), origin_.col0 + machine.cursor_col0);
   refresh();
 }
 

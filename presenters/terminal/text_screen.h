@@ -10,6 +10,10 @@
 // every row below carries something the program needs (the list in rows 11
 // to 20, the footer and the status fields in rows 23 to 25, SB's status
 // line in row 25), and the help screen's row 1 is blank.
+//
+// A terminal larger than the text screen shows it in its middle, as it is,
+// with the rest of the terminal blank: the menu's 80 x 25 in a 200 x 60
+// terminal, or a text mode as wide as the terminal from its left edge.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +26,21 @@
 struct screen;  // ncurses' SCREEN, kept out of this header with its macros
 
 namespace platform::terminal {
+
+// Where the text screen stands on the terminal: the terminal cell (0-based
+// row and column) of the screen's top left cell. Row -1 on a terminal one
+// row short, whose first row shows the screen's second.
+struct ScreenOrigin {
+  int row0 = 0;
+  int col0 = 0;
+  bool operator==(const ScreenOrigin&) const = default;
+};
+
+// The origin of a text screen of `text_cols` x `text_rows` on a terminal of
+// `cols` x `rows` that fits it: centred where the terminal is larger (an odd
+// cell over goes to the right and the bottom), from the top left where it
+// is the same size, one row up where it is a row short.
+ScreenOrigin screen_origin(int text_cols, int text_rows, int cols, int rows);
 
 // Owns an ncurses screen: the terminal is given back (cursor shown, full
 // screen left) and the screen freed when it goes, a constructor that fails
@@ -59,6 +78,9 @@ class TextScreen {
   // The first screen row (1-based) that the terminal shows: 1, or 2 on a
   // terminal one row short.
   int top_shown_row() const { return rows() >= kTextRows ? 1 : 1 + kRowsLeftOutAtMost; }
+  // Where the last paint drew the text screen: the one place that says
+  // which terminal cell shows which cell of the screen.
+  ScreenOrigin origin() const { return origin_; }
 
   // Brings the terminal up to date with the machine's text screen: the
   // cells that changed since the last paint, or every cell with `all`. A
@@ -96,6 +118,7 @@ class TextScreen {
 
   ShownCells shown_;
   int shown_cols_ = kTextCols;  // the text mode's width at the last paint
+  ScreenOrigin origin_;         // where the last paint drew the screen
   bool showing_notice_ = false;
   int cursor_shown_ = -1;
   Colors colors_ = Colors::Mono;

@@ -129,9 +129,9 @@ TEST(BadPackInTmux, AFileThatIsNoPackIsToldSo) {
                               dask_test::recorded(shell_quote(kBin + "/daskview") + " NOTZIP.ZIP");
   TmuxSession session(command, folder.path().string());
   ASSERT_TRUE(session.wait_for("Esc stop"));
-  EXPECT_TRUE(session.wait_for(" NOTZIP.ZIP   rows"));
-  // SHOW: the first key shows the rest at once, the next one leaves.
-  session.send_keys("x");
+  // READ: the first screen at once, End the rest.
+  EXPECT_TRUE(session.wait_for(" NOTZIP.ZIP   rows 1-24 of 36"));
+  session.send_keys("End");
   EXPECT_TRUE(session.wait_for(" NOTZIP.ZIP   rows 13-36 of 36"));
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));

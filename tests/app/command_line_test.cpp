@@ -9,13 +9,14 @@ namespace {
 using Action = app::CommandLine::Action;
 
 TEST(CommandLine, NothingAFolderOrOneQuestion) {
-  const std::string usage = " (Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE], daskview --help, daskview --version)";
+  const std::string usage =
+      " (Usage: daskview [--window [--aspect]] [FOLDER | PACK | [--show] FILE], daskview --help, daskview --version)";
   struct Case {
     std::vector<const char*> argv;
     Action action;
     const char* folder;
     std::string message;
-    bool window = false, aspect = false;
+    bool window = false, aspect = false, show = false;
   } cases[] = {
       {{"daskview"}, Action::Browse, "", ""},
       {{"daskview", "art"}, Action::Browse, "art", ""},
@@ -46,6 +47,11 @@ TEST(CommandLine, NothingAFolderOrOneQuestion) {
       {{"daskview", "--", "--window"}, Action::Browse, "--window", "", false, false},
       {{"daskview", "--aspect"}, Action::Fail, "", "--aspect goes with --window" + usage},
       {{"daskview", "--window", "--help"}, Action::Fail, "", "--help takes nothing else" + usage},
+      {{"daskview", "--show", "NIGHT.ANS"}, Action::Browse, "NIGHT.ANS", "", false, false, true},
+      {{"daskview", "NIGHT.ANS", "--window", "--show"}, Action::Browse, "NIGHT.ANS", "", true, false, true},
+      {{"daskview", "--", "--show"}, Action::Browse, "--show", ""},
+      {{"daskview", "--show"}, Action::Fail, "", "--show goes with a FILE" + usage},
+      {{"daskview", "--show", "--window"}, Action::Fail, "", "--show goes with a FILE" + usage},
   };
   for (const Case& c : cases) {
     const app::CommandLine line = app::parse_command_line(static_cast<int>(c.argv.size()), c.argv.data());
@@ -56,12 +62,13 @@ TEST(CommandLine, NothingAFolderOrOneQuestion) {
     EXPECT_EQ(line.message, c.message) << words;
     EXPECT_EQ(line.window, c.window) << words;
     EXPECT_EQ(line.aspect, c.aspect) << words;
+    EXPECT_EQ(line.show, c.show) << words;
   }
 }
 
 // --font NAME goes with --window and names a font daskview-shot --font takes.
 TEST(CommandLine, TheWindowsFontIsHandedOnWhenItIsOneWeKnow) {
-  const std::string usage = " (Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE], daskview --help, daskview --version)";
+  const std::string usage = " (Usage: daskview [--window [--aspect]] [FOLDER | PACK | [--show] FILE], daskview --help, daskview --version)";
   struct Case {
     std::vector<const char*> argv;
     const char* font;

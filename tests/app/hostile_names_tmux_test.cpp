@@ -118,7 +118,7 @@ TEST_F(HostileNames, EveryMessageShowsTheNameWrittenOutAndNoneOfItsSequencesActs
       {"the browser is given a second folder",
        browser + " browse " + shell_quote(kName),
        {"daskview: one folder at most, \"" + kShown +
-        "\" is a second (Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE], daskview --help, daskview --version)"}},
+        "\" is a second (Usage: daskview [--window [--aspect]] [FOLDER | PACK | [--show] FILE], daskview --help, daskview --version)"}},
       {"the browser is started with a terminal type of that name",
        "TERM=" + shell_quote(kName) + " " + browser,
        {"daskview: terminal type \"" + kShown +

@@ -57,7 +57,7 @@ TEST(ProgramOptions, HelpAndVersion) {
   const struct {
     std::string program, usage, version;
   } cases[] = {
-      {"daskview", "Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE]\n", "daskview " + kVersion + "\n"},
+      {"daskview", "Usage: daskview [--window [--aspect]] [FOLDER | PACK | [--show] FILE]\n", "daskview " + kVersion + "\n"},
       {"SB", "Usage: SB [--window [--aspect]] [--] FILE [MODE [SPEED]]\n", "SB " + kVersion + ", the viewer of Dask View\n"},
       {"daskview-shot", "Usage: daskview-shot INPUT OUTPUT.png\n", "daskview-shot " + kVersion + "\n"},
   };
@@ -86,7 +86,7 @@ TEST(ProgramOptions, AnUnknownOptionIsOneLineAndStatusTwo) {
   folder.write("-x", "\xdb");  // a file of that name does not make it one
   folder.write("NIGHT.ANS", "\xdb");
   const std::string daskview_usage =
-      " (Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE], daskview --help, daskview --version)\n";
+      " (Usage: daskview [--window [--aspect]] [FOLDER | PACK | [--show] FILE], daskview --help, daskview --version)\n";
   const std::string sb_usage = " (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)\n";
   const std::string shot_usage =
       "Usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
@@ -154,9 +154,10 @@ TEST(ProgramOptions, SbSaysWhyAFileDoesNotOpen) {
 }
 
 // daskview FILE, a file that is neither a folder nor a pack, hands it to SB
-// as the browser's Enter does: SB along PATH alone, the name as one word
-// after "--" whatever it holds, the menu's first mode and speed, the
-// window's options when in a window; SB's exit status is daskview's.
+// as the browser's Enter does, but in READ: SB along PATH alone, the name as
+// one word after "--" whatever it holds, READ (with --show the menu's first
+// mode, SHOW) and the menu's first speed, the window's options when in a
+// window; SB's exit status is daskview's.
 TEST(ProgramOptions, DaskviewHandsAFileThatIsNoPackToSb) {
   const TempFolder folder;
   fs::create_directory(folder.path() / "bin");
@@ -171,10 +172,13 @@ TEST(ProgramOptions, DaskviewHandsAFileThatIsNoPackToSb) {
   const struct {
     std::string words, argv;
   } cases[] = {
-      {"art/NIGHT.ANS", "[--][art/NIGHT.ANS][SHOW][50]"},
-      {"-- '-odd; $(name).ans'", "[--][-odd; $(name).ans][SHOW][50]"},
-      {"--window art/NIGHT.ANS", "[--window][--][art/NIGHT.ANS][SHOW][50]"},
-      {"art/NIGHT.ANS --aspect --window", "[--window][--aspect][--][art/NIGHT.ANS][SHOW][50]"},
+      {"art/NIGHT.ANS", "[--][art/NIGHT.ANS][READ][50]"},
+      {"-- '-odd; $(name).ans'", "[--][-odd; $(name).ans][READ][50]"},
+      {"--window art/NIGHT.ANS", "[--window][--][art/NIGHT.ANS][READ][50]"},
+      {"art/NIGHT.ANS --aspect --window", "[--window][--aspect][--][art/NIGHT.ANS][READ][50]"},
+      {"--show art/NIGHT.ANS", "[--][art/NIGHT.ANS][SHOW][50]"},
+      {"art/NIGHT.ANS --window --show", "[--window][--][art/NIGHT.ANS][SHOW][50]"},
+      {"--show -- '-odd; $(name).ans'", "[--][-odd; $(name).ans][SHOW][50]"},
   };
   for (const auto& c : cases) {
     fs::remove(started);
@@ -192,6 +196,23 @@ TEST(ProgramOptions, DaskviewHandsAFileThatIsNoPackToSb) {
     EXPECT_EQ(result.status, 1) << unsafe_path;
     EXPECT_EQ(result.err, "daskview: cannot show \"art/NIGHT.ANS\": SB is not found along PATH\n") << unsafe_path;
     EXPECT_FALSE(fs::exists(started)) << unsafe_path;
+  }
+  // --show has nothing to play in a folder or a pack, nor in a name that
+  // is nothing: one line, status 2, SB never started.
+  fs::remove(started);
+  folder.write("art/PACK.ZIP", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  const struct {
+    std::string words, err;
+  } refused[] = {
+      {"--show art", "daskview: --show goes with a FILE, \"art\" is a folder\n"},
+      {"--show art/PACK.ZIP", "daskview: --show goes with a FILE, \"art/PACK.ZIP\" is a pack\n"},
+      {"--show art/GONE.ANS", "daskview: cannot show \"art/GONE.ANS\": No such file or directory\n"},
+  };
+  for (const auto& c : refused) {
+    const Ran result = run("daskview", c.words, path);
+    EXPECT_EQ(result.status, 2) << c.words;
+    EXPECT_EQ(result.err, c.err) << c.words;
+    EXPECT_FALSE(fs::exists(started)) << c.words;
   }
 }
 

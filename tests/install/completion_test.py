@@ -29,7 +29,8 @@ function=$(complete -p "${COMP_WORDS[0]}" | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
 printf '%s\n' "${COMPREPLY[@]}"
 """
 
-OPTIONS = ["--", "--aspect", "--help", "--version", "--window"]
+OPTIONS = ["--", "--aspect", "--help", "--show", "--version", "--window"]
+SB_OPTIONS = ["--", "--aspect", "--help", "--version", "--window"]
 SHOT_OPTIONS = ["--", "--aspect", "--colors", "--font", "--help", "--html", "--nine", "--screen", "--text", "--utf8",
                 "--version", "-j"]
 
@@ -57,6 +58,8 @@ class Completion(unittest.TestCase):
             # The options, as far as they are typed.
             (["daskview", "-"], OPTIONS),
             (["daskview", "--w"], ["--window"]),
+            (["daskview", "--s"], ["--show"]),
+            (["SB", "-"], SB_OPTIONS),
             (["SB", "--a"], ["--aspect"]),
             (["daskview-shot", "--"], ["--", "--aspect", "--colors", "--font", "--help", "--html", "--nine", "--screen",
                                        "--text", "--utf8", "--version"]),

@@ -1,6 +1,5 @@
 #include "platform/dos.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -76,15 +75,6 @@ class DosFolder : public ::testing::Test {
     return names;
   }
 
-  // The real names of the folder in readdir order.
-  static std::vector<std::string> folder_order() {
-    std::vector<std::string> names;
-    DIR* folder = ::opendir(".");
-    while (const dirent* entry = ::readdir(folder)) names.emplace_back(entry->d_name);
-    ::closedir(folder);
-    return names;
-  }
-
   dask_test::TempFolder folder_;
 };
 
@@ -104,10 +94,7 @@ TEST_F(DosFolder, SearchListsRegularFilesAndLinksToThemOnly) {
   std::strcpy(address.sun_path, "SOCKET");
   ASSERT_EQ(::bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
-  std::vector<std::string> expected;
-  for (const std::string& name : folder_order())
-    if (name == "ART.ANS" || name == "LINK.ANS") expected.push_back(name);
-  EXPECT_EQ(search(), expected);
+  EXPECT_EQ(search(), (std::vector<std::string>{"ART.ANS", "LINK.ANS"}));
   EXPECT_EQ(read_all("LINK.ANS"), "art");
   ::close(socket_fd);
 }
@@ -140,12 +127,46 @@ TEST_F(DosFolder, NamesComeUpperCaseInEightDotThreeAndOpenTheirFiles) {
   for (const char* name : {"night.ans", "NIGHT.ANS", "dawn.ANS", "Dawn.ans"}) EXPECT_EQ(read_all(name), name);
 
   // Of the two names that differ only in case and neither of which is
-  // written in upper case, the first the folder lists keeps the plain name.
-  std::string first_dawn;
-  for (const std::string& name : folder_order())
-    if (first_dawn.empty() && (name == "Dawn.ans" || name == "dawn.ANS")) first_dawn = name;
-  EXPECT_EQ(real_of["DAWN.ANS"], first_dawn);
-  EXPECT_EQ(real_of["DAWN~1.ANS"], first_dawn == "Dawn.ans" ? "dawn.ANS" : "Dawn.ans");
+  // written in upper case, the first the folder lists keeps the plain name:
+  // by their bytes, "D" before "d".
+  EXPECT_EQ(real_of["DAWN.ANS"], "Dawn.ans");
+  EXPECT_EQ(real_of["DAWN~1.ANS"], "dawn.ANS");
+}
+
+// A folder lists by name, letter case aside, whatever order the file
+// system keeps: two copies made in opposite orders, one on the disk (ext4
+// lists by a hash of the names) and one in memory (tmpfs lists the newest
+// first), list alike, and give the same DOS names.
+TEST_F(DosFolder, AFolderListsByNameHoweverItWasMade) {
+  // In the order they are listed: digits, then "_", then the letters in
+  // either case (of two names alike but for case, the upper-case first),
+  // a name before the longer ones it begins.
+  const std::vector<std::string> by_name = {"10.ans",   "9.ans",    "_under.ans", "A.ANS",    "a.ans",
+                                            "ALPHA.ANS", "beta.ans", "Beta.txt",   "long name one.ans",
+                                            "long name two.ans", "zeta"};
+  // What each file's DOS name opens, in the order the search lists them.
+  const auto listed = [] {
+    dos::reset();
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const std::string& name : search()) found.emplace_back(name, read_all(name.c_str()));
+    return found;
+  };
+  for (auto name = by_name.rbegin(); name != by_name.rend(); ++name) write_file(*name, *name);
+  const auto on_disk = listed();
+  std::vector<std::string> real_names;
+  for (const auto& [dos_name, real_name] : on_disk) real_names.push_back(real_name);
+  EXPECT_EQ(real_names, by_name);
+
+  char pattern[] = "/dev/shm/dask-folder-XXXXXX";
+  if (!std::filesystem::is_directory("/dev/shm") || ::mkdtemp(pattern) == nullptr)
+    GTEST_SKIP() << "no tmpfs at /dev/shm for the second copy";
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(pattern);
+  for (const std::string& name : by_name) write_file(name, name);
+  const auto in_memory = listed();
+  std::filesystem::current_path(here);
+  std::filesystem::remove_all(pattern);
+  EXPECT_EQ(in_memory, on_disk);
 }
 
 TEST_F(DosFolder, EveryPassGivesTheSameNamesInTheSameOrder) {
@@ -188,6 +209,21 @@ TEST_F(DosFolder, AnAliasKeepsItsFileWhileTheFolderChanges) {
   for (const auto& [alias, contents] : before)
     if (contents == "b") expected[alias] = "b";
   EXPECT_EQ(after, expected);
+}
+
+// Nor does a file that comes in under the very name of an alias take it
+// from the file it was given to; by its own name it opens once listed.
+TEST_F(DosFolder, AFileNamedAsAnAliasAfterTheListingLeavesTheAliasItsFile) {
+  write_file("long name a.ans", "a");
+  ASSERT_EQ(search(), (std::vector<std::string>{"LONGNA~1.ANS"}));
+  write_file("LONGNA~1.ANS", "newcomer");
+  EXPECT_EQ(read_all("LONGNA~1.ANS"), "a");
+  EXPECT_EQ(read_all("longna~1.ans"), "a");
+  // Listed, the newcomer takes an alias of its own; the first alias still
+  // opens the file it was given to.
+  EXPECT_EQ(search(), (std::vector<std::string>{"LONGNA~1.ANS", "LONGNA~2.ANS"}));
+  EXPECT_EQ(read_all("LONGNA~1.ANS"), "a");
+  EXPECT_EQ(read_all("LONGNA~2.ANS"), "newcomer");
 }
 
 // DOS names belong to the current folder's files: a path opens the file

@@ -128,16 +128,16 @@ class BadFolderInTmux : public ::testing::Test {
     int entries = static_cast<int>(std::distance(fs::directory_iterator(p), {}));
     for (; entries < kEntriesInAll; ++entries) add_filler();
 
-    // The list holds the first 200 of the folder's order; fillers that come
-    // before a file to be viewed make way under a new name until every one
-    // of them is listed.
+    // The list holds 200 at a time, in name order; the fillers' names come
+    // after every file to be viewed, so that each of them is among the first
+    // 200 (a filler that came before one would make way under a new name).
     for (int attempt = 0;; ++attempt) {
       const std::vector<std::string> order = listed_order(p);
       long last = -1;
       for (const Special& s : kViewed) last = std::max(last, index_of(order, s.real_name));
       if (last < kListCapacity - 1) break;
       ASSERT_LT(attempt, 20000) << "the folder's order keeps the files past the list's end";
-      const auto filler = std::find_if(order.begin(), order.end(), [](const std::string& n) { return n[0] == 'F'; });
+      const auto filler = std::find_if(order.begin(), order.end(), [](const std::string& n) { return n[0] == 'Z'; });
       const std::string renamed = next_filler_name();
       fs::rename(p / *filler, p / renamed);
     }
@@ -145,7 +145,7 @@ class BadFolderInTmux : public ::testing::Test {
 
   std::string next_filler_name() {
     char name[16];
-    std::snprintf(name, sizeof name, "F%07d.ANS", filler_serial++);
+    std::snprintf(name, sizeof name, "Z%07d.ANS", filler_serial++);
     return name;
   }
   void add_filler() { folder.write(next_filler_name(), "\x1b[0;37mfiller\r\n"); }
@@ -198,7 +198,8 @@ std::vector<long> numbers_of(const std::string& file) {
 TEST_F(BadFolderInTmux, ListsThePlainFilesAndShowsControlBytesAsGlyphs) {
   TmuxSession session(pane_command(), folder.path().string());
   const std::string title_before = session.tmux("display -p -t main '#{pane_title}'");
-  ASSERT_TRUE(session.wait_for("Total of 200 files loaded.")) << "250 entries, 246 plain files, 200 listed";
+  ASSERT_TRUE(session.wait_for("Total of 246 files loaded. Files 1-200 of 246."))
+      << "250 entries, 246 plain files, 200 listed at a time";
 
   // Page by page, the first 200 plain files of the folder's order, each
   // under its DOS name; the FIFO, the directory, the hidden file and the

@@ -89,14 +89,68 @@ TEST_F(Catalogue, DrawsItsTextAndTrackInTheListBox) {
   EXPECT_EQ(console::attribute() & 0x70, 0);
 }
 
-TEST_F(Catalogue, KeepsTheFirst200Files) {
-  for (int i = 0; i < 201; ++i) folder.write("F" + std::to_string(i) + ".ANS", "x");
+TEST_F(Catalogue, HoldsTwoHundredFilesAndTheTotalSaysSo) {
+  for (int i = 0; i < 200; ++i) folder.write("F" + std::to_string(i) + ".ANS", "x");
   shell::load_ansis();
   EXPECT_EQ(shell::catalogue.ansisindir, 200);
+  EXPECT_EQ(shell::files_found(), 200);
   ASSERT_FALSE(watcher.shown.empty());
   EXPECT_EQ(watcher.shown.back(), (std::pair<std::string, int>{"100%", 68}));
-  EXPECT_EQ(row_text(17).substr(7, 25), "Total of 200 files loaded");
+  EXPECT_EQ(row_text(17).substr(7, 27), "Total of 200 files loaded. ");
   for (int i = 0; i < 200; ++i) EXPECT_NE(entry(i).filename[0], '\0');
+}
+
+// Past 200 files the scan keeps every one, each read for its record once,
+// and the catalogue lists 200 at a time: every file in exactly one of
+// them, in the search's order, the records after the last listed empty.
+TEST_F(Catalogue, KeepsEveryFileAndListsThemTwoHundredAtATime) {
+  struct Case {
+    int files;
+    std::vector<std::pair<int, std::string>> listed;  // first listed, its text
+  } cases[] = {
+      {201, {{0, "Files 1-200 of 201"}, {200, "Files 201-201 of 201"}}},
+      {460, {{0, "Files 1-200 of 460"}, {200, "Files 201-400 of 460"}, {400, "Files 401-460 of 460"}}},
+  };
+  for (const Case& c : cases) {
+    TempFolder files;
+    for (int i = 0; i < c.files; ++i)
+      files.write("F" + std::to_string(1000 + i) + ".ANS",
+                  "x" + sauce_record("Title " + std::to_string(i), "Author " + std::to_string(i)));
+    watcher.shown.clear();
+    shell::load_ansis();
+    ASSERT_EQ(shell::files_found(), c.files);
+    // The bar measures every file: its percentages climb to 100 once.
+    ASSERT_FALSE(watcher.shown.empty());
+    EXPECT_EQ(watcher.shown.back(), (std::pair<std::string, int>{"100%", 68})) << c.files;
+    for (size_t i = 1; i < watcher.shown.size(); ++i)
+      EXPECT_LT(watcher.shown[i - 1].first, watcher.shown[i].first) << c.files << " files, step " << i;
+    EXPECT_EQ(padded(row_text(17).substr(7, 66), 66),
+              padded("Total of " + std::to_string(c.files) + " files loaded. " + c.listed[0].second + ".", 66));
+
+    std::vector<std::string> seen;
+    for (const auto& [first, text] : c.listed) {
+      shell::list_files_from(static_cast<int16_t>(first));
+      EXPECT_EQ(shell::first_listed(), first);
+      EXPECT_EQ(shell::files_listed_text(), text);
+      const int count = std::min(200, c.files - first);
+      ASSERT_EQ(shell::catalogue.ansisindir, count) << text;
+      for (int i = 0; i < count; ++i) {
+        const int file = first + i;
+        EXPECT_EQ(std::string(entry(i).filename), "F" + std::to_string(1000 + file) + ".ANS") << text;
+        EXPECT_EQ(std::string(entry(i).desc), padded("Title " + std::to_string(file), 35)) << text;
+        seen.emplace_back(entry(i).filename);
+      }
+      for (int i = count; i < 200; ++i) EXPECT_EQ(entry(i).filename[0], '\0') << text << ", record " << i;
+    }
+    EXPECT_EQ(static_cast<int>(seen.size()), c.files);
+    // Places that are no catalogue's first leave the catalogue as it is.
+    for (const int wrong : {-200, 1, 199, c.files + 200 - c.files % 200}) {
+      shell::list_files_from(static_cast<int16_t>(wrong));
+      EXPECT_EQ(shell::first_listed(), c.listed.back().first) << wrong;
+    }
+    shell::reset();
+    EXPECT_EQ(shell::files_found(), 0);
+  }
 }
 
 TEST_F(Catalogue, ReadsTitleAndAuthorAsTheLineReadsFindThem) {

@@ -152,6 +152,80 @@ TEST_F(Menu, SelectionFollowsTheRulesAndTheWindowFollowsTheSelection) {
   }
 }
 
+// A folder of 460 files (458 and the two colour files) is listed 200 at a
+// time: Right and Left list the next and the previous 200, Down and PgDn
+// on the last entry go on to the next 200, Up and PgUp on the first back,
+// and the row below the list box tells which files are listed.
+TEST_F(Menu, MoreThanTwoHundredFilesAreListedTwoHundredAtATime) {
+  const auto right = extended_key(scan::kRight), left = extended_key(scan::kLeft);
+  const auto down = extended_key(scan::kDown), up = extended_key(scan::kUp);
+  const auto pg_dn = extended_key(scan::kPgDn), pg_up = extended_key(scan::kPgUp);
+  const auto end = extended_key(scan::kEnd), home = extended_key(scan::kHome);
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    int first, selected, top;
+  } cases[] = {
+      {"start", {}, 0, 0, 0},
+      {"Right", {right}, 200, 0, 0},
+      {"Right keeps the row", {down, down, down, right}, 200, 3, 0},
+      {"Right twice", {right, right}, 400, 0, 0},
+      {"Right past the last 200", {right, right, right}, 400, 0, 0},
+      {"Right on fewer files than the row", {end, right, right}, 400, 59, 50},
+      {"Right then Left", {right, left}, 0, 0, 0},
+      {"Left on the first 200", {left}, 0, 0, 0},
+      {"\"M\" is Right, \"K\" is Left", {character_key('M'), character_key('M'), character_key('K')}, 200, 0, 0},
+      {"Down on the last entry", {end, down}, 200, 0, 0},
+      {"PgDn on the last entry", {end, pg_dn}, 200, 0, 0},
+      {"PgDn up to the last entry and past it", std::vector<Key>(21, pg_dn), 200, 0, 0},
+      {"Up on the first entry", {right, up}, 0, 199, 190},
+      {"PgUp on the first entry", {right, right, pg_up}, 200, 199, 190},
+      {"Up on the first of the first 200", {up}, 0, 0, 0},
+      {"Down on the last of the last 200", {right, right, end, down}, 400, 59, 50},
+      {"Home and End stay in the 200", {right, end, home}, 200, 0, 0},
+  };
+  const std::vector<std::string> shown_text = {"Files 1-200 of 460", "Files 201-400 of 460", "Files 401-460 of 460"};
+  for (const Case& c : cases) {
+    TempFolder files;
+    make_files(files, 460);
+    KeyWatcher run_watcher;
+    ASSERT_EQ(run_menu(run_watcher, c.keys), 0) << c.what;
+    ASSERT_EQ(shell::files_found(), 460) << c.what;
+    EXPECT_EQ(shell::first_listed(), c.first) << c.what;
+    EXPECT_EQ(shell::menu().ansion, c.selected) << c.what;
+    EXPECT_EQ(shell::menu().ansitop, c.top) << c.what;
+    // The screen of the last key read: the entries from the window's top,
+    // the selected one in white, and which files are listed below the box.
+    const auto& shown = run_watcher.screens.back();
+    for (int row = 11; row <= 20 && row - 11 + c.top < shell::catalogue.ansisindir; ++row) {
+      const std::string name = shell::catalogue.ANSi[row - 11 + c.top].filename;
+      // By name: the two colour files first, then the art files.
+      const int file = c.first + row - 11 + c.top;
+      EXPECT_EQ(name, file == 0 ? "DASK.CP" : file == 1 ? "DASK.PAL" : "F" + std::to_string(100 + file - 2) + ".ANS")
+          << c.what << " row " << row;
+      EXPECT_EQ(text_at(shown, 6, row, 12), std::string(12 - name.size(), ' ') + name) << c.what << " row " << row;
+      EXPECT_EQ(attribute_at(shown, 17, row), row - 11 + c.top == c.selected ? 0x0F : 0x08) << c.what;
+    }
+    const std::string listed = shown_text[static_cast<size_t>(c.first / 200)];
+    EXPECT_EQ(text_at(shown, 41, 22, 39), "[LEFT/RIGHT] " + listed + std::string(26 - listed.size(), ' ')) << c.what;
+    EXPECT_EQ(attribute_at(shown, 41, 22), 0x08) << c.what;
+    EXPECT_EQ(attribute_at(shown, 42, 22), 0x0F) << c.what;
+    EXPECT_EQ(attribute_at(shown, 54, 22), 0x0F) << c.what;
+  }
+}
+
+// With 200 files or fewer the row below the list box stays the title
+// screen's.
+TEST_F(Menu, TwoHundredFilesAreAllListedAtOnce) {
+  make_files(200);
+  ASSERT_EQ(run({extended_key(scan::kEnd), extended_key(scan::kDown), extended_key(scan::kRight)}), 0);
+  EXPECT_EQ(shell::menu().ansion, 199);
+  EXPECT_EQ(shell::first_listed(), 0);
+  for (const auto& shown : watcher.screens)
+    for (int col = 1; col <= 80; ++col)
+      EXPECT_EQ(shown[platform::text_offset(col - 1, 21)], shell::HEADER[platform::text_offset(col - 1, 21)]) << col;
+}
+
 TEST_F(Menu, RowsPastTheLastEntryPrintBlanksAndKeepTheRest) {
   make_files(4);
   ASSERT_EQ(run({}), 0);

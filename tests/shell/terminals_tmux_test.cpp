@@ -56,15 +56,22 @@ class Terminals : public ::testing::Test {
   }
 
   // The menu as it shows with its screen row `first_row` on the terminal's
-  // first row: the ten list rows with entry `selected` in white, the file
-  // name, speed, resolution and mode fields, the footer labels.
+  // first row (0 or less when the screen stands lower) and its column 1 in
+  // the terminal's column `first_col`: the ten list rows with entry
+  // `selected` in white, the file name, speed, resolution and mode fields,
+  // the footer labels.
   static ::testing::AssertionResult menu_shown(TmuxSession& session, const std::vector<std::string>& order,
-                                               int selected, int first_row = 1) {
-    const auto rows = session.cells();
+                                               int selected, int first_row = 1, int first_col = 1) {
+    const auto full_rows = session.cells();
+    if (full_rows.size() < static_cast<size_t>(26 - first_row)) return ::testing::AssertionFailure() << "too few rows";
+    // The screen's own 80 columns of each row.
+    std::vector<std::vector<CapturedCell>> rows;
+    for (const auto& row : full_rows)
+      rows.emplace_back(row.begin() + std::min<std::ptrdiff_t>(first_col - 1, static_cast<std::ptrdiff_t>(row.size())),
+                        row.end());
     const auto at = [&](int screen_row) -> const std::vector<CapturedCell>& {
       return rows.at(static_cast<size_t>(screen_row - first_row));
     };
-    if (rows.size() < static_cast<size_t>(26 - first_row)) return ::testing::AssertionFailure() << "too few rows";
     for (int row = 11; row <= 20; ++row) {
       const auto& cells = at(row);
       if (cells_text(cells, 6, 12) != right_aligned(order[row - 11], 12))
@@ -82,8 +89,9 @@ class Terminals : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  bool wait_for_menu(TmuxSession& session, const std::vector<std::string>& order, int selected, int first_row = 1) {
-    return session.wait_until([&] { return menu_shown(session, order, selected, first_row); });
+  bool wait_for_menu(TmuxSession& session, const std::vector<std::string>& order, int selected, int first_row = 1,
+                     int first_col = 1) {
+    return session.wait_until([&] { return menu_shown(session, order, selected, first_row, first_col); });
   }
 
   dask_test::ProgramRecord record() const { return dask_test::read_record(art.path().string()); }
@@ -126,17 +134,19 @@ TEST_F(Terminals, ResizesRedrawTheMenuAndTheNoticeComesAndGoes) {
   ASSERT_TRUE(wait_for_menu(session, order, 1)) << menu_shown(session, order, 1).message();
 
   session.resize(100, 30);
+  const auto blank = [](const std::string& row) { return row.find_first_not_of(' ') == std::string::npos; };
   EXPECT_TRUE(session.wait_until([&] {
     const auto rows = session.screen();
-    // The screen in the top left corner, nothing below it.
-    return rows.size() == 30 && menu_shown(session, order, 1) &&
-           std::all_of(rows.begin() + 25, rows.end(), [](const std::string& row) {
-             return row.find_first_not_of(' ') == std::string::npos;
-           });
-  })) << menu_shown(session, order, 1).message();
+    // The screen in the middle, 10 columns on each side, 2 rows above it
+    // and 3 below, nothing around it.
+    return rows.size() == 30 && menu_shown(session, order, 1, -1, 11) && std::all_of(rows.begin(), rows.begin() + 2, blank) &&
+           std::all_of(rows.begin() + 27, rows.end(), blank);
+  })) << menu_shown(session, order, 1, -1, 11).message();
   const auto wide = session.cells();
-  for (int row = 0; row < 25; ++row)
-    EXPECT_EQ(cells_text(wide.at(row), 81, 20), std::string(20, ' ')) << "row " << row + 1;
+  for (int row = 2; row < 27; ++row) {
+    EXPECT_EQ(cells_text(wide.at(row), 1, 10), std::string(10, ' ')) << "row " << row + 1;
+    EXPECT_EQ(cells_text(wide.at(row), 91, 10), std::string(10, ' ')) << "row " << row + 1;
+  }
 
   session.resize(80, 25);
   EXPECT_TRUE(wait_for_menu(session, order, 1)) << menu_shown(session, order, 1).message();
@@ -159,8 +169,15 @@ TEST_F(Terminals, ResizesRedrawTheMenuAndTheNoticeComesAndGoes) {
   EXPECT_TRUE(session.wait_until([&] {
     const auto rows = session.screen();
     if (rows.size() != 30) return false;
-    for (size_t row = 0; row < 25; ++row)
-      if (rows[row].substr(0, help[row].size()) != help[row]) return false;
+    // In the middle, as the menu was: each row ten columns in, whatever
+    // blanks the pane leaves off its end.
+    const auto without_end_blanks = [](std::string row) { return row.erase(row.find_last_not_of(' ') + 1); };
+    for (size_t row = 0; row < 25; ++row) {
+      const std::string& shown = rows[row + 2];
+      if (without_end_blanks(shown.substr(0, std::min<size_t>(10, shown.size()))) != "" ||
+          without_end_blanks(shown.size() > 10 ? shown.substr(10) : "") != without_end_blanks(help[row]))
+        return false;
+    }
     return true;
   }));
   session.resize(80, 24);
@@ -231,6 +248,82 @@ TEST_F(Terminals, EscTypedDuringStartUpIsALoneEscHoweverLateItIsRead) {
   }
 }
 
+// A cell of a captured pane, or the blank the pane leaves off a row's end.
+CapturedCell cell_of(const std::vector<std::vector<CapturedCell>>& rows, size_t row0, size_t col0) {
+  if (row0 < rows.size() && col0 < rows[row0].size()) return rows[row0][col0];
+  return CapturedCell{.glyph = " "};
+}
+
+// Black as the pane reports it: the terminal's default background, ANSI
+// black, or the palette's black that the PC's black is sent as.
+bool black(int bg) { return bg == -1 || bg == 0 || bg == kTextColourIn256[0]; }
+
+// Whether a cell shows nothing: a blank on black.
+bool blank(const CapturedCell& cell) {
+  return (cell.glyph == " " || cell.glyph.empty()) && black(cell.bg) && cell.bg_rgb == -1 && !cell.reverse;
+}
+
+// Whether two cells look the same: two blanks on black however each was
+// sent (a pane leaves the blanks at a row's end to its default colours),
+// any other cell in the same glyph and colours.
+bool same_look(const CapturedCell& a, const CapturedCell& b) { return (blank(a) && blank(b)) || a == b; }
+
+// At 200 x 60 the menu and the help screen are the 80 x 25 screen as it is,
+// cell for cell, in the middle of the pane (60 columns to its left, 17
+// rows above it), and the rest of the pane is blank; made 80 x 25, the
+// pane shows them as a pane of that size does.
+TEST_F(Terminals, OnA200By60TerminalTheScreenStandsInTheMiddleAsItIs) {
+  write_art();
+  TmuxSession small(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
+  TmuxSession large(dask_test::recorded(shell_quote(kBrowser)), art.path().string(), 200, 60);
+  const auto order = dask_test::listed_order(art.path());
+  for (TmuxSession* session : {&small, &large}) session->send_keys("Down");
+  ASSERT_TRUE(wait_for_menu(small, order, 1));
+  ASSERT_TRUE(wait_for_menu(large, order, 1, -16, 61)) << menu_shown(large, order, 1, -16, 61).message();
+
+  const auto same_in_the_middle = [&](const char* what) {
+    const auto screen = small.cells(), pane = large.cells();
+    int differ = 0, not_blank = 0;
+    for (size_t row0 = 0; row0 < 60; ++row0)
+      for (size_t col0 = 0; col0 < 200; ++col0) {
+        const bool inside = row0 >= 17 && row0 < 17 + 25 && col0 >= 60 && col0 < 60 + 80;
+        const CapturedCell shown = cell_of(pane, row0, col0);
+        if (inside && !same_look(shown, cell_of(screen, row0 - 17, col0 - 60)) && ++differ <= 3)
+          ADD_FAILURE() << what << ": cell " << col0 + 1 << ", " << row0 + 1 << " is \"" << shown.glyph << "\" " << shown.fg << " on " << shown.bg << " for \"" << cell_of(screen, row0 - 17, col0 - 60).glyph << "\" " << cell_of(screen, row0 - 17, col0 - 60).fg << " on " << cell_of(screen, row0 - 17, col0 - 60).bg;
+        if (!inside && !blank(shown) && ++not_blank <= 3)
+          ADD_FAILURE() << what << ": cell " << col0 + 1 << ", " << row0 + 1 << " outside shows \"" << shown.glyph << "\" " << shown.fg << "/" << shown.fg_rgb << " on " << shown.bg << "/" << shown.bg_rgb;
+      }
+    EXPECT_EQ(differ, 0) << what << ": cells of the screen that differ";
+    EXPECT_EQ(not_blank, 0) << what << ": cells around the screen that are not blank";
+  };
+  same_in_the_middle("the menu");
+
+  for (TmuxSession* session : {&small, &large}) session->send_keys("F1");
+  ASSERT_TRUE(small.wait_for("ESC · Stop viewing"));
+  ASSERT_TRUE(large.wait_for("ESC · Stop viewing"));
+  same_in_the_middle("the help screen");
+  for (TmuxSession* session : {&small, &large}) session->send_keys("Up");  // closes the help screen only
+  ASSERT_TRUE(wait_for_menu(small, order, 1));
+  ASSERT_TRUE(wait_for_menu(large, order, 1, -16, 61));
+
+  // Made 80 x 25, the large pane is the small one.
+  large.resize(80, 25);
+  ASSERT_TRUE(wait_for_menu(large, order, 1));
+  EXPECT_TRUE(large.wait_until([&] {
+    const auto shown = large.cells(), wanted = small.cells();
+    for (size_t row0 = 0; row0 < 25; ++row0)
+      for (size_t col0 = 0; col0 < 80; ++col0)
+        if (!same_look(cell_of(shown, row0, col0), cell_of(wanted, row0, col0))) return false;
+    return true;
+  }));
+  EXPECT_EQ(large.cells().size(), small.cells().size());
+
+  for (TmuxSession* session : {&small, &large}) {
+    session->send_keys("Escape");
+    EXPECT_TRUE(session->wait_for("after status"));
+  }
+}
+
 TEST_F(Terminals, AFolderOnTheCommandLineIsBrowsedAsIfStartedInIt) {
   write_art();
   TempFolder elsewhere;
@@ -257,8 +350,8 @@ TEST(CommandLine, HelpVersionAndMistakes) {
   } cases[] = {
       {"--help", 0, "Esc leaves", ""},
       {"--version", 0, "daskview 0.1.0\n", ""},
-      {"--colour=7", 2, "", "daskview: unknown option \"--colour=7\" (Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE]"},
-      {"/tmp /usr", 2, "", "daskview: one folder at most, \"/usr\" is a second (Usage: daskview [--window [--aspect]] [FOLDER | PACK | FILE]"},
+      {"--colour=7", 2, "", "daskview: unknown option \"--colour=7\" (Usage: daskview [--window [--aspect]] [FOLDER | PACK | [--show] FILE]"},
+      {"/tmp /usr", 2, "", "daskview: one folder at most, \"/usr\" is a second (Usage: daskview [--window [--aspect]] [FOLDER | PACK | [--show] FILE]"},
       {"/no/such/folder", 2, "", "daskview: cannot browse \"/no/such/folder\": No such file or directory"},
   };
   TempFolder out;
