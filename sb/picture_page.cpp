@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/text_colors.h"
+#include "platform/vga_frame.h"
 #include "sb/text_ansi.h"
 
 namespace sb {
