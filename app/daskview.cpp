@@ -13,7 +13,7 @@
 #include "app/command_line.h"
 #include "reset/start_fresh.h"
 #include "platform/packs/pack_folder.h"
-#include "platform/process.h"
+#include "platform/command_path.h"
 #include "presenters/terminal/run_on_terminal.h"
 #include "platform/visible_text.h"
 #include "presenters/window/run_in_window.h"

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "platform/machine.h"
-#include "platform/vga_frame.h"  // dac_to_8bit
 
 namespace platform {
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/text_colors.h"
+#include "platform/vga_frame.h"
 
 namespace sb {
 namespace {

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/process.h"
+#include "platform/command_path.h"
 #include "platform/unique_fd.h"
 
 extern char** environ;

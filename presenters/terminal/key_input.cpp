@@ -92,32 +92,24 @@ KeyInput::Ready KeyInput::wait(int timeout_ms) {
   return Ready::nothing;
 }
 
-void KeyInput::read_bytes() {
+bool KeyInput::read_bytes() {
   char bytes[256];
   const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return false;
   // The terminal has gone (hung up or closed): nobody is left to press a
-  // key, so the program ends, in order (its SIGHUP may come later or never).
+  // key, so the program ends at the next key wait, in order (not in the
+  // middle of a frame; its SIGHUP may come later or never).
   if (count <= 0) {
     terminal_gone_ = true;
-    return;
+    return false;
   }
   take_key_bytes(std::string_view(bytes, static_cast<size_t>(count)));
+  return true;
 }
 
 void KeyInput::take_waiting_bytes() {
   pollfd in = {STDIN_FILENO, POLLIN, 0};
-  while (::poll(&in, 1, 0) > 0 && (in.revents & POLLIN)) {
-    char bytes[256];
-    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    // A terminal that has gone ends the program at the next key wait, not
-    // in the middle of a frame.
-    if (count <= 0) {
-      terminal_gone_ = true;
-      return;
-    }
-    take_key_bytes(std::string_view(bytes, static_cast<size_t>(count)));
+  while (::poll(&in, 1, 0) > 0 && (in.revents & POLLIN) && read_bytes()) {
   }
 }
 

@@ -67,7 +67,9 @@ class KeyInput {
  private:
   enum class Ready { nothing, bytes, resize };
   Ready wait(int timeout_ms);
-  void read_bytes();
+  // One read of what the terminal has sent, queued; false when nothing was
+  // read (interrupted, or the terminal gone).
+  bool read_bytes();
 
   WakePipe wake_;  // before the handlers that write to it
   SignalDisposition resize_signal_;

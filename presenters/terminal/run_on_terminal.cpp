@@ -3,10 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <exception>
-#include <new>
 
 #include "platform/run_program.h"
+#include "presenters/failure_report.h"
 #include "presenters/terminal/end_request.h"
 #include "presenters/terminal/terminal_presenter.h"
 #include "presenters/terminal/terminfo.h"
@@ -26,23 +25,13 @@ int run_on_terminal(void (*start_fresh)(), const std::function<void()>& entry, c
     std::fprintf(stderr, "%s: %s\n", program_name, visible_text(reason).c_str());
     return 2;
   }
-  int status = 0;
-  try {
+  const int status = run_reporting_failures(program_name, [&] {
     TerminalPresenter terminal;
-    status = run_program(terminal, start_fresh, entry);
+    const int run_status = run_program(terminal, start_fresh, entry);
     // Ended by Esc after the terminal went: still the failure it was when a
     // lost terminal ended the program on the spot.
-    if (terminal.terminal_gone() && status == 0) status = 1;
-  } catch (const std::bad_alloc&) {
-    // Whatever the program wanted memory for, the terminal is already
-    // given back by now: one line says what happened.
-    std::fprintf(stderr, "%s: out of memory\n", program_name);
-    return 1;
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "%s: %s\n", program_name, visible_text(failure.what()).c_str());
-    return 2;
-  }
-  write_out_the_run();
+    return terminal.terminal_gone() && run_status == 0 ? 1 : run_status;
+  });
   // Asked to end from outside: the colour files are saved and the terminal
   // is given back, and now the program ends as the signal would have ended it.
   if (const int signal_number = terminal::requested_end_signal(); signal_number != 0)

@@ -18,6 +18,7 @@
 #include "presenters/headless/unattended_presenter.h"
 #include "platform/run_program.h"
 #include "platform/text_colors.h"
+#include "platform/vga_frame.h"
 #include "platform/utf8.h"
 #include "sb/file_layout.h"
 #include "sb/text_ansi.h"

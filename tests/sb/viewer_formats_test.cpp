@@ -15,6 +15,7 @@
 #include "platform/key.h"
 #include "platform/machine.h"
 #include "platform/text_colors.h"
+#include "platform/vga_frame.h"
 #include "formats/formats.h"
 #include "sb/picture_page.h"
 #include "sb/viewer.h"

@@ -19,4 +19,10 @@ void write_partition(platform::dos::Stream* file);
 // it then cannot open.
 bool write_colour_files();
 
+// Opens one of the pair for reading. When it is missing, says so in
+// `not_found` and the two lines of the defaults being made, writes both
+// files from a partition with no blend, and opens it again; when even that
+// fails, says `not_saved` and gives nullptr.
+platform::dos::Stream* open_or_make_defaults(const char* name, const char* not_found, const char* not_saved);
+
 }  // namespace vga

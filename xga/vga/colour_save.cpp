@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "xga/vga/colour_file_writers.h"
 #include "xga/vga/colour_store.h"
+#include "xga/vga/colour_tables.h"
 
 namespace vga {
 namespace {
@@ -30,6 +31,18 @@ bool write_colour_files() {
   write_palette(palette);
   write_partition(partition);
   return dos::close_together(palette, partition);
+}
+
+platform::dos::Stream* open_or_make_defaults(const char* name, const char* not_found, const char* not_saved) {
+  if (dos::Stream* file = dos::open(name, "rb")) return file;
+  console::print("%s", not_found);
+  console::print("Creating Default Palette...\n\r");
+  console::print("Creating Default Color Partition...\n\r");
+  mark_partition_unblended();
+  write_colour_files();
+  dos::Stream* file = dos::open(name, "rb");
+  if (file == nullptr) console::print("%s", not_saved);
+  return file;
 }
 
 // Both files keep what they held, so both are told as not saved.

@@ -68,19 +68,9 @@ void Load_Cp() {
     write_colour_files();
   }
 
-  dos::Stream* file = dos::open(kPartitionFile, "rb");
-  if (file == nullptr) {
-    console::print("Color Partition Not Found...\n\r");
-    console::print("Creating Default Palette...\n\r");
-    console::print("Creating Default Color Partition...\n\r");
-    mark_partition_unblended();
-    write_colour_files();
-    file = dos::open(kPartitionFile, "rb");
-    if (file == nullptr) {
-      console::print("Error Writing COlor Partition (Check Hard Drive Space)\n\r");
-      return;
-    }
-  }
+  dos::Stream* file = open_or_make_defaults(kPartitionFile, "Color Partition Not Found...\n\r",
+                                             "Error Writing COlor Partition (Check Hard Drive Space)\n\r");
+  if (file == nullptr) return;
 
   int32_t number = 0;
   if (read_number(file, number)) colours.tc = next_free_entry(number);

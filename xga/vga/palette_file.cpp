@@ -30,19 +30,9 @@ void write_palette(dos::Stream* file) {
 
 void Load_Palette() {
   reset_shades();
-  dos::Stream* file = dos::open(kPaletteFile, "rb");
-  if (file == nullptr) {
-    console::print("\n\rPalette File Not Found...\n\r");
-    console::print("Creating Default Palette...\n\r");
-    console::print("Creating Default Color Partition...\n\r");
-    mark_partition_unblended();
-    write_colour_files();
-    file = dos::open(kPaletteFile, "rb");
-    if (file == nullptr) {
-      console::print("Palette File Not Saved. (Check Hard Drive Space)\n\r");
-      return;
-    }
-  }
+  dos::Stream* file = open_or_make_defaults(kPaletteFile, "\n\rPalette File Not Found...\n\r",
+                                             "Palette File Not Saved. (Check Hard Drive Space)\n\r");
+  if (file == nullptr) return;
 
   // The percentage is written over itself: five backspaces take the
   // cursor back to the start of the previous one.
