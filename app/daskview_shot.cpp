@@ -89,6 +89,7 @@ int run(int argc, char** argv) {
     case shot::Request::Action::Text:
       return shot::is_whole_pack_request(request) ? shot::pack_shot(request) : shot::text_shot(request);
     case shot::Request::Action::Screen: return shot::screen_shot(request);
+    case shot::Request::Action::Index: return shot::index_shot(request);
   }
   return 2;
 }

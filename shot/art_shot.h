@@ -17,8 +17,16 @@ namespace shot {
 // 8-bit indexed when it has at most 256 colours, else RGB. It is drawn in
 // its own font, or else in `font`; `pixel_aspect` as in platform::PngLayout.
 // False, with `reason`, when it cannot.
+//
+// With a `thumbnail` path it also writes the gallery's thumbnail there:
+// the top of the same picture, its lines taken as they are drawn for the
+// PNG, scaled to kThumbnailWidth pixels across (each pixel the mean of the
+// pixels it stands for), at most kThumbnailHeight high, in RGB.
 bool write_art_png(const std::string& path, const formats::ArtPicture& picture, platform::CellWidth cell_width,
                    const platform::TextFont& font, std::optional<platform::PixelAspect> pixel_aspect,
-                   std::string& reason);
+                   std::string& reason, const std::string* thumbnail = nullptr);
+
+inline constexpr int kThumbnailWidth = 320;
+inline constexpr int kThumbnailHeight = 200;
 
 }  // namespace shot

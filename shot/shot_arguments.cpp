@@ -71,7 +71,10 @@ const char* const kUsage =
 
 namespace {
 
-enum LongOnly { kHelpOption = platform::kFirstLongOnly, kVersion, kText, kScreen, kNine };
+enum LongOnly { kHelpOption = platform::kFirstLongOnly, kVersion, kText, kScreen, kNine,
+  kRedo,
+  kIndex,
+};
 
 Request wrong(std::string message) {
   Request request;
@@ -85,9 +88,13 @@ Request parse_arguments(int argc, const char* const* argv) {
   std::vector<char*> words = platform::option_words(argc, argv);
   static const option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},     {"version", no_argument, nullptr, kVersion},
                                     {"text", no_argument, nullptr, kText},     {"screen", no_argument, nullptr, kScreen},
-                                    {"nine", no_argument, nullptr, kNine},     {nullptr, 0, nullptr, 0}};
+                                    {"nine", no_argument, nullptr, kNine},
+                                    {"redo", no_argument, nullptr, kRedo},
+                                    {"index", no_argument, nullptr, kIndex},
+                                    {nullptr, 0, nullptr, 0}};
   Request request;
   bool text = false, screen = false, nine = false;
+  bool redo = false, index = false;
   int jobs = 0;
   optind = 0;  // a fresh scan: every call is a command line of its own
   opterr = 0;
@@ -111,12 +118,23 @@ Request parse_arguments(int argc, const char* const* argv) {
       case kText: text = true; break;
       case kScreen: screen = true; break;
       case kNine: nine = true; break;
+      case kRedo: redo = true; break;
+      case kIndex: index = true; break;
       case ':': return wrong(platform::option_word(words.data(), optind, optopt) + " needs a number");
       default: return wrong("unknown option \"" + platform::option_word(words.data(), optind, optopt) + "\"");
     }
   }
   // The options stand anywhere before "--"; the names keep their order.
   const std::vector<std::string> operands(words.begin() + optind, words.begin() + argc);
+  // --index OUTDIR: the archive's index of the packs' galleries in OUTDIR.
+  if (index) {
+    if (text || screen || nine || redo || jobs != 0 || operands.size() != 1) return request;
+    request.action = Request::Action::Index;
+    request.output = operands[0];
+    return request;
+  }
+  if (redo && !text) return request;
+  request.redo = redo;
   if ((text && screen) || (nine && !text && !screen) || (jobs != 0 && !text) || operands.size() != 2) return request;
   if (screen && operands[0] != "header" && operands[0] != "help" && operands[0] != "note") return request;
   request.action = text ? Request::Action::Text : screen ? Request::Action::Screen : Request::Action::Xga;

@@ -17,7 +17,9 @@
 namespace shot {
 
 struct Request {
-  enum class Action { Help, Version, Wrong, Xga, Text, Screen };
+  enum class Action { Help, Version, Wrong, Xga, Text, Screen,
+    Index,
+  };
   Action action = Action::Wrong;
   std::string message;  // for Wrong: the one line that names the mistake, or "" for the usage alone
   std::string input;   // the art file, or the screen's name
@@ -29,6 +31,9 @@ struct Request {
   // -j N: how many pictures of a pack are drawn at once; 0, the default,
   // for as many as the process has cores.
   int jobs = 0;
+  // --redo: a pack's gallery is drawn again though the pack has not
+  // changed since it was last drawn.
+  bool redo = false;
 };
 
 Request parse_arguments(int argc, const char* const* argv);
