@@ -540,9 +540,10 @@ int draw_gallery(const Request& request, const std::string& input, const fs::pat
 
   std::vector<Source> sources = is_folder ? folder_sources(input, output_id) : pack_sources(input, failed);
   if (sources.empty() && failed) return 1;
-  std::erase_if(sources, [&](const Source& source) { return is_folder && packs.contains(source.shown); });
+  std::erase_if(sources, [&](const Source& source) {
+    return is_colour_file(source.shown) || (is_folder && packs.contains(source.shown));
+  });
   const size_t listed = sources.size();
-  std::erase_if(sources, [&](const Source& source) { return is_colour_file(source.shown); });
   if (is_folder && !packs.empty() && sources.empty()) return 0;  // an archive of packs alone
   if (!make_output_folders(output)) return 1;
 
