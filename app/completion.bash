@@ -70,19 +70,21 @@ _daskview_sb() {
   return 0
 }
 
-# daskview-shot INPUT OUTPUT.png, --text PACK|FOLDER OUTDIR, and
-# --screen header|help|note OUTPUT.png.
+# daskview-shot INPUT OUTPUT.png, --text PACK|FOLDER OUTDIR, --index
+# OUTDIR, and --screen header|help|note OUTPUT.png.
 _daskview_shot() {
   local cur=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]}
   local word screen=0 _daskview_argument _daskview_after_dashes
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
     [[ $word == --screen ]] && screen=1
   done
-  _daskview_position "-j"
+  _daskview_position "-j --thumbs"
   if [[ $previous == -j ]] && ((!_daskview_after_dashes)); then
     COMPREPLY=()
+  elif [[ $previous == --thumbs ]] && ((!_daskview_after_dashes)); then
+    _daskview_words "top xga" "$cur"
   elif ((!_daskview_after_dashes)) && [[ $cur == -* ]]; then
-    _daskview_words "--text --nine -j --screen --help --version --" "$cur"
+    _daskview_words "--text --nine -j --thumbs --redo --index --screen --help --version --" "$cur"
   elif ((screen && _daskview_argument == 0)); then
     _daskview_words "header help note" "$cur"
   elif ((_daskview_argument < 2)); then

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <span>
 #include <sstream>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +43,7 @@
 #include "shot/progress.h"
 #include "shot/shot_jobs.h"
 #include "shot/text_shot.h"
+#include "shot/xga_shot.h"
 
 namespace shot {
 namespace {
@@ -374,8 +377,11 @@ MemberResult draw_member(const Request& request, const Source& source, const fs:
   one.output = (output / name).string();
   one.cell_width = request.cell_width;
   one.nine_given = request.nine_given;
-  result.drawing.thumbnail = (output / kThumbs / name).string();
+  const std::string thumbnail = (output / kThumbs / name).string();
+  if (!request.xga_thumbnails) result.drawing.thumbnail = thumbnail;
   result.outcome = text_shot(one, &result.drawing) == 0 ? Outcome::Drawn : Outcome::Failed;
+  if (result.outcome == Outcome::Drawn && request.xga_thumbnails && xga_shot(source.opened.c_str(), thumbnail.c_str()) != 0)
+    result.outcome = Outcome::Failed;
   return result;
 }
 
@@ -447,9 +453,9 @@ std::optional<Manifest> read_manifest(const fs::path& folder) {
 
 // Whether `path` is a name this program gives a file of a gallery, inside
 // its folder: NAME.png, NAME.png.html, index.html, thumbs/NAME.png,
-// files/NAME, by-date.html, a pack's folder's manifest (PACK/.daskview-shot)
-// of an archive. A manifest edited to name "../x" or "/etc/x" names
-// nothing here.
+// files/NAME, and an archive's by-date.html and the list itself. A list
+// edited to name "../x", "/etc/x" or the user's notes.txt names nothing
+// here.
 bool is_gallery_name(const std::string& path) {
   if (path.empty() || path.starts_with('/') || path.find('\\') != std::string::npos) return false;
   for (const std::string_view part : {"..", "."})
@@ -458,7 +464,13 @@ bool is_gallery_name(const std::string& path) {
       const bool ends = at + part.size() == path.size() || path[at + part.size()] == '/';
       if (starts && ends) return false;
     }
-  return std::count(path.begin(), path.end(), '/') <= 1;
+  const size_t slash = path.find('/');
+  if (slash == std::string::npos)
+    return path == "index.html" || path == "by-date.html" || path == kManifest || path.ends_with(".png") ||
+           path.ends_with(".png.html");
+  const std::string folder = path.substr(0, slash), name = path.substr(slash + 1);
+  if (name.empty() || name.find('/') != std::string::npos) return false;
+  return (folder == kThumbs && name.ends_with(".png")) || folder == kFiles;
 }
 
 // Removes from `output` the files that `old` lists and `now` does not.
@@ -481,7 +493,8 @@ std::string made_of(const std::string& input, const Request& request) {
   struct stat info {};
   ::stat(input.c_str(), &info);
   return std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
-         std::to_string(info.st_mtim.tv_nsec) + (request.nine_given ? " nine" : " eight-or-record");
+         std::to_string(info.st_mtim.tv_nsec) + (request.nine_given ? " nine" : " eight-or-record") +
+         (request.xga_thumbnails ? " xga" : " top");
 }
 
 std::string date_of(const struct stat& info) {
@@ -546,6 +559,7 @@ int draw_gallery(const Request& request, const std::string& input, const fs::pat
   const size_t listed = sources.size();
   if (is_folder && !packs.empty() && sources.empty()) return 0;  // an archive of packs alone
   if (!make_output_folders(output)) return 1;
+  row.facts.name = shown_name(input);  // a gallery is being drawn here
 
   std::vector<std::string> shown;
   for (const Source& source : sources) shown.push_back(source.shown);
@@ -624,17 +638,35 @@ int draw_gallery(const Request& request, const std::string& input, const fs::pat
     entries.push_back(std::move(entry));
   }
 
-  std::vector<std::pair<std::string, std::string>> pages;
-  for (size_t i = 0; i < entries.size(); ++i) pages.emplace_back(entries[i].page, member_page(facts, entries, i));
-  pages.emplace_back("index.html", pack_page(facts, entries, diz));
+  // The pages, written by as many threads as there were workers: they
+  // touch none of the units' state, only the entries and their own files.
+  // Once they are joined this process is one thread again, as the next
+  // pack's workers are forked from it.
   written.push_back("index.html");
-  for (const auto& [file, page] : pages) {
-    std::string reason;
-    if (!platform::replace_file((output / file).string(), std::vector<uint8_t>(page.begin(), page.end()),
-                                platform::kPictureFile, reason)) {
-      say((output / file).string(), "cannot write it: " + reason);
-      return 1;
+  std::vector<std::string> unwritten(entries.size() + 1);
+  std::atomic<size_t> next_page = 0;
+  const auto write_pages = [&] {
+    for (size_t i; (i = next_page++) <= entries.size();) {
+      const bool is_index = i == entries.size();
+      const std::string file = is_index ? "index.html" : entries[i].page;
+      const std::string page = is_index ? pack_page(facts, entries, diz) : member_page(facts, entries, i);
+      std::string reason;
+      if (!platform::replace_file((output / file).string(), std::vector<uint8_t>(page.begin(), page.end()),
+                                  platform::kPictureFile, reason))
+        unwritten[i] = (output / file).string() + "\n" + reason;
     }
+  };
+  {
+    std::vector<std::jthread> writers;
+    for (int i = 1; i < std::min<int>(workers, static_cast<int>(entries.size() / 64) + 1); ++i)
+      writers.emplace_back(write_pages);
+    write_pages();
+  }
+  for (const std::string& failure : unwritten) {
+    if (failure.empty()) continue;
+    const size_t line = failure.find('\n');
+    say(failure.substr(0, line), "cannot write it: " + failure.substr(line + 1));
+    return 1;
   }
 
   row.facts = facts;
@@ -800,9 +832,12 @@ int archive_shot(const Request& request, const std::vector<std::string>& packs) 
   PackRow row;
   const std::set<std::string> pack_names(packs.begin(), packs.end());
   if (draw_gallery(request, request.input, output / folders.back(), row, pack_names) != 0) status = 1;
-  drawn.insert(folders.back());
+  // An archive of packs alone has no gallery of loose files (a last run's
+  // goes, as a pack's that is gone does).
+  if (!row.facts.name.empty()) drawn.insert(folders.back());
   for (const std::string& folder : archive_folders(output))
-    if (!drawn.contains(folder) && is_gallery_name(folder) && folder.find('/') == std::string::npos)
+    // A folder's name as picture_names makes it: no '/', no leading '.'.
+    if (!drawn.contains(folder) && !folder.empty() && folder.front() != '.' && folder.find('/') == std::string::npos)
       remove_gallery(output / folder);
   if (write_archive_index(output) != 0) status = 1;
   return status;

@@ -3,7 +3,9 @@
 //
 //   daskview-shot INPUT OUTPUT.png                          the XGA view
 //   daskview-shot --text [--nine] INPUT OUTPUT.png          the text, as SB lays it out
-//   daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR  every art file's pictures and index.html
+//   daskview-shot --text [--nine] [-j N] [--thumbs top|xga] [--redo] PACK|FOLDER|ARCHIVE OUTDIR
+//                                                           the gallery of a pack (pack_shot.h)
+//   daskview-shot --index OUTDIR                            the archive's index of its galleries
 //   daskview-shot --screen [--nine] header|help|note OUTPUT.png
 //   daskview-shot -h | --help | --version
 //
@@ -34,6 +36,9 @@ struct Request {
   // --redo: a pack's gallery is drawn again though the pack has not
   // changed since it was last drawn.
   bool redo = false;
+  // --thumbs xga: the gallery's thumbnails are the XGA view's pictures
+  // (320 x 200) in place of the top of each full picture.
+  bool xga_thumbnails = false;
 };
 
 Request parse_arguments(int argc, const char* const* argv);

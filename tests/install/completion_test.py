@@ -30,7 +30,7 @@ printf '%s\n' "${COMPREPLY[@]}"
 """
 
 OPTIONS = ["--", "--aspect", "--help", "--version", "--window"]
-SHOT_OPTIONS = ["--", "--help", "--nine", "--screen", "--text", "--version", "-j"]
+SHOT_OPTIONS = ["--", "--help", "--index", "--nine", "--redo", "--screen", "--text", "--thumbs", "--version", "-j"]
 
 
 class Completion(unittest.TestCase):
@@ -57,7 +57,8 @@ class Completion(unittest.TestCase):
             (["daskview", "-"], OPTIONS),
             (["daskview", "--w"], ["--window"]),
             (["SB", "--a"], ["--aspect"]),
-            (["daskview-shot", "--"], ["--", "--help", "--nine", "--screen", "--text", "--version"]),
+            (["daskview-shot", "--"], ["--", "--help", "--index", "--nine", "--redo", "--screen", "--text", "--thumbs",
+                                       "--version"]),
             (["daskview-shot", "-"], SHOT_OPTIONS),
             # Files, folders and packs for the argument, a name with a space
             # among them.
@@ -80,6 +81,8 @@ class Completion(unittest.TestCase):
             (["daskview-shot", "--screen", "--nine", ""], ["header", "help", "note"]),
             (["daskview-shot", "--screen", "note", "N"], ["NIGHT.ANS"]),
             (["daskview-shot", "-j", ""], []),
+            (["daskview-shot", "--text", "--thumbs", ""], ["top", "xga"]),
+            (["daskview-shot", "--text", "--thumbs", "xga", "A"], ["ART.ZIP"]),
             (["daskview-shot", "--text", "-j", "4", "A"], ["ART.ZIP"]),
             (["daskview-shot", "NIGHT.ANS", "n"], ["night two.ans", "nightly"]),
             (["daskview-shot", "NIGHT.ANS", "out.png", ""], []),

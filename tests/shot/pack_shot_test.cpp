@@ -296,6 +296,26 @@ INSTANTIATE_TEST_SUITE_P(Packs, PackPictures, ::testing::Values("ART.ZIP", "ART.
                            return name;
                          });
 
+// The XGA view's miniature stays to be had as the thumbnails.
+TEST(PackPicturesAtOnce, WithThumbsXgaTheThumbnailsAreTheXgaViewsPictures) {
+  TempFolder folder;
+  const ShotRun run = run_shot({"--text", "--thumbs", "xga", pack("ART.7Z"), "out"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::map<std::string, fs::path> art = unpacked_art("ART.7Z");
+  int checked = 0;
+  for (const Figure& figure : figures_of("out/index.html")) {
+    if (figure.thumbnail.empty()) continue;  // the DIZ has none
+    SCOPED_TRACE(figure.member);
+    const Seen xga = seen(fs::path("out") / figure.thumbnail);
+    EXPECT_TRUE(xga.read && xga == picture_of(art.at(figure.member).string(), false));
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
+  const ShotRun wrong = run_shot({"--text", "--thumbs", "big", pack("ART.7Z"), "out"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("bad thumbnail kind \"big\" (top or xga)"), std::string::npos) << wrong.err;
+}
+
 TEST(PackPicturesAtOnce, OneJobAndFourJobsWriteTheSameFiles) {
   TempFolder folder;
   ASSERT_EQ(run_shot({"--text", "-j", "1", pack("ART.ZIP"), "one"}).status, 0);
