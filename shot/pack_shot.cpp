@@ -809,11 +809,27 @@ void remove_gallery(const fs::path& folder) {
   ::rmdir(folder.c_str());
 }
 
+// An archive's index and its packs' galleries that a pack's gallery takes
+// the place of in `output`: the gallery's own files, as their lists say.
+void remove_archive(const fs::path& output) {
+  std::ifstream in(output / kManifest);
+  if (std::string head; !std::getline(in, head) || head != kArchiveHead) return;
+  for (const std::string& folder : archive_folders(output))
+    if (!folder.empty() && folder.front() != '.' && folder.find('/') == std::string::npos) remove_gallery(output / folder);
+  ::unlink((output / "by-date.html").c_str());
+  ::unlink((output / kManifest).c_str());
+}
+
 int archive_shot(const Request& request, const std::vector<std::string>& packs) {
   const fs::path output(request.output);
   if (std::error_code error; fs::create_directories(output, error), error) {
     say(output.string(), "cannot create it: " + error.message());
     return 1;
+  }
+  // A pack's gallery drawn here before gives way to the archive's.
+  if (const std::optional<Manifest> gallery = read_manifest(output)) {
+    remove_stale(output, gallery->files, {"index.html"});
+    for (const char* inner : {kThumbs, kFiles}) ::rmdir((output / inner).c_str());
   }
   // Each pack's folder is named from its file's name as the pictures are
   // (picture_names.h), and so is the folder of the loose files.
@@ -853,6 +869,8 @@ int pack_shot(const Request& request) {
       !packs.empty()) {
     status = archive_shot(request, packs);
   } else {
+    // An archive's index drawn here before gives way to the pack's gallery.
+    remove_archive(fs::path(request.output));
     PackRow row;
     status = draw_gallery(request, request.input, fs::path(request.output), row);
   }
@@ -864,6 +882,11 @@ int index_shot(const Request& request) {
   const fs::path output(request.output);
   if (std::error_code error; !fs::is_directory(output, error)) {
     say(output.string(), "cannot index it: " + (error ? error.message() : std::string("not a folder")));
+    return 1;
+  }
+  // Its index.html is a pack's page, which the archive's would replace.
+  if (read_manifest(output)) {
+    say(output.string(), "cannot index it: it holds a pack's gallery itself (index the folder it is in)");
     return 1;
   }
   return write_archive_index(output);

@@ -209,6 +209,32 @@ TEST(GalleryArchive, APackGoneFromTheArchiveTakesItsGalleryAlong) {
   EXPECT_EQ(bytes_of("out/index.html").find("SHRUNK.ZIP"), std::string::npos);
 }
 
+// One OUTDIR for a pack's gallery, then an archive's, then the pack's
+// again: each run leaves the files of its own site alone, the user's
+// stay; --index of a pack's gallery is refused.
+TEST(GalleryArchive, APacksGalleryAndAnArchivesTakeEachOthersPlaceWhole) {
+  TempFolder folder;
+  fs::create_directories("archive");
+  fs::copy_file(kPacks / "SHRUNK.ZIP", "archive/SHRUNK.ZIP");
+  ASSERT_EQ(run_shot({"--text", (kPacks / "ART.ZIP").string(), "out/"}).status, 0);
+  folder.write("out/mine.txt", "mine");
+  const ShotRun refused = run_shot({"--index", "out/"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "daskview-shot: out/: cannot index it: it holds a pack's gallery itself (index the folder it is in)\n");
+
+  ASSERT_EQ(run_shot({"--text", "archive", "out/"}).status, 0);
+  ASSERT_EQ(run_shot({"--text", "archive", "alone/"}).status, 0);
+  std::set<std::string> archive = names_in("alone");
+  archive.insert("mine.txt");
+  EXPECT_EQ(names_in("out"), archive);
+
+  ASSERT_EQ(run_shot({"--text", (kPacks / "ART.ZIP").string(), "out/"}).status, 0);
+  ASSERT_EQ(run_shot({"--text", (kPacks / "ART.ZIP").string(), "pack-alone/"}).status, 0);
+  std::set<std::string> pack = names_in("pack-alone");
+  pack.insert("mine.txt");
+  EXPECT_EQ(names_in("out"), pack);
+}
+
 // A pack of 2,000 members, BIG.ZIP's 200 ten times over.
 void write_big_pack(const std::string& path) {
   const std::string command =
