@@ -126,8 +126,9 @@ WorkerEnds run_workers(size_t count, int workers, const std::function<void()>& b
     }
   };
   const auto take_lines = [&](std::string& bytes, bool all) {
+    // rfind's npos, plus one, is 0: no whole line yet.
     const size_t end = all ? bytes.size() : bytes.rfind('\n') + 1;
-    if (end == 0 || end == std::string::npos + 1) return;
+    if (end == 0) return;
     said(std::string_view(bytes).substr(0, end));
     bytes.erase(0, end);
   };
