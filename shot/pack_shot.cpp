@@ -557,7 +557,10 @@ int draw_gallery(const Request& request, const std::string& input, const fs::pat
     return is_colour_file(source.shown) || (is_folder && packs.contains(source.shown));
   });
   const size_t listed = sources.size();
-  if (is_folder && !packs.empty() && sources.empty()) return 0;  // an archive of packs alone
+  if (is_folder && !packs.empty() && sources.empty()) {  // an archive of packs alone
+    progress().pack_not_there();
+    return 0;
+  }
   if (!make_output_folders(output)) return 1;
   row.facts.name = shown_name(input);  // a gallery is being drawn here
 

@@ -39,15 +39,18 @@ void Progress::member_done(bool drawn) {
   draw(false);
 }
 
-void Progress::pack_done() {
-  ++packs_done_;
-  draw(true);
-}
+// The next pack's start draws the line again; the last pack's leaves it
+// for the totals.
+void Progress::pack_done() { ++packs_done_; }
 
 void Progress::pack_skipped() {
   ++packs_done_;
   ++packs_skipped_;
   draw(true);
+}
+
+void Progress::pack_not_there() {
+  if (packs_ > 1) --packs_;
 }
 
 void Progress::say(std::string_view text) {

@@ -27,6 +27,7 @@ class Progress {
   void member_done(bool drawn);
   void pack_done();
   void pack_skipped();
+  void pack_not_there();  // one of the packs counted had nothing to draw
   // Writes `text` (whole lines) to standard error, the line put aside.
   void say(std::string_view text);
   // The totals, on a line of their own; nothing more after it.
