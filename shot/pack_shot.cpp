@@ -617,6 +617,11 @@ int draw_gallery(const Request& request, const std::string& input, const fs::pat
     const std::string stem = names[i].substr(0, names[i].size() - 4);
     if (result.copied) written.push_back(std::string(kFiles) + "/" + stem);
     if (result.outcome == Outcome::Failed) {
+      // What a member that failed half-way wrote is the gallery's too, to
+      // be cleaned by the next run.
+      for (const std::string& file : {names[i], std::string(kThumbs) + "/" + names[i]})
+        if (struct stat info {}; ::lstat((output / file).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+          written.push_back(file);
       failed = true;
       continue;
     }
