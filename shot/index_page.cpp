@@ -77,6 +77,23 @@ void add_pack_facts(std::string& page, const PackFacts& pack, size_t drawn) {
   page += "</dl>\n";
 }
 
+// The record's flags as words: iCE colours, the letter spacing and the
+// aspect ratio it asks for, each only when it says one.
+std::string record_flags(const sauce::Record& record) {
+  std::string flags = sauce::ice_colours(record) ? "iCE colours" : "blink";
+  switch (sauce::letter_spacing(record)) {
+    case sauce::LetterSpacing::Eight: flags += ", 8-dot letters"; break;
+    case sauce::LetterSpacing::Nine: flags += ", 9-dot letters"; break;
+    case sauce::LetterSpacing::Unsaid: break;
+  }
+  switch (sauce::aspect_ratio(record)) {
+    case sauce::AspectRatio::Legacy: flags += ", a legacy monitor's pixels"; break;
+    case sauce::AspectRatio::Square: flags += ", square pixels"; break;
+    case sauce::AspectRatio::Unsaid: break;
+  }
+  return flags;
+}
+
 }  // namespace
 
 std::string html_text(std::string_view text) {
@@ -163,6 +180,7 @@ std::string member_page(const PackFacts& pack, const std::vector<MemberEntry>& e
                                     ", " + std::to_string(record.type_info[2]) + ", " +
                                     std::to_string(record.type_info[3]));
     add_fact(page, "Font name", sauce_field_text(record.type_name));
+    add_fact(page, "Flags", record_flags(record));
     add_fact(page, "Record's size", count_of(record.file_size, "byte", "bytes"));
   } else {
     add_fact(page, "SAUCE", "none");

@@ -246,6 +246,7 @@ TEST(GallerySite, AMembersPageShowsItsPictureRecordAndNeighbours) {
   ASSERT_EQ(run_shot({"--text", (kPacks / "ART.ZIP").string(), "out/"}).status, 0);
   const std::string page = bytes_of("out/NIGHT.ANS.png.html");
   for (const char* shown : {"<dt>Title</dt><dd>Night over the harbour</dd>", "<dt>Date</dt><dd>1996-01-14</dd>",
+                            "<dt>Flags</dt><dd>blink</dd>",
                             "<dt>Width</dt><dd>80 columns", "<dt>iCE colours</dt>", "<dt>File size</dt>",
                             "rel=\"prev\"", "rel=\"next\"", "href=\"files/NIGHT.ANS\""})
     EXPECT_NE(page.find(shown), std::string::npos) << shown;
