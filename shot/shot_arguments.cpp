@@ -89,11 +89,10 @@ const char* const kUsage =
 
 namespace {
 
-enum LongOnly { kHelpOption = platform::kFirstLongOnly, kVersion, kText, kScreen, kNine,
-  kRedo,
-  kIndex,
-  kThumbs,
-};
+enum LongOnly { kHelpOption = platform::kFirstLongOnly, kVersion, kText, kScreen, kNine };
+// The gallery's options, numbered apart, so that none shares a number with
+// an option added above.
+enum GalleryOption { kRedo = platform::kFirstLongOnly + 64, kIndex, kThumbs };
 
 Request wrong(std::string message) {
   Request request;
@@ -107,11 +106,10 @@ Request parse_arguments(int argc, const char* const* argv) {
   std::vector<char*> words = platform::option_words(argc, argv);
   static const option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},     {"version", no_argument, nullptr, kVersion},
                                     {"text", no_argument, nullptr, kText},     {"screen", no_argument, nullptr, kScreen},
-                                    {"nine", no_argument, nullptr, kNine},
                                     {"redo", no_argument, nullptr, kRedo},
                                     {"index", no_argument, nullptr, kIndex},
                                     {"thumbs", required_argument, nullptr, kThumbs},
-                                    {nullptr, 0, nullptr, 0}};
+                                    {"nine", no_argument, nullptr, kNine},     {nullptr, 0, nullptr, 0}};
   Request request;
   bool text = false, screen = false, nine = false;
   bool redo = false, index = false;
@@ -145,7 +143,9 @@ Request parse_arguments(int argc, const char* const* argv) {
         thumbs = optarg;
         if (thumbs != "top" && thumbs != "xga") return wrong("bad thumbnail kind \"" + thumbs + "\" (top or xga)");
         break;
-      case ':': return wrong(platform::option_word(words.data(), optind, optopt) + " needs a number");
+      case ':':
+        if (optopt == kThumbs) return wrong("--thumbs needs top or xga");
+        return wrong(platform::option_word(words.data(), optind, optopt) + " needs a number");
       default: return wrong("unknown option \"" + platform::option_word(words.data(), optind, optopt) + "\"");
     }
   }

@@ -314,6 +314,9 @@ TEST(PackPicturesAtOnce, WithThumbsXgaTheThumbnailsAreTheXgaViewsPictures) {
   const ShotRun wrong = run_shot({"--text", "--thumbs", "big", pack("ART.7Z"), "out"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_NE(wrong.err.find("bad thumbnail kind \"big\" (top or xga)"), std::string::npos) << wrong.err;
+  const ShotRun missing = run_shot({"--text", pack("ART.7Z"), "out", "--thumbs"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err.rfind("daskview-shot: --thumbs needs top or xga\n", 0), 0u) << missing.err;
 }
 
 TEST(PackPicturesAtOnce, OneJobAndFourJobsWriteTheSameFiles) {
