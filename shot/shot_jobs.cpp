@@ -1,15 +1,18 @@
 #include "shot/shot_jobs.h"
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/unique_fd.h"
 
@@ -31,13 +34,35 @@ bool write_all(int fd, const char* bytes, size_t size) {
   return true;
 }
 
-[[noreturn]] void be_a_worker(size_t first, size_t count, size_t step, int results, int errors,
+// The next item to be taken, shared by the workers: each takes the next
+// when it is done with one, so a worker the machine gives less time to
+// takes fewer, and the items each takes still come in their order.
+class SharedCounter {
+ public:
+  SharedCounter() {
+    void* memory = ::mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory != MAP_FAILED) next_ = new (memory) std::atomic<size_t>(0);
+  }
+  ~SharedCounter() {
+    if (next_ != nullptr) ::munmap(next_, sizeof *next_);
+  }
+  SharedCounter(const SharedCounter&) = delete;
+  SharedCounter& operator=(const SharedCounter&) = delete;
+  bool ok() const { return next_ != nullptr; }
+  size_t take() { return next_->fetch_add(1); }
+
+ private:
+  std::atomic<size_t>* next_ = nullptr;
+};
+static_assert(std::atomic<size_t>::is_always_lock_free, "shared between processes, it needs no lock");
+
+[[noreturn]] void be_a_worker(SharedCounter& next, size_t count, int results, int errors,
                               const std::function<void()>& begin,
                               const std::function<std::string(size_t)>& work) {
   ::dup2(errors, STDERR_FILENO);
   ::close(errors);
   begin();
-  for (size_t item = first; item < count; item += step) {
+  for (size_t item; (item = next.take()) < count;) {
     const std::string result = work(item);
     std::fflush(stderr);
     char head[kFrameHead];
@@ -56,7 +81,6 @@ struct Worker {
   pid_t pid = -1;
   platform::UniqueFd results, errors;
   std::string result_bytes, error_bytes;
-  size_t first = 0;
 };
 
 }  // namespace
@@ -75,6 +99,8 @@ WorkerEnds run_workers(size_t count, int workers, const std::function<void()>& b
   WorkerEnds ends{std::vector<bool>(count, false), std::vector<int>(count, 0)};
   const size_t step = std::max<size_t>(1, std::min(count, static_cast<size_t>(std::max(workers, 1))));
   std::vector<Worker> running;
+  SharedCounter next;
+  if (!next.ok()) return ends;
   std::fflush(stdout);
   std::fflush(stderr);
   for (size_t first = 0; first < step && first < count; ++first) {
@@ -93,7 +119,7 @@ WorkerEnds run_workers(size_t count, int workers, const std::function<void()>& b
         other.results = platform::UniqueFd();
         other.errors = platform::UniqueFd();
       }
-      be_a_worker(first, count, step, result_pipe[1], error_pipe[1], begin, work);
+      be_a_worker(next, count, result_pipe[1], error_pipe[1], begin, work);
     }
     ::close(result_pipe[1]);
     ::close(error_pipe[1]);
@@ -106,7 +132,6 @@ WorkerEnds run_workers(size_t count, int workers, const std::function<void()>& b
     worker.pid = pid;
     worker.results = platform::UniqueFd(result_pipe[0]);
     worker.errors = platform::UniqueFd(error_pipe[0]);
-    worker.first = first;
     running.push_back(std::move(worker));
   }
 
@@ -170,14 +195,17 @@ WorkerEnds run_workers(size_t count, int workers, const std::function<void()>& b
       }
     }
   }
+  // The items a worker had taken and not finished when it was ended are
+  // those left unfinished; the signal of an ended worker is said of them.
+  int signal = 0;
   for (Worker& worker : running) {
     int status = 0;
     while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFSIGNALED(status))
-      for (size_t item = worker.first; item < count; item += step)
-        if (!ends.finished[item]) ends.ended_by[item] = WTERMSIG(status);
+    if (WIFSIGNALED(status)) signal = WTERMSIG(status);
   }
+  for (size_t item = 0; item < count; ++item)
+    if (!ends.finished[item]) ends.ended_by[item] = signal;
   return ends;
 }
 

@@ -20,14 +20,15 @@ namespace shot {
 int usable_cores();
 
 // Runs `work` for each item of [0, count), shared among `workers` forked
-// processes: worker k takes items k, k + workers, ... in their order,
-// after calling `begin` once. Each item's result (whatever bytes `work`
+// processes: each calls `begin` once, then takes the next item not yet
+// taken, one after the other, so that each takes its items in their order
+// and a worker that gets less of the machine takes fewer. Each item's result (whatever bytes `work`
 // returns) is handed to `done` in this process as it comes. What the
 // workers write on standard error is handed to `said`, whole lines at a
 // time, so that nothing of two workers' lines is mixed. Returns, by item,
 // whether it got its result: false for those of a worker that could not
 // start or was ended (by a signal, with its signal in `ended_by`) before
-// it had drawn them.
+// it had drawn them (the ones it had taken, and those no worker took).
 struct WorkerEnds {
   std::vector<bool> finished;
   std::vector<int> ended_by;  // by item: the signal that ended its worker, or 0

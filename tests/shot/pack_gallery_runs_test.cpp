@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fcntl.h>
 
 #include <cstdlib>
@@ -242,6 +246,49 @@ void write_big_pack(const std::string& path) {
       "\"); n = b.namelist(); z = zipfile.ZipFile(\"" + path +
       "\", \"w\"); [z.writestr(\"%02d-%s\" % (i // 200, n[i % 200]), b.read(n[i % 200])) for i in range(2000)]; z.close()'";
   ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// A worker killed half-way loses the member it was drawing, said, and
+// nothing more: the others take the members it would have drawn.
+TEST(GalleryWorkers, AWorkerKilledHalfWayLosesOnlyTheMemberItWasDrawing) {
+  TempFolder folder;
+  write_big_pack("BIG2000.ZIP");
+  int err[2];
+  ASSERT_EQ(::pipe(err), 0);
+  const pid_t shot = ::fork();
+  if (shot == 0) {
+    ::dup2(err[1], 2);
+    ::execl(dask_test::kShot.c_str(), dask_test::kShot.c_str(), "--text", "-j", "3", "BIG2000.ZIP", "out/",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(err[1]);
+  // A worker, once some pictures are drawn.
+  pid_t worker = -1;
+  for (int tries = 0; tries < 2000 && worker < 0; ++tries) {
+    ::usleep(2000);
+    std::error_code ignored;
+    if (!fs::exists("out/thumbs", ignored) || std::distance(fs::directory_iterator("out/thumbs", ignored), {}) < 100)
+      continue;
+    std::istringstream children(bytes_of("/proc/" + std::to_string(shot) + "/task/" + std::to_string(shot) + "/children"));
+    children >> worker;
+    if (!children) worker = -1;
+  }
+  ASSERT_GT(worker, 0);
+  ASSERT_EQ(::kill(worker, SIGKILL), 0);
+  const std::string said = dask_test::read_all(err[0]);
+  int status = 0;
+  ::waitpid(shot, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  // Killed between two members (a moment in a thousand), it loses none.
+  const std::vector<std::string> lines = dask_test::lines_of(said);
+  ASSERT_LE(lines.size(), 1u) << said;
+  EXPECT_EQ(WEXITSTATUS(status), lines.size());
+  for (const std::string& line : lines) EXPECT_TRUE(line.ends_with(": its drawing ended by signal 9")) << said;
+  const std::string page = bytes_of("out/index.html");
+  size_t tiles = 0;
+  for (size_t at = 0; (at = page.find("<figure>", at)) != std::string::npos; ++at) ++tiles;
+  EXPECT_EQ(tiles, 2000u - lines.size());
 }
 
 TEST(GalleryProgress, OnATerminalTheLineUpdatesAndEndsWithTheTotals) {
