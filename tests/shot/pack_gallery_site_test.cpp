@@ -83,7 +83,8 @@ void write_hostile_pack(const TempFolder& folder, const std::string& name) {
 }
 
 std::string chromium(const TempFolder& folder) {
-  return "chromium --headless --no-sandbox --hide-scrollbars --virtual-time-budget=5000 --user-data-dir=" +
+  return "chromium --headless --no-sandbox --hide-scrollbars --run-all-compositor-stages-before-draw "
+         "--virtual-time-budget=5000 --user-data-dir=" +
          (folder.path() / "profile").string() + " --window-size=" + std::to_string(kWindowWidth) + "," +
          std::to_string(kWindowHeight);
 }
@@ -123,6 +124,40 @@ std::vector<Box> picture_boxes(const TempFolder& folder, const fs::path& page) {
                      std::stoi(parts[3])});
   }
   return boxes;
+}
+
+// How many of the tiles in `boxes` the screenshot does not show as their
+// thumbnails are.
+int tiles_not_shown(const fs::path& out, const std::vector<Box>& boxes, const dask_test::RgbPng& shot) {
+  int wrong_tiles = 0;
+  for (const Box& box : boxes) {
+    if (!box.src.starts_with("thumbs/") || box.y + box.height > shot.height) continue;
+    dask_test::RgbPng thumbnail;
+    if (!dask_test::read_png_rgb((out / box.src).string(), thumbnail)) return -1;
+    bool same = thumbnail.width == box.width && thumbnail.height == box.height;
+    for (int y = 0; same && y < thumbnail.height; ++y)
+      for (int x = 0; same && x < thumbnail.width; ++x)
+        for (int c = 0; c < 3; ++c)
+          same = same && std::abs(thumbnail.pixels[static_cast<size_t>((y * thumbnail.width + x) * 3 + c)] -
+                                  shot.pixels[static_cast<size_t>(((box.y + y) * shot.width + box.x + x) * 3 + c)]) <= 2;
+    wrong_tiles += same ? 0 : 1;
+  }
+  return wrong_tiles;
+}
+
+dask_test::RgbPng screenshot(const TempFolder& folder, const fs::path& page, const std::string& name);
+
+// The page with every tile drawn: on a machine under load, headless
+// Chromium now and then takes its picture before the last images are
+// painted, and then it is taken again (three times at most).
+dask_test::RgbPng screenshot_of_tiles(const TempFolder& folder, const fs::path& page, const std::string& name,
+                                      const std::vector<Box>& boxes) {
+  dask_test::RgbPng shot;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    shot = screenshot(folder, page, name);
+    if (tiles_not_shown(page.parent_path(), boxes, shot) == 0) break;
+  }
+  return shot;
 }
 
 // The page as Chromium draws it, kept as an artefact under `name`.
@@ -227,7 +262,7 @@ TEST(GallerySite, ThePacksPageShowsTheDizItsFactsAndTilesOfTheTopsOfTheArt) {
 
   const fs::path index = folder.path() / "out/index.html";
   const std::vector<Box> boxes = picture_boxes(folder, index);
-  const dask_test::RgbPng shot = screenshot(folder, index, "pack-page");
+  const dask_test::RgbPng shot = screenshot_of_tiles(folder, index, "pack-page", boxes);
   ASSERT_EQ(shot.width, kWindowWidth);
   // The DIZ heads the page: drawn above every tile, its art lit.
   const auto diz = std::find_if(boxes.begin(), boxes.end(), [](const Box& box) { return box.css_class == "diz"; });
@@ -288,7 +323,7 @@ TEST(GallerySite, SauceTextsOfMarkupAndLineFeedsAreShownWrittenOut) {
   EXPECT_EQ(dom.find("<script"), std::string::npos);
   const fs::path index = folder.path() / "out/index.html";
   const std::vector<Box> boxes = picture_boxes(folder, index);
-  expect_tiles_show_their_art("out", boxes, screenshot(folder, index, "hostile-pack-page"), 2);
+  expect_tiles_show_their_art("out", boxes, screenshot_of_tiles(folder, index, "hostile-pack-page", boxes), 2);
 }
 
 TEST(GallerySite, AnArchivesIndexListsEachPackWithItsDizAndThumbnails) {
