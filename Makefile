@@ -64,7 +64,7 @@ test-sanitize: setup
 # instructions, SB's first screen, the real programs on a pseudo terminal,
 # the XGA view's mosaic in tmux, then daskview-shot --text against ansilove
 # (also on two processors), what a process costs before any work, the
-# miniature beside a big folder, a whole pack on one core and on all,
+# miniature beside a big folder, a pack's gallery against unzip and ansilove,
 # make run, and the programs' start-up.
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench ansi_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench pack_bench mosaic_bench bench_art daskview-shot SB daskview
@@ -88,7 +88,7 @@ bench: configure
 	@bench/text_page_figures.sh $(BUILD)/bin
 	@bench/start_up_instructions.sh $(BUILD)/bin
 	@bench/big_folder_shot.py $(BUILD)/bin $(BUILD)/art-corpus
-	@bench/pack_shot_figures.sh $(BUILD)
+	@bench/gallery_figures.py $(BUILD)
 	@bench/make_run_figures.py $(BUILD)
 	@bench/start_up_figures.py $(BUILD)/bin
 

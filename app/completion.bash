@@ -70,16 +70,16 @@ _daskview_sb() {
   return 0
 }
 
-# daskview-shot INPUT OUTPUT.png, --text PACK|FOLDER OUTDIR,
-# --screen header|help|note OUTPUT.png, and --utf8 [--colors FORM] INPUT
-# [OUTPUT] or --html INPUT [OUTPUT.html].
+# daskview-shot INPUT OUTPUT.png, --text PACK|FOLDER OUTDIR, --index
+# OUTDIR, --screen header|help|note OUTPUT.png, and --utf8 [--colors FORM]
+# INPUT [OUTPUT] or --html INPUT [OUTPUT.html].
 _daskview_shot() {
   local cur=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]}
   local word screen=0 _daskview_argument _daskview_after_dashes
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
     [[ $word == --screen ]] && screen=1
   done
-  _daskview_position "-j --colors --font"
+  _daskview_position "-j --colors --font --thumbs"
   if [[ $previous == -j ]] && ((!_daskview_after_dashes)); then
     COMPREPLY=()
   elif [[ $previous == --colors ]] && ((!_daskview_after_dashes)); then
@@ -87,8 +87,10 @@ _daskview_shot() {
   elif [[ $previous == --font ]] && ((!_daskview_after_dashes)); then
     # The short names; a record's names, blanks and all, are typed quoted.
     _daskview_words "list 80x25 80x50 cp437 cp737 cp775 cp850 cp852 cp855 cp857 cp860 cp861 cp862 cp863 cp865 cp866 cp869 topaz topaz+ topaz500 topaz500+ microknight microknight+ mosoul pot-noodle terminus spleen" "$cur"
+  elif [[ $previous == --thumbs ]] && ((!_daskview_after_dashes)); then
+    _daskview_words "top xga" "$cur"
   elif ((!_daskview_after_dashes)) && [[ $cur == -* ]]; then
-    _daskview_words "--text --nine --font --aspect -j --screen --utf8 --colors --html --help --version --" "$cur"
+    _daskview_words "--text --nine --font --aspect -j --thumbs --redo --index --screen --utf8 --colors --html --help --version --" "$cur"
   elif ((screen && _daskview_argument == 0)); then
     _daskview_words "header help note" "$cur"
   elif ((_daskview_argument < 2)); then

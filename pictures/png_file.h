@@ -30,7 +30,8 @@
 
 namespace platform {
 
-inline constexpr ReplacementRules kPictureFile = {.link = LinkAtName::kReplaced, .flush = Flush::kNone};
+inline constexpr ReplacementRules kPictureFile = {
+    .link = LinkAtName::kReplaced, .flush = Flush::kNone, .sweep = Sweep::kFirstSaveOfProcess};
 
 bool write_png(const std::string& path, const VgaFrame& frame, std::string& reason);
 

@@ -93,6 +93,17 @@ void remove_stale_temps(const std::string& folder) {
   ::closedir(listing);
 }
 
+// Whether this process has not saved into `folder` before, by whatever
+// name (the folder's device and inode tell).
+bool first_save_into(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return true;
+  static std::mutex lock;
+  static std::set<std::pair<dev_t, ino_t>> swept;
+  const std::scoped_lock hold(lock);
+  return swept.insert({info.st_dev, info.st_ino}).second;
+}
+
 // What stands at the name, as the rules see it: the link itself where a
 // link is refused, what it leads to where the name gives way. False with
 // errno set when nothing can be found out; ENOENT: nothing is there.
@@ -321,7 +332,7 @@ std::optional<FileReplacement> FileReplacement::begin(const std::string& path, c
   }
 
   const std::string folder = folder_part(path);
-  remove_stale_temps(folder);
+  if (rules.sweep == Sweep::kEverySave || first_save_into(folder)) remove_stale_temps(folder);
   LiveTemps& temps = live_temps();
   for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
     std::string temp = folder + temp_name(::getpid(), temps.serial++);

@@ -17,7 +17,8 @@
 //   the kernel would not let write the file does not replace it either,
 //   though the rename would need only the folder;
 // - the hidden files of a save that never finished (kill -9, a power cut)
-//   go at the next save into their folder, when their process is gone;
+//   go at the next save into their folder (for pictures, the next process's
+//   first), when their process is gone;
 // - files saved together take their places one right after the other,
 //   under a lock on their folder, so that two programs saving into one
 //   folder do so one after the other; a file saved alone (a picture) is
@@ -56,10 +57,18 @@ enum class LinkAtName {
   kReplaced,
 };
 
+// When a save looks for the hidden files that saves which never finished
+// left in its folder: at every save, or at a process's first save into
+// the folder alone. The look lists the whole folder; a program that
+// writes thousands of files into one folder (a gallery of a pack) would
+// list it once for each.
+enum class Sweep { kEverySave, kFirstSaveOfProcess };
+
 struct ReplacementRules {
   LinkAtName link = LinkAtName::kRefused;
   Flush flush = Flush::kToDisk;
   mode_t new_file_mode = 0666;
+  Sweep sweep = Sweep::kEverySave;
 };
 
 // The new contents of one file while they are written. Dropped without a

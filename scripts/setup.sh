@@ -47,6 +47,8 @@ tests=(
   tmux util-linux procps
   xvfb xterm xfonts-base xdotool chromium
   ansilove
+  # The gallery's recipe for rendering packs apart: GNU parallel.
+  parallel
   # The manual pages read back, the packs made and read by other programs,
   # the scripts' Python, and npm, which fetches the real art the pictures
   # are held against.

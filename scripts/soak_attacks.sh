@@ -172,9 +172,68 @@ gallery_into_the_folder() {
   else broke "an OUTDIR inside FOLDER, or FOLDER itself as OUTDIR"; fi
 }
 
+# SAUCE titles, authors and comments of markup, escape sequences and line
+# breaks: every page shows them written out, none of them raw.
+gallery_of_hostile_sauce() {
+  mkdir -p "$gallery/hostile"
+  python3 - "$gallery/hostile" <<'ART'
+import sys
+def record(title, author, comments=()):
+    field = lambda text, size: (text.encode("latin-1") + b" " * size)[:size]
+    block = b"COMNT" + b"".join(field(line, 64) for line in comments) if comments else b""
+    return (b"\x1a" + block + b"SAUCE00" + field(title, 35) + field(author, 20) + field("Group", 20) +
+            b"19960114" + bytes(4) + b"\x01\x01" + bytes([80, 0, 25, 0]) + bytes(4) + bytes([len(comments), 0]) +
+            bytes(22))
+art = b"\x1b[1;31m" + b"\xdb" * 40 + b"\x1b[0m\r\n"
+cases = {
+    "SCRIPT.ANS": record("<script>alert(1)</script>", "<img src=x>", ["</div><script>x()</script>"]),
+    "TITLE.ANS": record("\x1b]0;PWNED\x07\x1b[2J", "\x9b31m"),
+    "LINES.ANS": record("two\nlines\rhere", "a&b", ["\x1b[5m blink", "'\"quotes\""]),
+}
+for name, sauce in cases.items():
+    open(sys.argv[1] + "/" + name, "wb").write(art * 5 + sauce)
+ART
+  (cd "$gallery" && timeout 60 "$bin/daskview-shot" --text hostile hostile-out >/dev/null 2>"$work/said")
+  local status=$? bad=0 page
+  for page in "$gallery"/hostile-out/*.html; do
+    grep -q '<script\|<img src=x\|</div><script' "$page" && bad=1
+    LC_ALL=C grep -q "$(printf '[\x01-\x09\x0b-\x1f\x7f]')" "$page" && bad=1
+  done
+  grep -q 'x1b\]0;PWNED' "$gallery/hostile-out/TITLE.ANS.png.html" || bad=1
+  if [ "$status" -eq 0 ] && [ "$bad" -eq 0 ] && [ "$(figures "$gallery/hostile-out/index.html")" -eq 3 ]; then
+    held "SAUCE texts of markup, escapes and line breaks shown written out on every page"
+  else
+    broke "hostile SAUCE texts in a gallery: status $status, raw on a page: $bad"
+  fi
+}
+
+# A used OUTDIR: the user's own files stay whatever their names, and a
+# list of the gallery's files edited to name files outside it, or a
+# folder, removes nothing but the gallery's own.
+gallery_into_a_used_folder() {
+  mkdir -p "$gallery/used/thumbs/keep" "$gallery/used-victims"
+  echo mine >"$gallery/used/notes.txt"
+  echo mine >"$gallery/used/NIGHT.ANS.png.old"
+  echo victim >"$gallery/used-victims/victim"
+  printf 'daskview-shot gallery 1\nmade-of x\nfile ../used-victims/victim\nfile %s\nfile thumbs/../../used-victims/victim\nfile thumbs/keep\nfile notes.txt\n' \
+    "$gallery/used-victims/victim" >"$gallery/used/.daskview-shot"
+  (cd "$gallery" && timeout 60 "$bin/daskview-shot" --text art used >/dev/null 2>&1)
+  local first=$?
+  (cd "$gallery" && timeout 60 "$bin/daskview-shot" --text art used >/dev/null 2>&1)
+  local second=$?
+  if [ "$first" -eq 0 ] && [ "$second" -eq 0 ] && [ -f "$gallery/used-victims/victim" ] && [ -d "$gallery/used/thumbs/keep" ] &&
+    [ -f "$gallery/used/notes.txt" ] && [ -f "$gallery/used/NIGHT.ANS.png.old" ] && [ -f "$gallery/used/NIGHT.ANS.png" ]; then
+    held "a used OUTDIR twice: the user's files and a forged list's targets kept"
+  else
+    broke "a used OUTDIR: status $first/$second, victim $(ls "$gallery/used-victims" | tr '\n' ' ')"
+  fi
+}
+
 gallery_of_links
 gallery_into_a_planted_thumbs_link
 gallery_into_the_folder
+gallery_of_hostile_sauce
+gallery_into_a_used_folder
 
 # --- Another process holds `flock -x` on the folder, as anyone who may read
 # it can: the colour files' save tries the lock for three seconds, then

@@ -115,11 +115,59 @@ platform::TextFont font_of(const ArtPicture& picture, const platform::TextFont& 
   return {picture.font->height, picture.font->glyphs, picture.font->lines};
 }
 
+// The thumbnail of `lines` lines of `width` pixels (colour numbers of
+// `palette`, or RGB when it is null): kThumbnailWidth across, each pixel
+// the mean of the box of pixels it stands for, as high as the lines scale
+// to.
+bool write_thumbnail(const std::string& path, const std::vector<uint8_t>& pixels, int width, int lines,
+                     const std::vector<Rgb8>* palette, std::string& reason) {
+  const int out_height = std::clamp(lines * kThumbnailWidth / std::max(width, 1), 1, kThumbnailHeight);
+  std::vector<uint8_t> out(static_cast<size_t>(kThumbnailWidth) * static_cast<size_t>(out_height) * kRgbBytes);
+  const auto source = [&](int x, int y) -> Rgb8 {
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    if (palette != nullptr) {
+      const uint8_t number = pixels[at];
+      return number < palette->size() ? (*palette)[number] : Rgb8{};
+    }
+    return {pixels[at * kRgbBytes], pixels[at * kRgbBytes + 1], pixels[at * kRgbBytes + 2]};
+  };
+  // The box of source pixels [from, to) that output pixel `i` stands for.
+  const auto box = [](int i, int source_size, int out_size) {
+    const int from = static_cast<int>(static_cast<int64_t>(i) * source_size / out_size);
+    const int to = static_cast<int>(static_cast<int64_t>(i + 1) * source_size / out_size);
+    return std::pair{std::min(from, source_size - 1), std::max(to, from + 1)};
+  };
+  const int source_lines = std::min(lines, out_height * width / kThumbnailWidth + 1);
+  for (int y = 0; y < out_height; ++y) {
+    const auto [y0, y1] = box(y, source_lines, out_height);
+    for (int x = 0; x < kThumbnailWidth; ++x) {
+      const auto [x0, x1] = box(x, width, kThumbnailWidth);
+      uint32_t sum[3] = {0, 0, 0};
+      int count = 0;
+      for (int sy = y0; sy < std::min(y1, lines); ++sy)
+        for (int sx = x0; sx < std::min(x1, width); ++sx, ++count) {
+          const Rgb8 colour = source(sx, sy);
+          sum[0] += colour.red;
+          sum[1] += colour.green;
+          sum[2] += colour.blue;
+        }
+      uint8_t* pixel = &out[(static_cast<size_t>(y) * kThumbnailWidth + static_cast<size_t>(x)) * kRgbBytes];
+      for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>(count > 0 ? (sum[c] + static_cast<uint32_t>(count) / 2) / static_cast<uint32_t>(count) : 0);
+    }
+  }
+  platform::PngLayout layout;
+  layout.pixels = platform::PngPixels::Rgb;
+  const platform::PictureLines rows = [&](int first_line, int, platform::TextPicture&) -> const uint8_t* {
+    return out.data() + static_cast<size_t>(first_line) * kThumbnailWidth * kRgbBytes;
+  };
+  return platform::write_picture_png(path, kThumbnailWidth, out_height, layout, rows, reason);
+}
+
 }  // namespace
 
 bool write_art_png(const std::string& path, const ArtPicture& picture, platform::CellWidth cell_width,
                    const platform::TextFont& otherwise, std::optional<platform::PixelAspect> pixel_aspect,
-                   bool stretched, std::string& reason) {
+                   bool stretched, std::string& reason, const std::string* thumbnail) {
   const Colouring colouring(picture);
   const platform::TextFont font = font_of(picture, otherwise);
   platform::TextLook look;
@@ -161,16 +209,17 @@ bool write_art_png(const std::string& path, const ArtPicture& picture, platform:
   platform::PngLayout layout = colouring.layout();
   layout.pixel_aspect = pixel_aspect;
   const int height = picture.rows * font.height;
-  if (!stretched) return platform::write_picture_png(path, width, height, layout, lines, reason);
-
-  // Line y of the stretched picture is line y * 20 / 27 of the drawn one.
+  // Stretched, line y of the picture is line y * 20 / 27 of the drawn one.
   constexpr int kStretchedLines = 27, kDrawnLines = 20;
-  const int stretched_height = static_cast<int>(static_cast<long long>(height) * kStretchedLines / kDrawnLines);
-  const size_t line_bytes = static_cast<size_t>(width) * (rgb ? kRgbBytes : 1);
+  const int out_height =
+      stretched ? static_cast<int>(static_cast<long long>(height) * kStretchedLines / kDrawnLines) : height;
+  const size_t pixel_bytes = rgb ? kRgbBytes : 1;
+  const size_t line_bytes = static_cast<size_t>(width) * pixel_bytes;
   const auto drawn_line = [](int line) {
     return static_cast<int>(static_cast<long long>(line) * kDrawnLines / kStretchedLines);
   };
-  const auto stretched_lines = [&](int first_line, int count, platform::TextPicture& scratch) -> const uint8_t* {
+  const platform::PictureLines stretched_lines = [&](int first_line, int count,
+                                                     platform::TextPicture& scratch) -> const uint8_t* {
     const int first = drawn_line(first_line), last = drawn_line(first_line + count - 1);
     platform::TextPicture drawn;
     const uint8_t* from = lines(first, last - first + 1, drawn);
@@ -181,7 +230,22 @@ bool write_art_png(const std::string& path, const ArtPicture& picture, platform:
     scratch.pixels = std::move(out);
     return scratch.pixels.data();
   };
-  return platform::write_picture_png(path, width, stretched_height, layout, stretched_lines, reason);
+  const platform::PictureLines shown = stretched ? stretched_lines : platform::PictureLines(lines);
+  if (thumbnail == nullptr) return platform::write_picture_png(path, width, out_height, layout, shown, reason);
+
+  // The lines the thumbnail is made of, copied as the writer asks for them
+  // (each band its own lines, whatever thread draws it).
+  const int top_lines = std::min(out_height, (kThumbnailHeight * width + kThumbnailWidth - 1) / kThumbnailWidth);
+  std::vector<uint8_t> top(static_cast<size_t>(top_lines) * line_bytes);
+  const platform::PictureLines copied = [&](int first_line, int count, platform::TextPicture& scratch) {
+    const uint8_t* drawn = shown(first_line, count, scratch);
+    if (first_line < top_lines)
+      std::copy_n(drawn, static_cast<size_t>(std::min(count, top_lines - first_line)) * line_bytes,
+                  top.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(first_line) * line_bytes));
+    return drawn;
+  };
+  if (!platform::write_picture_png(path, width, out_height, layout, copied, reason)) return false;
+  return write_thumbnail(*thumbnail, top, width, top_lines, rgb ? nullptr : &layout.palette, reason);
 }
 
 }  // namespace shot

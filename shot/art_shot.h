@@ -20,8 +20,16 @@ namespace shot {
 // -d does), each line of the picture drawn as often as it falls, so the
 // text's colours stay whole: the 4:3 monitor's shape in square pixels.
 // False, with `reason`, when it cannot.
+//
+// With a `thumbnail` path it also writes the gallery's thumbnail there:
+// the top of the same picture, its lines taken as they are drawn for the
+// PNG, scaled to kThumbnailWidth pixels across (each pixel the mean of the
+// pixels it stands for), at most kThumbnailHeight high, in RGB.
 bool write_art_png(const std::string& path, const formats::ArtPicture& picture, platform::CellWidth cell_width,
                    const platform::TextFont& font, std::optional<platform::PixelAspect> pixel_aspect,
-                   bool stretched, std::string& reason);
+                   bool stretched, std::string& reason, const std::string* thumbnail = nullptr);
+
+inline constexpr int kThumbnailWidth = 320;
+inline constexpr int kThumbnailHeight = 200;
 
 }  // namespace shot

@@ -20,7 +20,9 @@ constexpr int kMostJobs = 4096;
 const char* const kHelp =
     "Usage: daskview-shot INPUT OUTPUT.png\n"
     "       daskview-shot --text [--nine] INPUT OUTPUT.png\n"
-    "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
+    "       daskview-shot --text [--nine] [-j N] [--thumbs top|xga] [--redo]\n"
+    "                     PACK|FOLDER|ARCHIVE OUTDIR\n"
+    "       daskview-shot --index OUTDIR\n"
     "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
     "       daskview-shot --utf8 [--colors 16|256|truecolor|none] INPUT [OUTPUT]\n"
     "       daskview-shot --html INPUT [OUTPUT.html]\n"
@@ -59,21 +61,35 @@ const char* const kHelp =
     "PACK:MEMBER (ART.ZIP:real/NIGHT.ANS), or PACK:INNER:MEMBER for a member of\n"
     "a pack inside the pack.\n"
     "\n"
-    "--text PACK OUTDIR (or a FOLDER in place of the pack) draws every art file\n"
-    "of the pack: OUTDIR/NAME.png, the picture of text, OUTDIR/thumbs/NAME.png,\n"
-    "the XGA view's, and OUTDIR/index.html, a page of the XGA pictures with\n"
-    "their SAUCE titles, authors, groups and dates, each linking to its full\n"
-    "picture. Art is every file that SB shows as art: ANSI, BIN, XBin and the\n"
-    "other formats by their identifier, record or name, and any other file that\n"
-    "is text (no NUL byte, few control bytes); not a pack inside the pack, not\n"
-    "a program or other binary file. NAME is made from the member's path (\"/\",\n"
-    "spaces and other characters become \"_\"; \"~2\" tells two alike apart).\n"
-    "OUTDIR is created if missing; nothing is written anywhere else. Of a\n"
-    "FOLDER only its own plain files are read (a symbolic link is named and left\n"
-    "out), and an OUTDIR inside it is left out. -j N draws N pictures at once\n"
-    "(default: one for each core the program may use). A member that cannot be\n"
-    "drawn is said on standard error and the rest are drawn; the exit status is\n"
-    "0 only when every one was.\n"
+    "--text PACK OUTDIR (or a FOLDER in place of the pack) makes a gallery of\n"
+    "the pack, a site of plain HTML pages: OUTDIR/index.html, headed by the\n"
+    "pack's name, its FILE_ID.DIZ and its facts, with a tile for each art file\n"
+    "(its thumbnail, the top of its picture 320 pixels across, and its SAUCE\n"
+    "title, author, group and date); OUTDIR/NAME.png, the picture of text,\n"
+    "OUTDIR/thumbs/NAME.png, its thumbnail (--thumbs xga: the XGA view's), and\n"
+    "OUTDIR/NAME.png.html, its page (every SAUCE field and comment, its size,\n"
+    "previous and next), its bytes in OUTDIR/files/NAME. Texts from files have\n"
+    "their control bytes written out and are HTML-escaped. Art is every file\n"
+    "that SB shows as art: ANSI, BIN, XBin and the other formats by their\n"
+    "identifier, record or name, and any other file that is text (no NUL byte,\n"
+    "few control bytes); not a pack inside the pack, not a program or other\n"
+    "binary file, never DASK.PAL or DASK.CP. NAME is made from the member's path\n"
+    "(\"/\", spaces and other characters become \"_\"; \"~2\" tells two alike\n"
+    "apart). OUTDIR is created if missing; nothing is written anywhere else. Of\n"
+    "a FOLDER only its own plain files are read (a symbolic link is named and\n"
+    "left out), and an OUTDIR inside it is left out. -j N draws with N worker\n"
+    "processes (default: one for each core the program may use), each reading\n"
+    "the pack once. A member that cannot be drawn is said on standard error and\n"
+    "the rest are drawn; the exit status is 0 only when every one was.\n"
+    "\n"
+    "Again into one OUTDIR, a run removes the files of the last run's gallery\n"
+    "(listed in OUTDIR/.daskview-shot) that it did not write again, no others,\n"
+    "and skips a pack not changed since its gallery was drawn (--redo draws it).\n"
+    "An ARCHIVE, a folder that holds packs, gets a gallery for each pack in\n"
+    "OUTDIR/PACK/, one of its other files in OUTDIR/loose-files/, and an index\n"
+    "of them, OUTDIR/index.html and by-date.html; --index OUTDIR writes that\n"
+    "index alone, of the galleries there (for packs drawn apart, as by GNU\n"
+    "parallel). On a terminal, standard error shows the progress.\n"
     "\n"
     "--utf8 writes INPUT's page as SB lays it out (any format, PACK:MEMBER too)\n"
     "as UTF-8 text with SGR colours to OUTPUT, or to standard output without\n"
@@ -89,7 +105,9 @@ const char* const kHelp =
 
 const char* const kUsage =
     "Usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
-    "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
+    "       daskview-shot --text [--nine] [-j N] [--thumbs top|xga] [--redo]\n"
+    "                     PACK|FOLDER|ARCHIVE OUTDIR\n"
+    "       daskview-shot --index OUTDIR\n"
     "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
     "       daskview-shot --utf8 [--colors 16|256|truecolor|none] INPUT [OUTPUT]\n"
     "       daskview-shot --html INPUT [OUTPUT.html]\n"
@@ -109,6 +127,9 @@ std::optional<platform::ColourForm> colour_form_named(std::string_view word) {
   if (word == "none") return platform::ColourForm::None;
   return std::nullopt;
 }
+// The gallery's options, numbered apart, so that none shares a number with
+// an option added above.
+enum GalleryOption { kRedo = platform::kFirstLongOnly + 96, kIndex, kThumbs };
 
 Request wrong(std::string message) {
   Request request;
@@ -126,10 +147,15 @@ Request parse_arguments(int argc, const char* const* argv) {
                                     {"aspect", no_argument, nullptr, kAspect},
                                     {"utf8", no_argument, nullptr, kUtf8},     {"html", no_argument, nullptr, kHtml},
                                     {"colors", required_argument, nullptr, kColors},
+                                    {"redo", no_argument, nullptr, kRedo},
+                                    {"index", no_argument, nullptr, kIndex},
+                                    {"thumbs", required_argument, nullptr, kThumbs},
                                     {nullptr, 0, nullptr, 0}};
   Request request;
   bool text = false, screen = false, nine = false, aspect = false;
   std::optional<std::string> font;
+  bool redo = false, index = false;
+  std::string thumbs;
   int jobs = 0;
   bool utf8 = false, html = false;
   std::optional<platform::ColourForm> colours;
@@ -167,7 +193,14 @@ Request parse_arguments(int argc, const char* const* argv) {
           return wrong("unknown font \"" + std::string(optarg) + "\" (daskview-shot --font list names them)");
         font = optarg;
         break;
+      case kRedo: redo = true; break;
+      case kIndex: index = true; break;
+      case kThumbs:
+        thumbs = optarg;
+        if (thumbs != "top" && thumbs != "xga") return wrong("bad thumbnail kind \"" + thumbs + "\" (top or xga)");
+        break;
       case ':':
+        if (optopt == kThumbs) return wrong("--thumbs needs top or xga");
         return wrong(platform::option_word(words.data(), optind, optopt) +
                      (optopt == kFont ? " needs a font's name" : optopt == kColors ? " needs a form" : " needs a number"));
       default: return wrong("unknown option \"" + platform::option_word(words.data(), optind, optopt) + "\"");
@@ -177,7 +210,8 @@ Request parse_arguments(int argc, const char* const* argv) {
   const std::vector<std::string> operands(words.begin() + optind, words.begin() + argc);
   // The text of the page: INPUT, and OUTPUT or standard output.
   if (utf8 || html) {
-    if ((utf8 && html) || text || screen || nine || jobs != 0 || font || aspect || (colours && !utf8) || operands.empty() ||
+    if ((utf8 && html) || text || screen || nine || jobs != 0 || font || aspect || redo || index || !thumbs.empty() ||
+        (colours && !utf8) || operands.empty() ||
         operands.size() > 2)
       return request;
     request.action = utf8 ? Request::Action::Utf8 : Request::Action::Html;
@@ -187,6 +221,17 @@ Request parse_arguments(int argc, const char* const* argv) {
     return request;
   }
   if (colours) return request;
+  // --index OUTDIR: the archive's index of the packs' galleries in OUTDIR.
+  if (index) {
+    if (text || screen || nine || redo || jobs != 0 || !thumbs.empty() || font || aspect || operands.size() != 1)
+      return request;
+    request.action = Request::Action::Index;
+    request.output = operands[0];
+    return request;
+  }
+  if ((redo || !thumbs.empty()) && !text) return request;
+  request.redo = redo;
+  request.xga_thumbnails = thumbs == "xga";
   if (font == "list") {
     if (text || screen || nine || aspect || jobs != 0 || !operands.empty()) return request;
     request.action = Request::Action::FontList;

@@ -3,7 +3,9 @@
 //
 //   daskview-shot INPUT OUTPUT.png                          the XGA view
 //   daskview-shot --text [--nine] INPUT OUTPUT.png          the text, as SB lays it out
-//   daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR  every art file's pictures and index.html
+//   daskview-shot --text [--nine] [-j N] [--thumbs top|xga] [--redo] PACK|FOLDER|ARCHIVE OUTDIR
+//                                                           the gallery of a pack (pack_shot.h)
+//   daskview-shot --index OUTDIR                            the archive's index of its galleries
 //   daskview-shot --screen [--nine] header|help|note OUTPUT.png
 //   daskview-shot --utf8 [--colors 16|256|truecolor|none] INPUT [OUTPUT]
 //   daskview-shot --html INPUT [OUTPUT.html]
@@ -24,7 +26,7 @@
 namespace shot {
 
 struct Request {
-  enum class Action { Help, Version, Wrong, Xga, Text, Screen, FontList, Utf8, Html };
+  enum class Action { Help, Version, Wrong, Xga, Text, Screen, FontList, Utf8, Html, Index };
   Action action = Action::Wrong;
   std::string message;  // for Wrong: the one line that names the mistake, or "" for the usage alone
   std::string input;   // the art file, or the screen's name
@@ -44,6 +46,12 @@ struct Request {
   // --aspect: the picture stretched to the 4:3 monitor's shape, 27 lines
   // for every 20, as ansilove's -d.
   bool aspect = false;
+  // --redo: a pack's gallery is drawn again though the pack has not
+  // changed since it was last drawn.
+  bool redo = false;
+  // --thumbs xga: the gallery's thumbnails are the XGA view's pictures
+  // (320 x 200) in place of the top of each full picture.
+  bool xga_thumbnails = false;
 };
 
 Request parse_arguments(int argc, const char* const* argv);

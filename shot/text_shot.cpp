@@ -97,7 +97,7 @@ void cut(formats::ArtPicture& picture, const std::string& why) {
 // A format of its own: the decoder's picture, in its font and palette, or
 // the font its record names, as many rows of it as a picture can be high.
 int art_shot(const Request& request, formats::ArtPicture& picture, const sauce::Record& record,
-             platform::CellWidth cell_width) {
+             platform::CellWidth cell_width, Drawing* drawing) {
   const char* input = request.input.c_str();
   const platform::TextFont named = chosen_text_font(request, record);
   const int most_rows = kMostPictureLines / (picture.font ? picture.font->height : named.height);
@@ -124,8 +124,21 @@ int art_shot(const Request& request, formats::ArtPicture& picture, const sauce::
   if (!note.empty())
     std::fprintf(stderr, "daskview-shot: %s: %s\n", platform::visible_text(input).c_str(), note.c_str());
   std::string reason;
+  const std::string* thumbnail = drawing != nullptr && !drawing->thumbnail.empty() ? &drawing->thumbnail : nullptr;
+  if (drawing != nullptr) {
+    drawing->cols = picture.width;
+    drawing->rows = picture.rows;
+    drawing->cell_dots = static_cast<int>(cell_width);
+    drawing->font_height = picture.font ? picture.font->height : named.height;
+    drawing->width = picture.width * drawing->cell_dots;
+    drawing->height = picture.rows * drawing->font_height;
+    drawing->own_font = picture.font.has_value();
+    drawing->ice_colours = picture.ice_colours;
+    drawing->problem = picture.cut_short ? picture.problem : "";
+  }
   if (!write_art_png(request.output, picture, cell_width, named,
-                     pixel_aspect_for(request, record, cell_width, picture.font.has_value()), request.aspect, reason)) {
+                     pixel_aspect_for(request, record, cell_width, picture.font.has_value()), request.aspect, reason,
+                     thumbnail)) {
     std::fprintf(stderr, "daskview-shot: cannot write %s: %s\n", platform::visible_text(request.output).c_str(),
                  platform::visible_text(reason).c_str());
     return 1;
@@ -169,7 +182,7 @@ bool read_head(const char* input, sb::WholeFile& file) {
 
 }  // namespace
 
-int text_shot(const Request& request) {
+int text_shot(const Request& request, Drawing* drawing) {
   const char* input = request.input.c_str();
   // The format as its start, record and name tell it: an ANSI file is laid
   // out as SB reads it, a chunk at a time, and never read whole first.
@@ -190,7 +203,7 @@ int text_shot(const Request& request) {
       if (!file.whole)
         cut(picture, "longer than daskview-shot reads: its first " + std::to_string(sb::kMostDecodedBytes >> 20) +
                          " MB are drawn");
-      return art_shot(request, picture, file.record, cell_width);
+      return art_shot(request, picture, file.record, cell_width, drawing);
     }
   }
   file.bytes = {};
@@ -207,7 +220,7 @@ int text_shot(const Request& request) {
     if (sb::rows_cut()) cut(picture, "reaches past row " + std::to_string(row_limit) + ": the rest is cut");
   });
   if (status != 0) return cannot_read(input);  // it went between the two opens
-  return art_shot(request, picture, file.record, cell_width);
+  return art_shot(request, picture, file.record, cell_width, drawing);
 }
 
 int screen_shot(const Request& request) {

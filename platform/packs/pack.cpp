@@ -409,8 +409,14 @@ bool Pack::read(std::size_t index, std::vector<std::uint8_t>& bytes, std::string
     }
     if (method == kShrunk || method == kImploded) return read_unzipped(index, bytes, problem);
   }
-  if (!reach(member.entry, problem)) return false;
-  return read_data(index, bytes, problem);
+  if (index == last_index_) {
+    bytes = last_bytes_;
+    return true;
+  }
+  if (!reach(member.entry, problem) || !read_data(index, bytes, problem)) return false;
+  last_index_ = index;
+  last_bytes_ = bytes;
+  return true;
 }
 
 std::vector<std::uint8_t> Pack::pack_bytes(std::uint64_t offset, std::uint64_t bytes) const {

@@ -130,6 +130,12 @@ class Pack {
   FileStamp stamp_;
   std::vector<std::uint64_t> counted_;  // by member: the most of it unpacked
   std::uint64_t inflated_ = 0;          // all members' together
+  // The member read last and its bytes: a program opens one file several
+  // times over (its head, then its whole, then as the viewer reads it),
+  // and each read of a member already passed would list the archive again
+  // from its start, as many headers as the members before it.
+  std::size_t last_index_ = SIZE_MAX;
+  std::vector<std::uint8_t> last_bytes_;
 };
 
 // Whether `bytes` (a member's) are a pack that open_bytes would list.

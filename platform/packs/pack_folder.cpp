@@ -23,10 +23,14 @@ struct {
   std::unique_ptr<Pack> named;
 } state;
 
+// The pack a KeptPack holds, left by reset_packs.
+Pack* kept = nullptr;
+
 // The pack at `path`, read once; null when it is none.
 Pack* named_pack(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  if (kept != nullptr && kept->path() == path) return kept;
   if (!state.named || state.named_path != path) {
     std::string reason;
     state.named = Pack::open_file(path, reason);
@@ -135,5 +139,11 @@ std::string name_for_another_program(std::string_view dos_name) {
 }
 
 void reset_packs() { state = {}; }
+
+KeptPack::KeptPack(std::unique_ptr<Pack> pack) : pack_(std::move(pack)) { kept = pack_.get(); }
+
+KeptPack::~KeptPack() {
+  if (kept == pack_.get()) kept = nullptr;
+}
 
 }  // namespace platform::packs

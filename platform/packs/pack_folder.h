@@ -10,6 +10,7 @@
 // PACK:INNER:MEMBER, one level deep: what SB and daskview-shot are given.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,7 +52,23 @@ Lookup read_member(std::string_view name, std::vector<std::uint8_t>& bytes, std:
 // for in the pack browsed: "./PACK:ADDRESS". Empty when it stands for none.
 std::string name_for_another_program(std::string_view dos_name);
 
-// Stops browsing and forgets every pack read.
+// Stops browsing and forgets every pack read but a kept one.
 void reset_packs();
+
+// While a KeptPack lives, PACK:MEMBER names of its pack's path read from
+// it, through every reset_packs: a program that draws many members of one
+// pack, each in a fresh run of the units, lists the pack once, not once a
+// member. The pack still says when its file has changed since.
+class KeptPack {
+ public:
+  explicit KeptPack(std::unique_ptr<Pack> pack);
+  ~KeptPack();
+  KeptPack(const KeptPack&) = delete;
+  KeptPack& operator=(const KeptPack&) = delete;
+  Pack& pack() { return *pack_; }
+
+ private:
+  std::unique_ptr<Pack> pack_;
+};
 
 }  // namespace platform::packs

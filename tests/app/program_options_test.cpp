@@ -90,7 +90,9 @@ TEST(ProgramOptions, AnUnknownOptionIsOneLineAndStatusTwo) {
   const std::string sb_usage = " (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)\n";
   const std::string shot_usage =
       "Usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
-      "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
+      "       daskview-shot --text [--nine] [-j N] [--thumbs top|xga] [--redo]\n"
+      "                     PACK|FOLDER|ARCHIVE OUTDIR\n"
+      "       daskview-shot --index OUTDIR\n"
       "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
       "       daskview-shot --utf8 [--colors 16|256|truecolor|none] INPUT [OUTPUT]\n"
       "       daskview-shot --html INPUT [OUTPUT.html]\n"

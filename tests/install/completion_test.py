@@ -31,8 +31,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 
 OPTIONS = ["--", "--aspect", "--help", "--show", "--version", "--window"]
 SB_OPTIONS = ["--", "--aspect", "--help", "--version", "--window"]
-SHOT_OPTIONS = ["--", "--aspect", "--colors", "--font", "--help", "--html", "--nine", "--screen", "--text", "--utf8",
-                "--version", "-j"]
+SHOT_OPTIONS = ["--", "--aspect", "--colors", "--font", "--help", "--html", "--index", "--nine", "--redo", "--screen",
+                "--text", "--thumbs", "--utf8", "--version", "-j"]
 
 
 class Completion(unittest.TestCase):
@@ -61,8 +61,8 @@ class Completion(unittest.TestCase):
             (["daskview", "--s"], ["--show"]),
             (["SB", "-"], SB_OPTIONS),
             (["SB", "--a"], ["--aspect"]),
-            (["daskview-shot", "--"], ["--", "--aspect", "--colors", "--font", "--help", "--html", "--nine", "--screen",
-                                       "--text", "--utf8", "--version"]),
+            (["daskview-shot", "--"], ["--", "--aspect", "--colors", "--font", "--help", "--html", "--index", "--nine",
+                                       "--redo", "--screen", "--text", "--thumbs", "--utf8", "--version"]),
             (["daskview-shot", "-"], SHOT_OPTIONS),
             # Files, folders and packs for the argument, a name with a space
             # among them.
@@ -88,6 +88,8 @@ class Completion(unittest.TestCase):
             # --font's short names, and the file after the name.
             (["daskview-shot", "--font", "topaz5"], ["topaz500", "topaz500+"]),
             (["daskview-shot", "--text", "--font", "cp866", "N"], ["NIGHT.ANS"]),
+            (["daskview-shot", "--text", "--thumbs", ""], ["top", "xga"]),
+            (["daskview-shot", "--text", "--thumbs", "xga", "A"], ["ART.ZIP"]),
             (["daskview-shot", "--text", "-j", "4", "A"], ["ART.ZIP"]),
             (["daskview-shot", "NIGHT.ANS", "n"], ["night two.ans", "nightly"]),
             (["daskview-shot", "NIGHT.ANS", "out.png", ""], []),

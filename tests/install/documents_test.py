@@ -62,8 +62,11 @@ def package_of(command):
         return None
     for candidate in {path, os.path.realpath(path)}:
         found = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True)
-        if found.returncode == 0:
-            return found.stdout.split(":")[0].strip()
+        # A file another package diverts (GNU parallel's, over moreutils')
+        # is told by lines of the diversion first.
+        owners = [line for line in found.stdout.splitlines() if not line.startswith("diversion by ")]
+        if found.returncode == 0 and owners:
+            return owners[0].split(":")[0].strip()
     return None
 
 

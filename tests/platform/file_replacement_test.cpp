@@ -308,3 +308,46 @@ TEST_F(FolderLock, AFileSavedAloneTakesNoLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dead process's hidden file in a folder: what a save killed half-way
+// leaves there.
+std::string dead_processes_temp() {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  return ".dask-" + std::to_string(gone) + "-0.tmp";
+}
+
+// Saves of the colour files look for such files at every save; saves of
+// pictures (thousands into one folder, for a gallery) at a process's first
+// save into the folder alone, in each folder of its own (the test's
+// folder is new: this process has saved nothing there).
+TEST(StaleTemps, PicturesLookOncePerFolderAndProcessOtherFilesAtEverySave) {
+  dask_test::TempFolder folder;
+  std::filesystem::create_directory("second");
+  const auto save = [](const char* path, const platform::ReplacementRules& rules) {
+    std::string reason;
+    return platform::replace_file(path, {'x'}, rules, reason);
+  };
+  const auto stale_there = [](const std::string& name) { return std::filesystem::exists(name); };
+  const platform::ReplacementRules picture = {
+      .link = platform::LinkAtName::kReplaced, .flush = Flush::kNone, .sweep = platform::Sweep::kFirstSaveOfProcess};
+  const std::string first = dead_processes_temp();
+  { std::FILE* f = std::fopen(first.c_str(), "w"); std::fclose(f); }
+  EXPECT_TRUE(save("a.png", picture));
+  EXPECT_FALSE(stale_there(first));  // the first save into the folder
+  const std::string later = dead_processes_temp();
+  { std::FILE* f = std::fopen(later.c_str(), "w"); std::fclose(f); }
+  EXPECT_TRUE(save("b.png", picture));
+  EXPECT_TRUE(stale_there(later));  // no second look
+  const std::string other = "second/" + dead_processes_temp();
+  { std::FILE* f = std::fopen(other.c_str(), "w"); std::fclose(f); }
+  EXPECT_TRUE(save("second/c.png", picture));
+  EXPECT_FALSE(stale_there(other));  // another folder's first save
+  EXPECT_TRUE(save("colours.pal", {.link = platform::LinkAtName::kRefused, .flush = Flush::kNone}));
+  EXPECT_FALSE(stale_there(later));  // a save of another kind looks every time
+}
+
+}  // namespace

@@ -143,3 +143,30 @@ TEST_F(PackFolder, WritingAlwaysGoesToTheFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kept pack is the one PACK:MEMBER reads through every fresh start, as
+// listed once: a fresh start forgets every other. Its members read again
+// and again in any order (the first after the last) are each the member.
+TEST_F(PackFolder, AKeptPackIsReadAsListedThroughEveryFreshStart) {
+  write_pack("KEPT.ZIP", {{"ONE.ANS", "the first"}, {"TWO.ANS", "the second"}});
+  write_pack("OTHER.ZIP", {{"ONE.ANS", "the other's"}});
+  std::string reason;
+  packs::KeptPack kept(packs::Pack::open_file("KEPT.ZIP", reason));
+  const std::string first = "KEPT.ZIP:ONE.ANS", second = "KEPT.ZIP:TWO.ANS";
+  for (const std::string& name : {first, first, second, second, first})
+    EXPECT_EQ(opened_text(name), name == first ? "the first" : "the second") << name;
+  ASSERT_EQ(opened_text("OTHER.ZIP:ONE.ANS"), "the other's");
+  // Both packs replaced, and a fresh start: the kept one is still the pack
+  // listed, and says that its file has changed; the other is read anew.
+  write_pack("NEW.ZIP", {{"ONE.ANS", "new"}});
+  std::filesystem::copy_file("NEW.ZIP", "NEW2.ZIP");
+  std::filesystem::rename("NEW.ZIP", "KEPT.ZIP");
+  std::filesystem::rename("NEW2.ZIP", "OTHER.ZIP");
+  app::start_fresh();
+  EXPECT_EQ(opened_text(first), "(none: the pack has changed since it was listed)");
+  EXPECT_EQ(opened_text("OTHER.ZIP:ONE.ANS"), "new");
+}
+
+}  // namespace

@@ -315,7 +315,9 @@ TEST(ShotOutput, ReplacesAnEarlierPicture) {
 
 const std::string kUsage =
     "Usage: daskview-shot [--text [--nine]] INPUT OUTPUT.png\n"
-    "       daskview-shot --text [--nine] [-j N] PACK|FOLDER OUTDIR\n"
+    "       daskview-shot --text [--nine] [-j N] [--thumbs top|xga] [--redo]\n"
+    "                     PACK|FOLDER|ARCHIVE OUTDIR\n"
+    "       daskview-shot --index OUTDIR\n"
     "       daskview-shot --screen [--nine] header|help|note OUTPUT.png\n"
     "       daskview-shot --utf8 [--colors 16|256|truecolor|none] INPUT [OUTPUT]\n"
     "       daskview-shot --html INPUT [OUTPUT.html]\n"
@@ -348,6 +350,11 @@ const FailureCase kFailureCases[] = {
     {"HelpWithMore", {"--help", "art.ans"}, 2, "daskview-shot: --help takes nothing else\n" + kUsage},
     {"NoSuchScreen", {"--screen", "menu", "out.png"}, 2, kUsage},
     {"ScreenWithoutOutput", {"--screen", "header"}, 2, kUsage},
+    {"RedoWithoutText", {"--redo", "sub", "out"}, 2, kUsage},
+    {"ThumbsWithoutText", {"--thumbs", "xga", "sub", "out"}, 2, kUsage},
+    {"IndexWithTwoNames", {"--index", "sub", "out"}, 2, kUsage},
+    {"IndexWithText", {"--index", "--text", "sub"}, 2, kUsage},
+    {"IndexOfNoFolder", {"--index", "art.ans"}, 1, "daskview-shot: art.ans: cannot index it: not a folder\n"},
     {"TextOfMissingInput", {"--text", "NOPE.ANS", "out.png"}, 1,
      "daskview-shot: cannot read NOPE.ANS: No such file or directory\n"},
     {"TextOfAFolder", {"--text", "--nine", "sub", "out.png"}, 1, "daskview-shot: cannot read sub: not a plain file\n"},

@@ -67,8 +67,10 @@ TEST_F(FolderGallery, ALinkToAFileOrAFolderIsLeftOutAndSaid) {
 
   // Only the folder's own files are drawn and listed.
   EXPECT_EQ(members_on("out/index.html"), (std::set<std::string>{"ART.ANS", "sub/DEEP.ANS"}));
-  EXPECT_EQ(names_in("out"), (std::set<std::string>{"ART.ANS.png", "index.html", "sub_DEEP.ANS.png", "thumbs",
-                                                   "thumbs/ART.ANS.png", "thumbs/sub_DEEP.ANS.png"}));
+  EXPECT_EQ(names_in("out"),
+            (std::set<std::string>{".daskview-shot", "ART.ANS.png", "ART.ANS.png.html", "files", "files/ART.ANS",
+                                   "files/sub_DEEP.ANS", "index.html", "sub_DEEP.ANS.png", "sub_DEEP.ANS.png.html",
+                                   "thumbs", "thumbs/ART.ANS.png", "thumbs/sub_DEEP.ANS.png"}));
   EXPECT_EQ(read("out/index.html").find("readme"), std::string::npos);
 
   // Each link in one line of its own, naming it, its control bytes shown.

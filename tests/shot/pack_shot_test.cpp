@@ -50,18 +50,24 @@ std::string html_unescaped(std::string text) {
   return text;
 }
 
-// What index.html shows of one member: its name and the two pictures its
-// figure links to.
+// What index.html shows of one member: its name, its full picture, its
+// thumbnail and its page; the pack's FILE_ID.DIZ heads the page instead,
+// its full picture shown, no thumbnail.
 struct Figure {
-  std::string member, picture, thumbnail;
+  std::string member, picture, thumbnail, page;
 };
 
 std::vector<Figure> figures_of(const fs::path& page) {
   const std::string html = bytes_of(page);
-  static const std::regex kFigure(R"re(<figure><a href="([^"]*)"><img src="([^"]*)"[^>]*alt="([^"]*)")re");
+  static const std::regex kFigure(
+      R"re(<figure><a href="([^"]*)"><img src="([^"]*)"[^>]*alt="([^"]*)" data-picture="([^"]*)")re");
   std::vector<Figure> figures;
   for (std::sregex_iterator match(html.begin(), html.end(), kFigure), end; match != end; ++match)
-    figures.push_back({html_unescaped((*match)[3]), html_unescaped((*match)[1]), html_unescaped((*match)[2])});
+    figures.push_back({html_unescaped((*match)[3]), html_unescaped((*match)[4]), html_unescaped((*match)[2]),
+                       html_unescaped((*match)[1])});
+  static const std::regex kDiz(R"re(<a class="diz" href="([^"]*)"><img class="diz" src="([^"]*)" alt="([^"]*)")re");
+  for (std::sregex_iterator match(html.begin(), html.end(), kDiz), end; match != end; ++match)
+    figures.push_back({html_unescaped((*match)[3]), html_unescaped((*match)[2]), "", html_unescaped((*match)[1])});
   return figures;
 }
 
@@ -231,6 +237,31 @@ TEST(PackMember, TheSecondOfTwoMembersOfOneNameIsToldByTheName) {
 
 // ---- A whole pack ---------------------------------------------------------------
 
+// A thumbnail is the top of its full picture scaled to 320 pixels across:
+// as high as the picture's top is at that scale (200 at most), and of the
+// same colours, band by band (each band of 8 thumbnail lines the mean of
+// the picture's lines it stands for, within 3 of 255).
+void expect_top_of(const fs::path& picture, const fs::path& thumbnail) {
+  dask_test::RgbPng full, top;
+  ASSERT_TRUE(dask_test::read_png_rgb(picture.string(), full));
+  ASSERT_TRUE(dask_test::read_png_rgb(thumbnail.string(), top));
+  ASSERT_EQ(top.width, 320);
+  const double scale = 320.0 / full.width;
+  EXPECT_NEAR(top.height, std::min(200.0, full.height * scale), 1.0);
+  for (int band = 0; band + 8 <= top.height; band += 8) {
+    double want[3] = {0, 0, 0}, got[3] = {0, 0, 0};
+    const int from = static_cast<int>(band / scale), to = static_cast<int>((band + 8) / scale);
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < full.width; ++x)
+        for (int c = 0; c < 3; ++c) want[c] += full.pixels[static_cast<size_t>((y * full.width + x) * 3 + c)];
+    for (int y = band; y < band + 8; ++y)
+      for (int x = 0; x < 320; ++x)
+        for (int c = 0; c < 3; ++c) got[c] += top.pixels[static_cast<size_t>((y * 320 + x) * 3 + c)];
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(got[c] / (8 * 320), want[c] / ((to - from) * full.width), 3.0) << "band at " << band;
+  }
+}
+
 class PackPictures : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PackPictures, EveryArtMemberIsDrawnAsItsUnpackedFile) {
@@ -250,9 +281,11 @@ TEST_P(PackPictures, EveryArtMemberIsDrawnAsItsUnpackedFile) {
     const auto file = art.find(figure.member);
     if (file == art.end()) continue;
     // As booleans: a picture's pixels printed would fill the screen.
-    const Seen text = seen(fs::path("out") / figure.picture), xga = seen(fs::path("out") / figure.thumbnail);
+    const Seen text = seen(fs::path("out") / figure.picture);
     EXPECT_TRUE(text.read && text == picture_of(file->second.string(), true)) << "--text";
-    EXPECT_TRUE(xga.read && xga == picture_of(file->second.string(), false)) << "XGA";
+    EXPECT_EQ(bytes_of(fs::path("out") / "files" / figure.picture.substr(0, figure.picture.size() - 4)),
+              bytes_of(file->second));
+    if (!figure.thumbnail.empty()) expect_top_of(fs::path("out") / figure.picture, fs::path("out") / figure.thumbnail);
   }
 }
 
@@ -263,6 +296,29 @@ INSTANTIATE_TEST_SUITE_P(Packs, PackPictures, ::testing::Values("ART.ZIP", "ART.
                            return name;
                          });
 
+// The XGA view's miniature stays to be had as the thumbnails.
+TEST(PackPicturesAtOnce, WithThumbsXgaTheThumbnailsAreTheXgaViewsPictures) {
+  TempFolder folder;
+  const ShotRun run = run_shot({"--text", "--thumbs", "xga", pack("ART.7Z"), "out"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::map<std::string, fs::path> art = unpacked_art("ART.7Z");
+  int checked = 0;
+  for (const Figure& figure : figures_of("out/index.html")) {
+    if (figure.thumbnail.empty()) continue;  // the DIZ has none
+    SCOPED_TRACE(figure.member);
+    const Seen xga = seen(fs::path("out") / figure.thumbnail);
+    EXPECT_TRUE(xga.read && xga == picture_of(art.at(figure.member).string(), false));
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
+  const ShotRun wrong = run_shot({"--text", "--thumbs", "big", pack("ART.7Z"), "out"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("bad thumbnail kind \"big\" (top or xga)"), std::string::npos) << wrong.err;
+  const ShotRun missing = run_shot({"--text", pack("ART.7Z"), "out", "--thumbs"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err.rfind("daskview-shot: --thumbs needs top or xga\n", 0), 0u) << missing.err;
+}
+
 TEST(PackPicturesAtOnce, OneJobAndFourJobsWriteTheSameFiles) {
   TempFolder folder;
   ASSERT_EQ(run_shot({"--text", "-j", "1", pack("ART.ZIP"), "one"}).status, 0);
@@ -272,17 +328,27 @@ TEST(PackPicturesAtOnce, OneJobAndFourJobsWriteTheSameFiles) {
   EXPECT_TRUE(one == files_in("four"));
 }
 
+// The pictures and the copies of the members; the pages, which name the
+// pack and its facts, are left out.
+std::map<std::string, FolderFile> pictures_in(const fs::path& folder) {
+  std::map<std::string, FolderFile> files = files_in(folder);
+  std::erase_if(files, [](const auto& file) { return file.first.ends_with(".html") || file.first == ".daskview-shot"; });
+  return files;
+}
+
+// The folder holds the pack inside the pack, INNER.ZIP: an archive, whose
+// loose files are the gallery of the pack it was unpacked from.
 TEST(PackPicturesAtOnce, AFolderIsDrawnAsThePackItWasUnpackedFrom) {
   TempFolder folder;
   ASSERT_EQ(run_shot({"--text", pack("ART.ZIP"), "from-pack"}).status, 0);
   const std::string unpacked = (kPacks / "unpacked" / "ART.ZIP").string();
   const ShotRun run = run_shot({"--text", unpacked, "from-folder"});
   ASSERT_EQ(run.status, 0) << run.err;
-  auto from_pack = files_in("from-pack"), from_folder = files_in("from-folder");
-  ASSERT_EQ(from_pack.erase("index.html"), 1u);
-  ASSERT_EQ(from_folder.erase("index.html"), 1u);
-  EXPECT_TRUE(from_pack == from_folder);
-  EXPECT_EQ(members_of(figures_of("from-pack/index.html")), members_of(figures_of("from-folder/index.html")));
+  const auto from_pack = pictures_in("from-pack");
+  EXPECT_GT(from_pack.size(), 40u);
+  EXPECT_TRUE(from_pack == pictures_in("from-folder/loose-files"));
+  EXPECT_EQ(members_of(figures_of("from-pack/index.html")), members_of(figures_of("from-folder/loose-files/index.html")));
+  EXPECT_TRUE(fs::is_regular_file("from-folder/INNER.ZIP/index.html"));
 }
 
 TEST(PackPicturesAtOnce, HostileNamesStayInsideTheOutputFolderAndApart) {
@@ -392,64 +458,6 @@ TEST(PackPicturesAtOnce, AWrongJobCountIsAUsageError) {
     EXPECT_NE(run.err.find("Usage:"), std::string::npos);
     EXPECT_TRUE(names_in(folder.path()).empty());
   }
-}
-
-// ---- index.html in a browser ----------------------------------------------------
-
-// The page's grid (shot/index_page.h): miniatures of 320 x 200 in columns
-// 336 pixels apart from x = 16, rows 316 apart from y = 72.
-constexpr int kWindowWidth = 1060, kWindowHeight = 1400;
-constexpr int kColumns = 3;  // (1060 - 2 x 16 + 16) / 336
-
-TEST(PackIndexPage, OpensInABrowserWithEveryMiniatureInItsPlace) {
-  TempFolder folder;
-  ASSERT_EQ(run_shot({"--text", pack("ART.ZIP"), "out"}).status, 0);
-
-  // Every picture the page names is there, a PNG that decodes.
-  const std::string page = bytes_of("out/index.html");
-  static const std::regex kLink(R"re((?:src|href)="([^"]*)")re");
-  int links = 0;
-  for (std::sregex_iterator match(page.begin(), page.end(), kLink), end; match != end; ++match, ++links) {
-    const fs::path target = fs::path("out") / html_unescaped((*match)[1]);
-    dask_test::RgbPng png;
-    EXPECT_TRUE(dask_test::read_png_rgb(target.string(), png)) << target;
-  }
-  const std::vector<Figure> figures = figures_of("out/index.html");
-  EXPECT_EQ(links, 3 * static_cast<int>(figures.size()));  // a name and a miniature link, a miniature shown
-
-  const std::string command = "chromium --headless --no-sandbox --hide-scrollbars --user-data-dir=" +
-                              (folder.path() / "profile").string() + " --window-size=" +
-                              std::to_string(kWindowWidth) + "," + std::to_string(kWindowHeight) +
-                              " --screenshot=" + (folder.path() / "page.png").string() + " file://" +
-                              (folder.path() / "out/index.html").string() + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  dask_test::RgbPng shot;
-  ASSERT_TRUE(dask_test::read_png_rgb("page.png", shot));
-  ASSERT_EQ(shot.width, kWindowWidth);
-
-  int checked = 0;
-  for (size_t i = 0; i < figures.size(); ++i) {
-    const int x0 = 16 + static_cast<int>(i % kColumns) * 336, y0 = 72 + static_cast<int>(i / kColumns) * 316;
-    if (y0 + 200 > shot.height) break;
-    SCOPED_TRACE(figures[i].member);
-    dask_test::RgbPng thumbnail;
-    ASSERT_TRUE(dask_test::read_png_rgb((fs::path("out") / figures[i].thumbnail).string(), thumbnail));
-    ASSERT_EQ(thumbnail.width, 320);
-    ASSERT_EQ(thumbnail.height, 200);
-    int wrong = 0, lit = 0;
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 320; ++x) {
-        const uint8_t* want = &thumbnail.pixels[static_cast<size_t>((y * 320 + x) * 3)];
-        const uint8_t* got = &shot.pixels[static_cast<size_t>(((y0 + y) * shot.width + x0 + x) * 3)];
-        for (int c = 0; c < 3; ++c) wrong += std::abs(want[c] - got[c]) > 2 ? 1 : 0;
-        lit += want[0] + want[1] + want[2] > 0 ? 1 : 0;
-      }
-    }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_GT(lit, 0);  // a black miniature would match a missing one
-    ++checked;
-  }
-  EXPECT_GE(checked, 3 * kColumns);
 }
 
 }  // namespace
