@@ -31,7 +31,6 @@ CommandLine answer(CommandLine::Action action) {
 }  // namespace
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
-  std::vector<char*> words = platform::option_words(argc, argv);
   // A lone "-" is not an option anywhere else either; it names no folder
   // here, as there is no standard input to browse. After "--" it is a
   // folder's name like any other.
@@ -47,14 +46,13 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                                     {nullptr, 0, nullptr, 0}};
   CommandLine line;
   line.action = CommandLine::Action::Browse;
-  optind = 0;  // a fresh scan: every call is a command line of its own
-  opterr = 0;
-  for (int option; (option = getopt_long(argc, words.data(), ":h", kOptions, nullptr)) != -1;) {
+  platform::OptionScan scan(argc, argv, ":h", kOptions);
+  for (int option; (option = scan.next()) != -1;) {
     switch (option) {
       case 'h':
       case kHelp:
       case kVersion:
-        if (const std::string fault = platform::lone_question_fault(option, kHelp, argc, words.data()); !fault.empty())
+        if (const std::string fault = scan.question_fault(option, kHelp); !fault.empty())
           return failure(fault);
         return answer(option == kVersion ? CommandLine::Action::Version : CommandLine::Action::Help);
       case kWindow: line.window = true; break;
@@ -65,14 +63,15 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
           return failure("unknown font \"" + std::string(optarg) + "\" (daskview-shot --font list names them)");
         line.font = optarg;
         break;
-      case ':': return failure(platform::option_word(words.data(), optind, optopt) + " needs a font's name");
-      default: return failure("unknown option \"" + platform::option_word(words.data(), optind, optopt) + "\"");
+      case ':': return failure(scan.refused() + " needs a font's name");
+      default: return failure("unknown option \"" + scan.refused() + "\"");
     }
   }
   // The options stand anywhere before "--"; the names keep their order.
-  if (argc - optind > 1) return failure("one folder at most, \"" + std::string(words[optind + 1]) + "\" is a second");
-  if (argc - optind == 1) {
-    line.folder = words[optind];
+  if (scan.operand_count() > 1)
+    return failure("one folder at most, \"" + std::string(scan.operands()[1]) + "\" is a second");
+  if (scan.operand_count() == 1) {
+    line.folder = scan.operands()[0];
     if (line.folder.empty()) return failure("the folder name is empty");
   }
   // The terminal's picture already keeps the 4:3 of the monitor.

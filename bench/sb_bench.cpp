@@ -64,7 +64,7 @@ std::string viewer_art(std::size_t bytes) {
 void BM_LayOutAMegabyte(benchmark::State& bench) {
   static const std::string art = viewer_art(kMegabyte);
   for (auto _ : bench) {
-    sb::reset();
+    sb::reset_interpreter();
     sb::text_ansiout(reinterpret_cast<const uint8_t*>(art.data()), art.size());
     benchmark::DoNotOptimize(sb::page_row(0));
   }

@@ -23,6 +23,7 @@
 #include "fuzz/fuzz_folder.h"
 #include "platform/dos.h"
 #include "presenters/headless/unattended_presenter.h"
+#include "platform/reset.h"
 #include "platform/run_program.h"
 #include "xga/vga/colour_store.h"
 #include "xga/vga/colour_tables.h"
@@ -112,12 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The reloads start a fresh machine but keep the tables, as the program
   // keeps them between its start and its exit.
   const vga::ColourTables loaded = vga::colours;
-  if (platform::run_program(presenter, platform::reset_platform, save_and_load_again) != 0) fail("the reload ended the program");
+  if (platform::run_program(presenter, platform::reset, save_and_load_again) != 0) fail("the reload ended the program");
   if (std::memcmp(&loaded, &vga::colours, sizeof loaded) != 0) fail("a save and a load changed the tables");
   const std::string palette_file = read_file(kPaletteFile), partition_file = read_file(kPartitionFile);
   check_well_formed(palette_file, partition_file);
 
-  if (platform::run_program(presenter, platform::reset_platform, save_and_load_again) != 0) fail("the reload ended the program");
+  if (platform::run_program(presenter, platform::reset, save_and_load_again) != 0) fail("the reload ended the program");
   if (read_file(kPaletteFile) != palette_file || read_file(kPartitionFile) != partition_file)
     fail("saving the same tables twice wrote other files");
   if (std::distance(std::filesystem::directory_iterator("."), {}) != 2) fail("a file other than the two was left");

@@ -82,7 +82,7 @@ void check_html(const std::string& page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  sb::reset();
+  sb::reset_interpreter();
   if (size == 0) return 0;
   sb::set_layout_cols(kWidths[data[0] % std::size(kWidths)]);
   sb::text_ansiout(data + 1, size - 1);

@@ -53,7 +53,7 @@ uint64_t page_digest() {
 }
 
 void start(const uint8_t* data) {
-  sb::reset();
+  sb::reset_interpreter();
   sb::set_layout_cols(kWidths[data[0] % std::size(kWidths)]);
   sb::keep_tunes(data[0] & 0x80);
 }
@@ -61,7 +61,7 @@ void start(const uint8_t* data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  sb::reset();
+  sb::reset_interpreter();
   if (size == 0) return 0;
   start(data);
   for (size_t i = 1; i < size; ++i) {

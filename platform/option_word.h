@@ -1,8 +1,11 @@
 #pragma once
 // The command lines of the programs, through getopt_long: the words as it
-// takes them, and the word it could not take, for the one line that says so. Every program gives its long options values from
-// kFirstLongOnly up, no character of a short option, so that a mistake in a
-// long option ("--help=x") is told by its word, not by a letter.
+// takes them, and the word it could not take, for the one line that says
+// so. Every program gives its long options values from kFirstLongOnly up,
+// no character of a short option, so that a mistake in a long option
+// ("--help=x") is told by its word, not by a letter.
+
+#include <getopt.h>
 
 #include <string>
 #include <string_view>
@@ -36,5 +39,35 @@ inline std::string lone_question_fault(int option, int help, int argc, char* con
   if (argc == 2 && (option != 'h' || std::string_view(argv[1]) == "-h")) return {};
   return std::string(option == 'h' ? "-h" : option == help ? "--help" : "--version") + " takes nothing else";
 }
+
+// One scan of a command line's options, from its first word (every scan is
+// a command line of its own: getopt_long keeps its place in globals) and
+// quiet, so that the program says what is wrong in its own words.
+class OptionScan {
+ public:
+  OptionScan(int argc, const char* const* argv, const char* short_options, const option* long_options)
+      : argc_(argc), words_(option_words(argc, argv)), short_options_(short_options), long_options_(long_options) {
+    optind = 0;
+    opterr = 0;
+  }
+
+  // The next option, as getopt_long gives it; -1 after the last.
+  int next() { return getopt_long(argc_, words_.data(), short_options_, long_options_, nullptr); }
+  // After next() gave '?' or ':': the word it could not take.
+  std::string refused() const { return option_word(words_.data(), optind, optopt); }
+  // See lone_question_fault.
+  std::string question_fault(int option, int help) const {
+    return lone_question_fault(option, help, argc_, words_.data());
+  }
+  // After the last option: the words that are no options, in their order.
+  int operand_count() const { return argc_ - optind; }
+  char* const* operands() const { return words_.data() + optind; }
+
+ private:
+  int argc_;
+  std::vector<char*> words_;
+  const char* short_options_;
+  const option* long_options_;
+};
 
 }  // namespace platform

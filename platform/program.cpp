@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/reset.h"
 #include "platform/run_program.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -25,7 +26,7 @@ struct {
 
 void exit_program(int status) { throw ProgramExit{status}; }
 
-void reset_platform() {
+void reset() {
   reset_machine();
   console::reset();
   keyboard::reset();

@@ -17,11 +17,6 @@ struct ProgramExit {
   int status;
 };
 
-// Back to a PC just switched on and a DOS just started: the machine, the
-// console, the keyboard, the file services and the process's streams.
-// The units' own state is theirs to reset (see `start_fresh` below).
-void reset_platform();
-
 // Installs `presenter` for the run, starts fresh, runs `entry` and returns
 // the exit status: that of exit_program, or 0 when `entry` returns. The
 // presenter is uninstalled when it returns.

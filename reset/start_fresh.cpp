@@ -1,6 +1,7 @@
 #include "reset/start_fresh.h"
 
 #include "xga/ansi/ansi.h"
+#include "platform/reset.h"
 #include "platform/run_program.h"
 #include "sb/pack_list.h"
 #include "sb/viewer.h"
@@ -17,7 +18,7 @@ void start_fresh() {
   sb::reset_pack_list();
   vga::reset_colour_store();  // the shades' record of blends with it
   ansi::reset();
-  platform::reset_platform();
+  platform::reset();
 }
 
 }  // namespace app

@@ -67,7 +67,6 @@ enum LongOnly { kHelp = platform::kFirstLongOnly, kVersion, kWindow, kAspect, kF
 }  // namespace
 
 Arguments parse_arguments(int argc, const char* const* argv) {
-  std::vector<char*> words = platform::option_words(argc, argv);
   static const option kOptions[] = {{"help", no_argument, nullptr, kHelp},
                                     {"version", no_argument, nullptr, kVersion},
                                     {"window", no_argument, nullptr, kWindow},
@@ -79,14 +78,13 @@ Arguments parse_arguments(int argc, const char* const* argv) {
   // one of the PC's command line, whatever it looks like.
   bool window = false, aspect = false;
   std::string font;
-  optind = 0;  // a fresh scan: every call is a command line of its own
-  opterr = 0;
-  for (int option; (option = getopt_long(argc, words.data(), "+:h", kOptions, nullptr)) != -1;) {
+  platform::OptionScan scan(argc, argv, "+:h", kOptions);
+  for (int option; (option = scan.next()) != -1;) {
     switch (option) {
       case 'h':
       case kHelp:
       case kVersion:
-        if (const std::string fault = platform::lone_question_fault(option, kHelp, argc, words.data()); !fault.empty())
+        if (const std::string fault = scan.question_fault(option, kHelp); !fault.empty())
           return failure(fault);
         return answer(option == kVersion ? Arguments::Action::Version : Arguments::Action::Help);
       case kWindow: window = true; break;
@@ -96,17 +94,17 @@ Arguments parse_arguments(int argc, const char* const* argv) {
           return failure("unknown font \"" + std::string(optarg) + "\" (daskview-shot --font list names them)");
         font = optarg;
         break;
-      case ':': return failure(platform::option_word(words.data(), optind, optopt) + " needs a font's name " + kUsage);
+      case ':': return failure(scan.refused() + " needs a font's name " + kUsage);
       default:
         // A name beginning with "-" is given after "--"; anything else
         // that looks like an option is a mistake, never a file to look for.
-        return failure("unknown option \"" + platform::option_word(words.data(), optind, optopt) + "\" " + kUsage);
+        return failure("unknown option \"" + scan.refused() + "\" " + kUsage);
     }
   }
   if (aspect && !window) return failure("--aspect goes with --window");
   // A terminal draws in its own font: the font is the window's to choose.
   if (!font.empty() && !window) return failure("--font goes with --window");
-  Arguments arguments = parse_words(argc - optind, words.data() + optind);
+  Arguments arguments = parse_words(scan.operand_count(), scan.operands());
   arguments.window = window;
   arguments.aspect = aspect;
   if (arguments.action == Arguments::Action::View) arguments.font = font;

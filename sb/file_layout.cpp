@@ -134,7 +134,7 @@ bool decode_onto_page() {
 
 void start_file(const char* file, dos::Stream* opened) {
   close_file();
-  reset();
+  reset_interpreter();
   state.file = file;
   state.decoded = false;
   state.problem.clear();
@@ -206,7 +206,7 @@ void reset_file_layout() {
   close_file();
   state = {};
   buffers.comments.lines = 0;
-  reset();
+  reset_interpreter();
 }
 
 }  // namespace sb

@@ -918,7 +918,7 @@ bool tune_kept() { return !state.tunes.empty(); }
 
 std::vector<std::string> take_tunes() { return std::exchange(state.tunes, {}); }
 
-void reset(Page& onto) {
+void reset_interpreter(Page& onto) {
   state = {};
   state.page = &onto;
   onto.clear();  // its memory stays for the next file

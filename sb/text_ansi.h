@@ -72,6 +72,6 @@ std::vector<std::string> take_tunes();
 // the top left, light grey on black, no sequence open, the saved position
 // at the top left, 80 columns, no tune kept. SB's page (page()) unless
 // another is given.
-void reset(Page& onto = page());
+void reset_interpreter(Page& onto = page());
 
 }  // namespace sb

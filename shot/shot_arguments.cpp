@@ -140,7 +140,6 @@ Request wrong(std::string message) {
 }  // namespace
 
 Request parse_arguments(int argc, const char* const* argv) {
-  std::vector<char*> words = platform::option_words(argc, argv);
   static const option kOptions[] = {{"help", no_argument, nullptr, kHelpOption},     {"version", no_argument, nullptr, kVersion},
                                     {"text", no_argument, nullptr, kText},     {"screen", no_argument, nullptr, kScreen},
                                     {"nine", no_argument, nullptr, kNine},     {"font", required_argument, nullptr, kFont},
@@ -159,14 +158,13 @@ Request parse_arguments(int argc, const char* const* argv) {
   int jobs = 0;
   bool utf8 = false, html = false;
   std::optional<platform::ColourForm> colours;
-  optind = 0;  // a fresh scan: every call is a command line of its own
-  opterr = 0;
-  for (int option; (option = getopt_long(argc, words.data(), ":hj:", kOptions, nullptr)) != -1;) {
+  platform::OptionScan scan(argc, argv, ":hj:", kOptions);
+  for (int option; (option = scan.next()) != -1;) {
     switch (option) {
       case 'h':
       case kHelpOption:
       case kVersion:
-        if (const std::string fault = platform::lone_question_fault(option, kHelpOption, argc, words.data()); !fault.empty())
+        if (const std::string fault = scan.question_fault(option, kHelpOption); !fault.empty())
           return wrong(fault);
         request.action = option == kVersion ? Request::Action::Version : Request::Action::Help;
         return request;
@@ -201,13 +199,13 @@ Request parse_arguments(int argc, const char* const* argv) {
         break;
       case ':':
         if (optopt == kThumbs) return wrong("--thumbs needs top or xga");
-        return wrong(platform::option_word(words.data(), optind, optopt) +
+        return wrong(scan.refused() +
                      (optopt == kFont ? " needs a font's name" : optopt == kColors ? " needs a form" : " needs a number"));
-      default: return wrong("unknown option \"" + platform::option_word(words.data(), optind, optopt) + "\"");
+      default: return wrong("unknown option \"" + scan.refused() + "\"");
     }
   }
   // The options stand anywhere before "--"; the names keep their order.
-  const std::vector<std::string> operands(words.begin() + optind, words.begin() + argc);
+  const std::vector<std::string> operands(scan.operands(), scan.operands() + scan.operand_count());
   // The text of the page: INPUT, and OUTPUT or standard output.
   if (utf8 || html) {
     if ((utf8 && html) || text || screen || nine || jobs != 0 || font || aspect || redo || index || !thumbs.empty() ||

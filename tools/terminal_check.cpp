@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "platform/reset.h"
 #include "platform/run_program.h"
 #include "presenters/terminal/run_on_terminal.h"
 
@@ -90,4 +91,4 @@ void check() {
 
 }  // namespace
 
-int main() { return platform::run_on_terminal(platform::reset_platform, check); }
+int main() { return platform::run_on_terminal(platform::reset, check); }

@@ -32,7 +32,7 @@ struct Layout {
 // `bytes` laid out on a fresh page `cols` wide, `run` bytes to a call (0:
 // one byte at a time, through the one-byte call).
 Layout lay_out(const std::string& bytes, int cols, size_t run, bool keep_tunes) {
-  sb::reset();
+  sb::reset_interpreter();
   sb::set_layout_cols(cols);
   sb::keep_tunes(keep_tunes);
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());

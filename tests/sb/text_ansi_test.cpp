@@ -375,7 +375,7 @@ TEST_F(TextAnsi, MusicIsNeverDrawnAndTheLayoutIsAsWithoutIt) {
   };
   for (const Case& c : cases) {
     // The tunes are kept only while asked for; the layout is the same either way.
-    sb::reset();
+    sb::reset_interpreter();
     sb::keep_tunes(true);
     for (const char byte : art.substr(0, 2) + c.music + art.substr(2)) sb::text_ansiout(static_cast<uint8_t>(byte));
     EXPECT_EQ(sb::take_tunes(), c.tunes) << c.note;

@@ -25,7 +25,7 @@ Layouts lay_out(const std::string& text) {
   Layouts layouts;
   const auto bytes = std::as_bytes(std::span(text));
   formats::decode_ascii({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, {}, layouts.ascii);
-  sb::reset();
+  sb::reset_interpreter();
   for (const char c : text) sb::text_ansiout(static_cast<uint8_t>(c));
   layouts.ansi_rows = sb::page_rows();
   layouts.ansi_cut = sb::rows_cut();
