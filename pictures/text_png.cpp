@@ -49,8 +49,8 @@ constexpr unsigned kMaxThreads = 8;
 // A thread of its own costs about as much as a band or two to draw and
 // compress: its start, and the memory its encoder and its output take
 // afresh, every page of it faulted in. So a thread takes three bands:
-// with fewer a thread's start costs more than it saves, with more the
-// cores stand idle (see docs/PERFORMANCE.md).
+// with fewer bands a thread, the threads cost more than they save; with
+// more, cores stand idle (see docs/PERFORMANCE.md).
 constexpr unsigned kBandsPerThread = 3;
 // Pictures of text are long runs of a few colours: the fastest deflate
 // level compresses them nearly as well as the best, at a fraction of the
