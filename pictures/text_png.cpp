@@ -55,8 +55,9 @@ constexpr unsigned kBandsPerThread = 3;
 // Pictures of text are long runs of a few colours: the fastest deflate
 // level compresses them nearly as well as the best, at a fraction of the
 // time, and a filter gains little on such rows. igzip's level 1 gives about
-// the size of zlib's level 1 in much less time, with the same sync flush;
-// its small buffer for the level compresses as well as the large one.
+// the size of zlib's level 1 in much less time (see docs/PERFORMANCE.md),
+// with the same sync flush; its small buffer for the level compresses as
+// well as the large one.
 constexpr uint16_t kCompressionLevel = 1;
 constexpr uint32_t kLevelBufferBytes = ISAL_DEF_LVL1_SMALL;
 
