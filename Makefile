@@ -63,11 +63,11 @@ test-sanitize: setup
 # throughput, what their art is made of, the XGA view's and SB's layout's
 # instructions, SB's first screen, the real programs on a pseudo terminal,
 # the XGA view's mosaic in tmux, then daskview-shot --text against ansilove
-# (also on two processors), what a process costs before any work, the
-# miniature beside a big folder, a pack's gallery against unzip and ansilove,
-# make run, and the programs' start-up.
+# (also on two processors) and its deflate against zlib's, what a process
+# costs before any work, the miniature beside a big folder, a pack's gallery
+# against unzip and ansilove, make run, and the programs' start-up.
 bench: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench ansi_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench pack_bench mosaic_bench bench_art daskview-shot SB daskview
+	@cmake --build $(BUILD) -j $(JOBS) --target xga_view_bench ansi_bench sb_bench scan_bench formats_bench stream_formats_bench terminal_figures text_shot_bench pack_bench mosaic_bench deflate_bench bench_art daskview-shot SB daskview
 	@scripts/fetch_art_corpus.sh $(BUILD)/art-corpus && scripts/make_test_packs.py $(BUILD)/test-packs $(BUILD)/art-corpus
 	@$(BUILD)/bin/xga_view_bench
 	@bench/art_shape.py $(BUILD)/bin $(BUILD)/art-corpus
@@ -84,6 +84,7 @@ bench: configure
 	@$(BUILD)/bin/mosaic_bench
 	@bench/mosaic_view_figures.sh $(BUILD)/bin $(BUILD)/art-corpus
 	@$(BUILD)/bin/text_shot_bench
+	@$(BUILD)/bin/deflate_bench
 	@bench/text_shot_two_cores.sh $(BUILD)/bin
 	@bench/text_page_figures.sh $(BUILD)/bin
 	@bench/start_up_instructions.sh $(BUILD)/bin

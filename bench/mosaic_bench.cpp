@@ -3,6 +3,9 @@
 // bytes ready to write. No terminal is needed.
 
 #include <benchmark/benchmark.h>
+#include <chafa.h>
+
+#include <algorithm>
 
 #include "presenters/terminal/mosaic_picture.h"
 #include "platform/vga_frame.h"
@@ -59,6 +62,23 @@ void changing_refresh(benchmark::State& state, MosaicColors colors) {
   state.counters["bytes_per_refresh"] = static_cast<double>(bytes);
 }
 
+// The same whole refresh with libchafa's and GLib's own choice, which the
+// mosaic overrides: a thread for every core, and only two of them kept
+// waiting between pictures, the others started again for each. The
+// mosaic's four kept threads are set back afterwards.
+void BM_MosaicRefresh80x25TrueColourEveryCore(benchmark::State& state) {
+  const VgaFrame frame = busy_frame();
+  platform::terminal::MosaicPicture mosaic(MosaicColors::direct);
+  const auto box = platform::terminal::fit_picture(80, 25, {});
+  const auto cores = static_cast<int>(g_get_num_processors());
+  chafa_set_n_threads(cores);
+  g_thread_pool_set_max_unused_threads(2);
+  for (auto _ : state) benchmark::DoNotOptimize(mosaic.render(frame, box).data());
+  const int kept = std::clamp(cores, 1, 4);
+  chafa_set_n_threads(kept);
+  g_thread_pool_set_max_unused_threads(kept);
+}
+
 void BM_MosaicRefresh80x25TrueColour(benchmark::State& state) { refresh(state, MosaicColors::direct); }
 void BM_MosaicChanges80x25TrueColour(benchmark::State& state) { changing_refresh(state, MosaicColors::direct); }
 void BM_MosaicRefresh80x25Indexed256(benchmark::State& state) { refresh(state, MosaicColors::indexed256); }
@@ -66,5 +86,6 @@ void BM_MosaicRefresh80x25Indexed256(benchmark::State& state) { refresh(state, M
 BENCHMARK(BM_MosaicRefresh80x25TrueColour)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_MosaicChanges80x25TrueColour)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_MosaicRefresh80x25Indexed256)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_MosaicRefresh80x25TrueColourEveryCore)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

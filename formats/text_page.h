@@ -96,7 +96,7 @@ bool took_wrap(TextPage& page);
 inline void put_glyph(TextPage& page, uint8_t glyph) {
   if (page.cursor.wrap_due && !detail::took_wrap(page)) return;
   // Everything is read before the cell is written: a byte store may alias
-  // any of the page, and reloading it after each cell cost a third of the
+  // any of the page, and reloading it after each cell cost much of the
   // time.
   const int row0 = page.cursor.row0, col0 = page.cursor.col0, cols = page.cursor.cols;
   Cell cell = page.pen;

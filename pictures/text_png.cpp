@@ -48,17 +48,16 @@ constexpr int kBandLines = kBandTextRows * kGlyphHeight;
 constexpr unsigned kMaxThreads = 8;
 // A thread of its own costs about as much as a band or two to draw and
 // compress: its start, and the memory its encoder and its output take
-// afresh, every page of it faulted in. Measured on whole runs of pictures
-// of 2, 10 and 24 bands, a thread for every three bands came out fastest:
-// 2 bands on one thread took 0.2 to 0.4 ms less than on two, 10 bands on
-// four 0.5 ms less than on one and on eight.
+// afresh, every page of it faulted in. So a thread takes three bands:
+// with fewer bands a thread, the threads cost more than they save; with
+// more, cores stand idle (see docs/PERFORMANCE.md).
 constexpr unsigned kBandsPerThread = 3;
 // Pictures of text are long runs of a few colours: the fastest deflate
 // level compresses them nearly as well as the best, at a fraction of the
-// time, and a filter gains little on such rows. igzip's level 1 gives the
-// size of zlib's level 1 (a picture of 25 rows: 28.2 KB against 28.4) in a
-// fifth of the time (0.22 ms against 1.0), with the same sync flush; its
-// small buffer for the level compresses as well as the large one.
+// time, and a filter gains little on such rows. igzip's level 1 gives about
+// the size of zlib's level 1 in much less time (see docs/PERFORMANCE.md),
+// with the same sync flush; its small buffer for the level compresses as
+// well as the large one.
 constexpr uint16_t kCompressionLevel = 1;
 constexpr uint32_t kLevelBufferBytes = ISAL_DEF_LVL1_SMALL;
 
@@ -127,8 +126,8 @@ class BandEncoder {
   // Neither the stream nor igzip's buffer for the level is cleared first:
   // isal_deflate_init sets up what the stream needs, and igzip clears the
   // level's hash table itself at each stream's start. Clearing the 82 KB
-  // of the one and the 84 KB of the other took 40 pages of memory afresh,
-  // more than the drawing and deflating of a picture of 25 rows touches.
+  // of the one and the 84 KB of the other would write every page of them
+  // afresh, more than the drawing and deflating of a small picture touches.
   explicit BandEncoder(PngPixels kind)
       : kind_(kind), level_buffer_(std::make_unique_for_overwrite<uint8_t[]>(kLevelBufferBytes)) {}
   BandEncoder(const BandEncoder&) = delete;

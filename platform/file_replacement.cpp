@@ -252,12 +252,12 @@ class Folder {
 
 // A rename over a file makes ext4 allocate the new file's blocks and start
 // writing it out before the rename returns (its guard for programs that
-// replace files without a flush), which took 0.15 to 0.5 ms for a picture
-// of 28 KB, as long as the rest of a small picture's work. Swapping the
-// two names is as atomic and does not wait: the name names the old file or
-// the new one at every moment, and the old one is left under the hidden
-// name to be removed. Where they cannot be swapped (a file system that
-// cannot, a file gone meanwhile) the rename does the work.
+// replace files without a flush), a wait as long as the rest of a small
+// picture's work (see docs/PERFORMANCE.md). Swapping the two names is as
+// atomic and does not wait: the name names the old file or the new one at
+// every moment, and the old one is left under the hidden name to be
+// removed. Where they cannot be swapped (a file system that cannot, a file
+// gone meanwhile) the rename does the work.
 bool put_in_place(const std::string& temp, const std::string& path, bool replacing, bool& temp_gone) {
   const auto swap = [&] {
     return ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;

@@ -7,10 +7,11 @@ Machine the_machine;
 
 // Every field as a new Machine has it. The VGA window is 64 KB of the
 // machine's 70 and a program just started holds it clear: writing it
-// anyway took its 16 pages afresh, at 3 to 4 us each on a virtual machine,
-// about as long as a small picture's drawing. So it is cleared only when
-// something was drawn in it, and the other fields are set one by one (the
-// size check below stops a new field from being forgotten here).
+// anyway would take its 16 pages afresh, each dear on a virtual machine,
+// together about as long as a small picture's drawing (see
+// docs/PERFORMANCE.md). So it is cleared only when something was drawn in
+// it, and the other fields are set one by one (the size check below stops
+// a new field from being forgotten here).
 void reset_machine() {
   static_assert(sizeof(Machine) == 295728, "a new field of Machine: give it its start value here");
   Machine& m = the_machine;

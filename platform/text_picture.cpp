@@ -59,8 +59,8 @@ void draw_cell(const DrawnCell& cell, const TextFont& font, bool with_cursor, in
   uint8_t* line_start = top_left;
   // Nearly every cell of a picture: eight dots, no cursor. Its lines are
   // the paper with the ink's difference wherever a dot is set, without the
-  // tests for the ninth dot and the cursor at every line (a third of the
-  // instructions a picture's drawing took).
+  // tests for the ninth dot and the cursor at every line, which were much
+  // of the drawing's instructions.
   if (cell_width == 8 && !with_cursor) {
     const uint64_t ink_over_paper = cell.hidden ? 0 : ink ^ paper;
     const uint8_t* const glyph_end = glyph + font.height;  // read once: the stores below may alias it

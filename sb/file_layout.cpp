@@ -46,8 +46,9 @@ struct {
 // The two large buffers, beside the state and not cleared with it: the
 // chunk's bytes count only from chunk_at to chunk_end, the comments' lines
 // only up to their count, which a reset sets to none. Clearing their 33 KB
-// with the rest took 8 pages afresh at every start; "= {}" has them zero as
-// the program is loaded, where the comments' constructors ran at start.
+// with the rest would write every page of them afresh at every start;
+// "= {}" has them zero as the program is loaded, where the comments'
+// constructors ran at start.
 struct {
   uint8_t chunk[16 * 1024];  // read a chunk at a time
   sauce::Comments comments;

@@ -10,8 +10,8 @@ constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kLightGreyOnBlack = 0x07;
 
 // A row of blanks, light grey on black, as wide as a page may be: made as
-// the program is built, where making it at the first row took a small
-// file's layout a sixth of its time.
+// the program is built, where making it at the first row was a good part
+// of a small file's layout.
 constexpr auto kBlankRow = [] {
   std::array<uint8_t, static_cast<size_t>(formats::kMaxWidth) * 2> cells{};
   for (size_t at = 0; at < cells.size(); at += 2) {

@@ -55,10 +55,10 @@ namespace {
 
 // The nearest text colours of colours asked for before, by a hash of the
 // colour: a 24-bit picture uses a few hundred colours over and over, and
-// each search is 16 distances, which took half of a TundraDraw file's
-// layout (and a third of an ANSI file's of PabloDraw's colours). Each
-// entry holds its colour and which search it answers, so an answer is
-// always the search's.
+// each search is 16 distances, which were much of the layout of a
+// TundraDraw file or of an ANSI file of PabloDraw's colours. Each entry
+// holds its colour and which search it answers, so an answer is always the
+// search's.
 struct NearestEntry {
   uint32_t key = 0;  // red, green and blue in 24 bits, bit 24 for the first 8, plus 1 so that 0 is empty
   uint8_t nearest = 0;

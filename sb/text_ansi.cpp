@@ -591,8 +591,9 @@ struct SequenceMet {
 };
 // Entries in pairs: a drawing's few hundred sequences would otherwise fall
 // on the same entry now and then, and two used in turn would each push the
-// other out every time. 32 and 64 KB: one table of 128 KB for both kinds
-// ran slower, its lookups waiting on memory.
+// other out every time. Two tables of 32 and 64 KB, one for each kind,
+// small enough that their lookups seldom wait on memory (see
+// docs/PERFORMANCE.md).
 constexpr int kTextColourPairBits = 9;
 constexpr int kSequencePairBits = 9;
 struct {

@@ -1,8 +1,9 @@
 #pragma once
 // libarchive, loaded the first time a pack is opened rather than with the
 // program: it brings a dozen libraries with it (libxml2 and ICU, the
-// codecs), about 6 ms of every start, which a run that never meets a pack
-// (a picture of one art file, SB on a text) would pay for nothing.
+// codecs), whose loading a run that never meets a pack (a picture of one
+// art file, SB on a text) would pay for nothing at every start (see
+// docs/PERFORMANCE.md).
 
 #include <archive.h>
 #include <archive_entry.h>

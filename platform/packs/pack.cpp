@@ -222,8 +222,8 @@ bool Pack::holds_something(std::span<const std::uint8_t> head) const {
 // libarchive turns each ZIP member's DOS time into the local time, and the
 // C library, with no TZ, looks at /etc/localtime again each time to see
 // whether it has changed: a stat call for every header passed on the way
-// to a member, 1,400 of them (3 ms) for the 101st of 200. Named, the zone
-// is read once; it is the same zone.
+// to a member, a great many for a member deep in a large pack. Named, the
+// zone is read once; it is the same zone.
 namespace {
 void name_the_time_zone() {
   static const bool named = ::setenv("TZ", ":/etc/localtime", 0) == 0;

@@ -30,14 +30,13 @@ ChafaCanvasMode canvas_mode(MosaicColors colors) {
 }
 
 // libchafa shares each picture out among the threads of GLib's pool, as many
-// as there are cores unless told otherwise. Four already give a refresh in
-// less time than fifteen did on a machine of fifteen cores (about 4.5 ms
-// against 5.5), and each thread more only costs CPU time. GLib's pool also
-// keeps no more than two threads waiting between pictures: the others ended
-// after every refresh and were started again for the next, some 8 ms of CPU
-// time a refresh over the 13 ms of the picture's own work. The pool's
-// threads now wait for the next picture (asleep, until GLib's idle time
-// ends them).
+// as there are cores unless told otherwise. Four already give a refresh no
+// slower than a thread on every core, and each thread more only costs CPU
+// time. GLib's pool also keeps no more than two threads waiting between
+// pictures: the others would end after every refresh and start again for
+// the next, a large part of a refresh's CPU time. The pool's threads wait
+// for the next picture (asleep, until GLib's idle time ends them); see
+// docs/PERFORMANCE.md.
 void share_pictures_among_few_threads() {
   static std::once_flag once;
   std::call_once(once, [] {
