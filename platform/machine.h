@@ -72,6 +72,7 @@ struct Machine {
   // attribute byte.
   std::array<uint8_t, kTextMemoryBytes> text{};
   int text_cols = kTextCols;  // 80 in mode 3, more in a wide text mode
+  int text_rows = kTextRows;  // 25 in mode 3, more in a tall text mode
   std::array<uint8_t, kVgaWindowBytes> vga{};
   std::array<DacColor, kDacEntries> dac{};
   VideoMode mode = VideoMode::Text80x25;
@@ -114,6 +115,9 @@ void blank_text_memory(Machine& machine);
 // The VGA's own 8 x 16 font in 9-dot cells, square pixels: the text mode
 // as a mode set leaves it.
 void reset_text_look(Machine& machine);
+
+// The most rows a text mode of `cols` columns has room for in text memory.
+inline constexpr int tallest_text_rows(int cols) { return kTextMemoryCells / (cols < kTextCols ? kTextCols : cols); }
 
 // Text screen cell access, 0-based, in the text mode's own width.
 inline int text_cell(int col0, int row0) { return row0 * the_machine.text_cols + col0; }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "presenters/terminal/mouse_reports.h"
+
 namespace platform::terminal {
 namespace {
 
@@ -93,7 +95,7 @@ std::string terminal_type(const std::function<bool()>& answers_direct_colour) {
 }
 
 std::string leave_sequence() {
-  return capability("rmcup") + capability("sgr0") + capability("cnorm");
+  return std::string(kMouseReportsOff) + capability("rmcup") + capability("sgr0") + capability("cnorm");
 }
 
 }  // namespace platform::terminal

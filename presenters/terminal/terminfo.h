@@ -46,8 +46,8 @@ std::string direct_colour_type(const TrueColourSigns& signs,
                                const std::function<bool(const std::string&)>& entry_exists,
                                const std::function<bool()>& answers_direct_colour);
 
-// For the open terminal: what leaves full-screen mode, resets the colours
-// and shows the cursor again.
+// For the open terminal: what turns the mouse's reports off, leaves
+// full-screen mode, resets the colours and shows the cursor again.
 std::string leave_sequence();
 
 }  // namespace platform::terminal

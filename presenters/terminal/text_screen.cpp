@@ -206,8 +206,9 @@ void TextScreen::paint(const Machine& machine, bool all) {
     all = true;
   }
   // A text mode of another width puts every cell somewhere else.
-  if (machine.text_cols != shown_cols_) {
+  if (machine.text_cols != shown_cols_ || machine.text_rows != shown_rows_) {
     shown_cols_ = machine.text_cols;
+    shown_rows_ = machine.text_rows;
     erase();
     all = true;
   }
@@ -215,9 +216,10 @@ void TextScreen::paint(const Machine& machine, bool all) {
   const int top_row0 = top_shown_row() - 1;
   // Only drawn when fits(), but never past the terminal's right edge.
   const int cols = std::min(machine.text_cols, COLS);
+  const int text_rows = std::min(machine.text_rows, top_row0 + LINES);
   bool exact_shown = (colors_ == Colors::Direct || colors_ == Colors::Palette256) && machine.any_exact;
   if (exact_shown) {
-    switch (make_room_for_exact_pairs(cols * (kTextRows - top_row0))) {
+    switch (make_room_for_exact_pairs(cols * (text_rows - top_row0))) {
       case ExactRoom::none:
         exact_shown = false;
         break;
@@ -228,7 +230,7 @@ void TextScreen::paint(const Machine& machine, bool all) {
         break;
     }
   }
-  for (int row0 = top_row0; row0 < kTextRows; ++row0) {
+  for (int row0 = top_row0; row0 < text_rows; ++row0) {
     for (int col0 = 0; col0 < cols; ++col0) {
       const int cell_index = row0 * machine.text_cols + col0;
       const CellLook look = look_of(machine, cell_index, exact_shown);
@@ -260,10 +262,10 @@ void TextScreen::paint(const Machine& machine, bool all) {
   refresh();
 }
 
-void TextScreen::paint_too_small_notice(int text_cols) {
+void TextScreen::paint_too_small_notice(int text_cols, int text_rows) {
   erase();
-  const std::string first =
-      "Dask View needs a terminal of at least " + std::to_string(text_cols) + " x 24.";
+  const std::string first = "Dask View needs a terminal of at least " + std::to_string(text_cols) + " x " +
+                            std::to_string(least_rows(text_rows)) + ".";
   const std::string second =
       "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": please make it larger.";
   mvaddnstr(LINES / 2 - 1, std::max(0, (COLS - static_cast<int>(first.size())) / 2), first.c_str(), COLS);

@@ -240,10 +240,11 @@ TEST_F(SbByHand, AWideTerminalShowsTheBinWholeAndANarrowedOneAtItsNewWidth) {
   for (char letter = 'A'; letter <= 'T'; ++letter) letters += std::string(8, letter);
   EXPECT_EQ(cells_text(session.cells().at(0), 1, 160), letters);
   EXPECT_TRUE(session.screen().at(24).find("Tab SAUCE  Esc stop") != std::string::npos) << session.screen().at(24);
-  // Made narrower, the terminal says so; the next key gives the picture
-  // the columns it has now, and Right moves across the rest.
+  // Made narrower, the picture gets the columns the terminal has now at
+  // once, and Right moves across the rest.
   session.resize(100, 25);
-  ASSERT_TRUE(session.wait_for("at least 160 x 24"));
+  ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30, cols 1-100 of 160"));
+  EXPECT_EQ(cells_text(session.cells().at(0), 1, 8), "AAAAAAAA");
   session.send_keys("Right");
   ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30, cols 9-108 of 160"));
   EXPECT_EQ(cells_text(session.cells().at(0), 1, 8), "BBBBBBBB");

@@ -139,13 +139,13 @@ TEST_F(Viewer, EscStopsWhileEndWaitsForTheLayout) {
     EXPECT_NE(row_text(screen, 25).find("counting"), std::string::npos) << row_text(screen, 25);
 }
 
-TEST_F(Viewer, EscAndEnterStopAndEveryOtherKeyDoesNot) {
-  for (const platform::Key stop : {character_key(27), character_key(13)}) {
+TEST_F(Viewer, EscEnterAndQStopAndEveryOtherKeyDoesNot) {
+  for (const platform::Key stop : {character_key(27), character_key(13), character_key('q')}) {
     ScreenAtEachKey presenter;
     folder.write("ART.ANS", "x");
     sb::Arguments request;
     request.file = "ART.ANS";
-    presenter.press({character_key('q'), extended_key(scan::kF1), character_key(' '), stop});
+    presenter.press({character_key('x'), extended_key(scan::kF1), character_key(' '), stop});
     EXPECT_EQ(platform::run_program(presenter, app::start_fresh,
                                     [&request] {
                                       sb::set_request(request);
