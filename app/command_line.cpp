@@ -82,6 +82,8 @@ const char* help_text() {
          "      the file; F1 help; F2 resolution ANSi (SB) or XGA; F3 SB's mode\n"
          "      SHOW or READ; + and - SB's speed (0-99); Esc leaves.\n"
          "      Ctrl+C does not end the program: Esc does.\n"
+         "      The mouse's wheel moves the selection; a click on a row selects\n"
+         "      its file, a second click on it views it.\n"
          "Files: DASK.PAL (the palette) and DASK.CP (the blended shades) in the\n"
          "      folder browsed (for a PACK, the folder that holds it), created at\n"
          "      the first start, rewritten at every exit.\n"

@@ -28,7 +28,8 @@ inline constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 
 // Codes of this program's own, which no key of the PC gives: they come as
 // extended keys, so a unit that has no use for them passes them over as an
 // unknown key. A click of the mouse's first button on a cell of the screen
-// (the cell in Key::col and Key::row); the screen's shown size changed (a
+// (the cell in Key::col and Key::row; 0 and 0 on a picture of mode 13h,
+// which has no cells); the screen's shown size changed (a
 // terminal resized), which the keyboard hands on only to a unit that asks
 // for it (keyboard::report_resizes).
 inline constexpr uint8_t kMouseClick = 0xFD, kScreenResized = 0xFE;

@@ -130,8 +130,10 @@ std::optional<Key> TerminalPresenter::next_key(int timeout_ms) {
   if (ending()) return esc_to_end();
   if (!key || !is_click(*key)) return key;
   // A click is on the cell of the PC screen drawn where it fell; one
-  // beside the screen, or on a picture of mode 13h, is no key.
-  if (machine_ == nullptr || machine_->mode != VideoMode::Text80x25) return std::nullopt;
+  // beside the screen is no key. Mode 13h has no cells: a click on its
+  // picture is a key on no cell (the XGA view ends on any key).
+  if (machine_ != nullptr && machine_->mode != VideoMode::Text80x25) return click_key(0, 0);
+  if (machine_ == nullptr) return std::nullopt;
   return terminal::on_screen(*key, screen_origin(), machine_->text_cols, machine_->text_rows);
 }
 

@@ -114,6 +114,24 @@ TEST_F(MenuMouse, TheWheelMovesTheSelectionAndAClickSelectsAndASecondViews) {
   EXPECT_TRUE(dask_test::read_record(art.path().string()).modes_restored);
 }
 
+// The XGA view ends on any key: a click on its picture is one, and so is
+// a notch of the wheel.
+TEST_F(MenuMouse, AClickOrTheWheelEndsTheXgaView) {
+  TmuxSession session(browser(), art.path().string());
+  ASSERT_TRUE(session.wait_for("SHOW"));
+  session.send_keys("F2");
+  ASSERT_TRUE(session.wait_for_at(3, 24, "[F2] Res  :XGA "));
+  for (const int button : {0, 65}) {
+    SCOPED_TRACE(button);
+    session.send_keys("Enter");
+    ASSERT_TRUE(session.wait_for_absence("[F2] Res  :XGA "));
+    send_report(session, button, 40, 12);
+    ASSERT_TRUE(session.wait_for_at(3, 24, "[F2] Res  :XGA "));
+  }
+  session.send_keys("Escape");
+  ASSERT_TRUE(session.wait_for("after status"));
+}
+
 // A terminal of 24 rows shows the screen's rows 2 to 25: a click on its
 // row 14 is on the list's fifth row, the screen's 15th.
 TEST_F(MenuMouse, AClickOnATerminalOfTwentyFourRowsLandsOnTheRowShownThere) {
