@@ -251,7 +251,7 @@ TEST_F(SbOnThePane, TheWheelScrollsThePage) {
 std::string mouse_flag(TmuxSession& session) { return session.tmux("display -p -t main '#{mouse_any_flag}'"); }
 
 // The pane reports the mouse while SB has it, and not once SB has given it
-// back: after Esc, after SIGTERM, and while the job is stopped.
+// back: after Esc, after SIGTERM and SIGQUIT, and while the job is stopped.
 TEST_F(SbOnThePane, ThePaneStopsReportingTheMouseOnEveryWayOut) {
   folder.write("LONG.ANS", numbered_lines(200));
   {
@@ -262,12 +262,16 @@ TEST_F(SbOnThePane, ThePaneStopsReportingTheMouseOnEveryWayOut) {
     ASSERT_TRUE(session.wait_for("after status"));
     EXPECT_EQ(mouse_flag(session), "0\n");
   }
-  {
+  // SIGTERM ends SB in order; SIGQUIT is the way out that leaves no time
+  // for one (as a crash), where the restore's sequence gives the terminal
+  // back.
+  for (const int signal_number : {SIGTERM, SIGQUIT}) {
+    SCOPED_TRACE(signal_number);
     TmuxSession session(sb("LONG.ANS READ"), folder.path().string());
     ASSERT_TRUE(session.wait_for("rows 1-24 of 200"));
     const int pid = session.child_pid("SB");
     ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_EQ(::kill(pid, signal_number), 0);
     ASSERT_TRUE(session.wait_for("after status"));
     EXPECT_EQ(mouse_flag(session), "0\n");
   }
