@@ -35,7 +35,14 @@ wait_for() {
   for _ in $(seq 100); do pane_text | grep -q -- "$1" && return 0; sleep 0.1; done
   return 1
 }
-end_pane() { tmux -S "$socket" kill-server 2>/dev/null; rm -f "$work/status" "$work/modes"; }
+# The server is gone before the next pane: a new-session that reaches the
+# server still ending fails ("server exited unexpectedly"), a case of its
+# own broken by the script, not the program.
+end_pane() {
+  tmux -S "$socket" kill-server 2>/dev/null
+  for _ in $(seq 200); do pgrep -f -- "-S $socket" >/dev/null || break; sleep 0.01; done
+  rm -f "$work/status" "$work/modes"
+}
 
 # --- Hostile folders: the browser lists plain files only, opens nothing it
 # should not, and leaves the terminal as it found it.
