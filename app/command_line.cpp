@@ -102,6 +102,8 @@ const char* help_text() {
          "      Up/PgUp on the first; the row below the list says which\n"
          "      (\"Files 201-260 of 260\").\n"
          "      Ctrl+C does not end the program: Esc does.\n"
+         "      The mouse's wheel moves the selection; a click on a row selects\n"
+         "      its file, a second click on it views it.\n"
          "Files: DASK.PAL (the palette) and DASK.CP (the blended shades) in the\n"
          "      folder browsed (for a PACK, the folder that holds it), created at\n"
          "      the first start, rewritten at every exit.\n"

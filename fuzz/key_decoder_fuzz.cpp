@@ -1,7 +1,8 @@
 // The key decoder reads whatever the terminal sends. Whatever the bytes:
 // it never crashes, every key comes out whole, each key costs at least one
-// byte, a time-out leaves nothing pending, and cutting the same bytes into
-// other pieces gives the same keys.
+// byte, a time-out leaves nothing pending, a click has a cell (1-based) and
+// no other key has one, and cutting the same bytes into other pieces gives
+// the same keys.
 
 #include <cstdint>
 #include <cstdlib>
@@ -38,7 +39,11 @@ std::vector<platform::Key> decode(const uint8_t* data, size_t size, size_t piece
   }
   decoder.time_out(keys);
   check(!decoder.pending());
-  for (const platform::Key& key : keys) check(key.ascii == 0 || key.scan == 0);
+  for (const platform::Key& key : keys) {
+    check(key.ascii == 0 || key.scan == 0);
+    if (platform::is_click(key)) check(key.col >= 1 && key.row >= 1);
+    else check(key.col == 0 && key.row == 0);
+  }
   return keys;
 }
 

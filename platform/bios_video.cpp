@@ -9,12 +9,13 @@ namespace platform::bios {
 
 namespace {
 
-void set_mode(VideoMode mode, int text_cols) {
+void set_mode(VideoMode mode, int text_cols, int text_rows) {
   Machine& m = machine();
   m.mode = mode;
   if (mode == VideoMode::Text80x25) {
     blank_text_memory(m);
     m.text_cols = text_cols;
+    m.text_rows = text_rows;
     m.cursor_col0 = 0;
     m.cursor_row0 = 0;
     // The mode set loads the VGA's own font again, in 9-dot cells.
@@ -37,13 +38,20 @@ void set_mode(VideoMode mode, int text_cols) {
 
 }  // namespace
 
-void set_video_mode(VideoMode mode) { set_mode(mode, kTextCols); }
+void set_video_mode(VideoMode mode) { set_mode(mode, kTextCols, kTextRows); }
 
 VideoMode video_mode() { return machine().mode; }
 
-void set_text_columns(int cols) { set_mode(VideoMode::Text80x25, std::clamp(cols, kTextCols, kWidestTextCols)); }
+void set_text_columns(int cols) { set_text_size(cols, kTextRows); }
 
 int text_columns() { return machine().text_cols; }
+
+void set_text_size(int cols, int rows) {
+  const int wide = std::clamp(cols, kTextCols, kWidestTextCols);
+  set_mode(VideoMode::Text80x25, wide, std::clamp(rows, kTextRows, tallest_text_rows(wide)));
+}
+
+int text_rows() { return machine().text_rows; }
 
 bool load_font(int height, int glyphs, std::span<const uint8_t> lines) {
   if (height < 1 || height > kMostFontLines || (glyphs != 256 && glyphs != kMostFontGlyphs) ||

@@ -19,6 +19,12 @@ VideoMode video_mode();
 // the screen cleared as mode 3's is, in the VGA's own font.
 void set_text_columns(int cols);
 int text_columns();
+// A text mode of `cols` columns (as above) and `rows` rows: 25 up to as
+// many as the text memory holds at that width (tallest_text_rows), as the
+// VGA shows more rows when its character height is lowered. The screen is
+// cleared as mode 3's is.
+void set_text_size(int cols, int rows);
+int text_rows();
 
 // Loads `glyphs` (256 or 512) glyphs of `height` lines (1 to 32) into the
 // character generator, as the BIOS's font service does; the text screen

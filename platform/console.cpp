@@ -24,7 +24,7 @@ struct {
 } state = {};
 
 bool on_screen(int left, int top, int right, int bottom) {
-  return left >= 1 && top >= 1 && right <= machine().text_cols && bottom <= kTextRows && left <= right &&
+  return left >= 1 && top >= 1 && right <= machine().text_cols && bottom <= machine().text_rows && left <= right &&
          top <= bottom;
 }
 
@@ -200,7 +200,7 @@ bool put_rect(int left, int top, int right, int bottom, const uint8_t* image) {
 
 bool put_rect_exact(int left, int top, int right, int bottom, const uint8_t* image, const ExactCell* exact) {
   Machine& m = machine();
-  if (left < 1 || right > m.text_cols || bottom > kTextRows || left > right || top > bottom || bottom < 1)
+  if (left < 1 || right > m.text_cols || bottom > m.text_rows || left > right || top > bottom || bottom < 1)
     return false;
   const int row_cells = right - left + 1;
   const int row_bytes = row_cells * kTextCellBytes;
@@ -242,6 +242,10 @@ void set_cursor_shape(CursorShape shape) {
 int top_shown_row() { return presenter().top_shown_row(); }
 
 int widest_text_cols() { return std::clamp(presenter().widest_text_cols(), kTextCols, kWidestTextCols); }
+
+int tallest_text_rows(int cols) {
+  return std::clamp(presenter().tallest_text_rows(), kTextRows, platform::tallest_text_rows(cols));
+}
 
 // Whatever was typed during a pause is seen by the next key test.
 void pause_ms(int ms) {

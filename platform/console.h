@@ -77,6 +77,10 @@ int top_shown_row();
 // The most columns of a wide text mode that are shown whole where the
 // screen is shown now (80 at least).
 int widest_text_cols();
+// The most rows of a tall text mode of `cols` columns that are shown where
+// the screen is shown now (25 at least, and no more than text memory
+// holds at that width).
+int tallest_text_rows(int cols);
 
 void pause_ms(int ms);
 void pause_seconds(int seconds);

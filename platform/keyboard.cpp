@@ -20,7 +20,16 @@ struct {
   std::deque<Key> queue;            // the BIOS type-ahead buffer
   std::optional<uint8_t> scan_due;  // second half of an extended key
   Clock::time_point last_look{};    // the epoch: the next test looks
+  bool resizes_reported = false;
+  ClickedCell menu_click{};         // of the key read_menu_key gave last
 } state;
+
+// A key the presenter gave, into the buffer; a resize only where a unit
+// asked for it.
+void queue(const Key& key) {
+  if (key.ascii == 0 && key.scan == scan::kScreenResized && !state.resizes_reported) return;
+  state.queue.push_back(key);
+}
 
 // The next test looks at the terminal, whatever the clock says, and shows
 // the screen at once: the one after a key or a pause is the one the reader
@@ -33,7 +42,7 @@ void look_at_next_test() {
 void look_now() {
   const bool asked = state.last_look == Clock::time_point{};
   state.last_look = Clock::now();
-  if (auto key = presenter().next_key(0)) state.queue.push_back(*key);
+  if (auto key = presenter().next_key(0)) queue(*key);
   if (asked) screen_changed_now();
   else screen_changed();
 }
@@ -63,11 +72,19 @@ void reset() {
 
 void time_passed() { look_at_next_test(); }
 
+void report_resizes(bool on) {
+  state.resizes_reported = on;
+  if (on) return;
+  std::erase_if(state.queue, [](const Key& key) { return key.ascii == 0 && key.scan == scan::kScreenResized; });
+}
+
+ClickedCell menu_key_click() { return state.menu_click; }
+
 Key waiting_key() { return state.queue.front(); }
 
 Key take_key() {
   while (state.queue.empty()) {
-    if (auto key = presenter().next_key(-1)) state.queue.push_back(*key);
+    if (auto key = presenter().next_key(-1)) queue(*key);
   }
   const Key key = state.queue.front();
   state.queue.pop_front();
@@ -83,6 +100,7 @@ uint8_t read_menu_key() {
     return scan;
   }
   const Key key = take_key();
+  state.menu_click = is_click(key) ? ClickedCell{key.col, key.row} : ClickedCell{};
   if (key.ascii != 0) return key.ascii;
   state.scan_due = key.scan;
   return 0;

@@ -31,6 +31,20 @@ Key waiting_key();
 // Time has passed (a pause): the next test looks at the terminal again.
 void time_passed();
 
+// Whether a change of the screen's shown size comes as a key of its own
+// (scan::kScreenResized) among the others: for a unit that lays its screen
+// out to the size shown (SB's page). Off for every other unit, which never
+// sees such a key; off again at reset.
+void report_resizes(bool on);
+
+// The cell of the last key read_menu_key gave, when that key was a mouse
+// click (its code is scan::kMouseClick, which a typed character of the same
+// code also gives): column and row, 1-based; {0, 0} for any other key.
+struct ClickedCell {
+  int col = 0, row = 0;
+};
+ClickedCell menu_key_click();
+
 namespace detail {
 // Tests left before the next look at the clock; 0 whenever a key is queued,
 // so that the test below never answers "no" while one is.

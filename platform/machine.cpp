@@ -13,12 +13,13 @@ Machine the_machine;
 // it, and the other fields are set one by one (the size check below stops
 // a new field from being forgotten here).
 void reset_machine() {
-  static_assert(sizeof(Machine) == 295728, "a new field of Machine: give it its start value here");
+  static_assert(sizeof(Machine) == 295732, "a new field of Machine: give it its start value here");
   Machine& m = the_machine;
   if (std::any_of(m.vga.begin(), m.vga.end(), [](uint8_t byte) { return byte != 0; })) m.vga.fill(0);
   m.writing_page = CodePage::Cp437;
   blank_text_memory(m);
   m.text_cols = kTextCols;
+  m.text_rows = kTextRows;
   m.dac.fill(DacColor{});
   m.mode = VideoMode::Text80x25;
   m.cursor_col0 = 0;

@@ -74,6 +74,7 @@ struct Machine {
   // attribute byte.
   std::array<uint8_t, kTextMemoryBytes> text{};
   int text_cols = kTextCols;  // 80 in mode 3, more in a wide text mode
+  int text_rows = kTextRows;  // 25 in mode 3, more in a tall text mode
   std::array<uint8_t, kVgaWindowBytes> vga{};
   std::array<DacColor, kDacEntries> dac{};
   VideoMode mode = VideoMode::Text80x25;
@@ -136,6 +137,9 @@ inline void mark_written_page(int first_cell, int count) {
 inline CodePage cell_code_page(const Machine& m, int cell) {
   return m.any_paged ? m.cell_page[static_cast<std::size_t>(cell)] : CodePage::Cp437;
 }
+
+// The most rows a text mode of `cols` columns has room for in text memory.
+inline constexpr int tallest_text_rows(int cols) { return kTextMemoryCells / (cols < kTextCols ? kTextCols : cols); }
 
 // Text screen cell access, 0-based, in the text mode's own width.
 inline int text_cell(int col0, int row0) { return row0 * the_machine.text_cols + col0; }

@@ -34,6 +34,10 @@ class Presenter {
   // would be cut at the right. Taken to the text modes there are (80 to
   // kWidestTextCols) by console::widest_text_cols.
   virtual int widest_text_cols() const { return kTextCols; }
+  // The most text rows it shows at once, the same way (25 up to what text
+  // memory holds, by console::tallest_text_rows). A window keeps the VGA's
+  // 25.
+  virtual int tallest_text_rows() const { return kTextRows; }
 
   // How often work in progress is presented (see screen_changed).
   virtual std::chrono::milliseconds frame_interval() const { return std::chrono::milliseconds(40); }

@@ -143,7 +143,8 @@ void draw_text_screen(const Machine& machine, bool blink_on, bool cursor_on, Rgb
   look.cursor_col0 = machine.cursor_col0;
   look.cursor_row0 = machine.cursor_row0;
   const int cols = std::clamp(machine.text_cols, 1, kWidestTextCols);
-  const size_t cells = static_cast<size_t>(cols) * kTextRows;
+  const int rows = std::clamp(machine.text_rows, 1, tallest_text_rows(cols));
+  const size_t cells = static_cast<size_t>(cols) * static_cast<size_t>(rows);
 
   // Exact cells are drawn in two colour numbers beyond the sixteen, their
   // ink and their paper, which become the cell's own colours below.
@@ -158,13 +159,13 @@ void draw_text_screen(const Machine& machine, bool blink_on, bool cursor_on, Rgb
     }
   }
   TextPicture numbers;
-  draw_cells(drawn, cols, kTextRows, machine_font(machine), look, numbers);
+  draw_cells(drawn, cols, rows, machine_font(machine), look, numbers);
 
   picture.width = numbers.width;
   picture.height = numbers.height;
   picture.pixels.resize(numbers.pixels.size());
   const int cell_width = static_cast<int>(look.cell_width);
-  const int font_height = numbers.height / kTextRows;
+  const int font_height = numbers.height / rows;
   const uint8_t* number = numbers.pixels.data();
   Rgb8* out = picture.pixels.data();
   for (int y = 0; y < numbers.height; ++y) {

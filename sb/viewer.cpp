@@ -35,7 +35,13 @@ namespace scan = platform::scan;
 namespace speaker = platform::speaker;
 
 constexpr uint8_t kStatusAttribute = 0x1F;  // white on blue
-constexpr uint8_t kEsc = 27, kEnter = 13, kTab = 9, kCtrlC = 3;
+// A text found by / stands out in black on light grey, whatever its own
+// colours, the way a pager shows what it found.
+constexpr uint8_t kFoundAttribute = 0x70;
+constexpr uint8_t kEsc = 27, kEnter = 13, kTab = 9, kCtrlC = 3, kBackspace = 8;
+// The longest text / takes: what the status line of 80 columns shows
+// beside its keys.
+constexpr std::size_t kLongestSearch = 48;
 // Left and Right move a page wider than the screen by this many columns.
 constexpr int kSidewaysStep = 8;
 // READ lays out at least this much of a file before its first screen, all
@@ -58,20 +64,29 @@ struct {
   bool tune_holds = false;      // a foreground tune holds the line until it has played
   bool counting = false;        // READ: the file is still being laid out between keys
   dos::Stream* opened = nullptr;  // the file, opened by the caller for the view to read
+  bool prompting = false;       // the status line asks for a text to find
+  std::string typed;            // what has been typed there so far
+  std::string search;           // the text / looked for last
+  int found_row0 = -1;          // where it was found last (-1: nowhere yet)
+  int found_col0 = 0;
+  std::string note;             // a search's outcome, on the status line until the next key
 } state = {};
 
-// The window's rows as they go onto the screen, as wide as the widest text
-// mode. Beside the state and not cleared with it: only what a drawing has
-// just filled is read. Initialised as "= {}", the 184 KB are zero as the
-// program is loaded; declared without it, GCC ran the cells' constructors
-// in a loop at every start, daskview-shot's too (150,000 instructions).
+// The window's rows as they go onto the screen, as many cells as text
+// memory holds (the widest or the tallest text mode). Beside the state and
+// not cleared with it: only what a drawing has just filled is read.
+// Initialised as "= {}", the 230 KB are zero as the program is loaded;
+// declared without it, GCC ran the cells' constructors in a loop at every
+// start, daskview-shot's too (150,000 instructions).
 struct {
-  uint8_t cells[kWindowRows * platform::kWidestTextCols * platform::kTextCellBytes];
-  platform::ExactCell exact[kWindowRows * platform::kWidestTextCols];
+  uint8_t cells[platform::kTextMemoryBytes];
+  platform::ExactCell exact[platform::kTextMemoryCells];
 } drawn = {};
 
-// The screen's columns: 80, or a wide text mode's.
+// The screen's columns: 80, or a wide text mode's; and its rows: 25, or a
+// tall text mode's.
 int screen_cols() { return bios::text_columns(); }
+int screen_rows() { return bios::text_rows(); }
 
 // --- The window ----------------------------------------------------------------
 
@@ -92,6 +107,22 @@ void follow_cursor() {
   if (row0 >= state.top_row0 + window_rows()) state.top_row0 = row0 - window_rows() + 1;
 }
 
+// The cells of the text found last, where the window shows them, in the
+// found look; their exact look, if any, gives way to it.
+void mark_found(int cols, bool exact_look) {
+  if (state.found_row0 < 0) return;
+  const int row = state.found_row0 - state.top_row0;
+  if (row < 0 || row >= window_rows()) return;
+  const int length = static_cast<int>(state.search.size());
+  for (int col0 = state.found_col0; col0 < state.found_col0 + length; ++col0) {
+    const int shown0 = col0 - state.left_col0;
+    if (shown0 < 0 || shown0 >= cols) continue;
+    const size_t cell = static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(shown0);
+    drawn.cells[cell * platform::kTextCellBytes + 1] = kFoundAttribute;
+    if (exact_look) drawn.exact[cell].set = false;
+  }
+}
+
 void draw_art() {
   const int cols = screen_cols();
   const int rows = window_rows();
@@ -102,23 +133,34 @@ void draw_art() {
   // The file's bytes are characters of its code page; SB's own text is 437's.
   console::set_writing_page(file_code_page());
   // An ANSI file may give its first colour of 24 bits at any byte.
-  if (!state.exact_look && !page_has_true_colours()) {
-    console::put_rect(1, window_first_row(), cols, kStatusRow - 1, drawn.cells);
+  const bool exact_look = state.exact_look || page_has_true_colours();
+  if (exact_look) {
+    for (int row = 0; row < rows; ++row) {
+      platform::ExactCell* exact = drawn.exact + static_cast<size_t>(row) * static_cast<size_t>(cols);
+      if (const formats::ArtPicture* picture = file_picture(); picture != nullptr)
+        exact_row(*picture, state.top_row0 + row, state.left_col0, cols, exact);
+      else
+        exact_page_row(page(), state.top_row0 + row, state.left_col0, cols, file_ice_colours(), exact);
+    }
+  }
+  mark_found(cols, exact_look);
+  if (!exact_look) {
+    console::put_rect(1, window_first_row(), cols, status_row() - 1, drawn.cells);
     console::set_writing_page(platform::CodePage::Cp437);
     return;
   }
-  for (int row = 0; row < rows; ++row) {
-    platform::ExactCell* exact = drawn.exact + static_cast<size_t>(row) * static_cast<size_t>(cols);
-    if (const formats::ArtPicture* picture = file_picture(); picture != nullptr)
-      exact_row(*picture, state.top_row0 + row, state.left_col0, cols, exact);
-    else
-      exact_page_row(page(), state.top_row0 + row, state.left_col0, cols, file_ice_colours(), exact);
-  }
-  console::put_rect_exact(1, window_first_row(), cols, kStatusRow - 1, drawn.cells, drawn.exact);
+  console::put_rect_exact(1, window_first_row(), cols, status_row() - 1, drawn.cells, drawn.exact);
   console::set_writing_page(platform::CodePage::Cp437);
 }
 
 std::string status_text() {
+  // While / asks for a text: what has been typed, and the keys that end it.
+  if (state.prompting) {
+    std::string text = " /" + state.typed + "_";
+    const std::string right = "Enter find  Esc cancel ";
+    text.resize(static_cast<size_t>(screen_cols()) - right.size(), ' ');
+    return text + right;
+  }
   // What a file cut short was missing takes the place of the rows and the
   // keys until the first key: the decoders' sentences need the room.
   if (!file_problem().empty() && !state.problem_told) {
@@ -131,6 +173,8 @@ std::string status_text() {
   if (state.playing) {
     std::snprintf(middle, sizeof middle, "   SHOW at %.0f bit/s, any key shows the rest",
                   bits_per_second(state.request.speed));
+  } else if (!state.note.empty()) {
+    std::snprintf(middle, sizeof middle, "   %s", state.note.c_str());
   } else {
     const int last = std::min(page_rows(), state.top_row0 + window_rows());
     const int length =
@@ -156,7 +200,7 @@ void draw_status() {
     image[col0 * 2] = static_cast<uint8_t>(text[col0]);
     image[col0 * 2 + 1] = kStatusAttribute;
   }
-  console::put_rect(1, kStatusRow, static_cast<int>(text.size()), kStatusRow, image);
+  console::put_rect(1, status_row(), static_cast<int>(text.size()), status_row(), image);
 }
 
 void draw() {
@@ -186,10 +230,15 @@ bool line_held() {
 
 bool is_mute_key(const platform::Key& key) { return key.ascii == 'm' || key.ascii == 'M'; }
 
-// Esc, Enter and Ctrl+C stop viewing, during SHOW as while reading.
+// Esc, Enter and Ctrl+C stop viewing, during SHOW as while reading; so
+// does q (and Q), the way a pager is left.
 bool is_stop_key(const platform::Key& key) {
-  return key.ascii == kEsc || key.ascii == kEnter || key.ascii == kCtrlC;
+  return key.ascii == kEsc || key.ascii == kEnter || key.ascii == kCtrlC || key.ascii == 'q' || key.ascii == 'Q';
 }
+
+bool is_resize(const platform::Key& key) { return key.ascii == 0 && key.scan == scan::kScreenResized; }
+
+void set_up_screen();
 
 // The line's clock is the time SB has paused while no tune held it, so the
 // bytes due follow the speed whatever the drawing costs, and a test can
@@ -221,6 +270,11 @@ bool play() {
         speaker::mute(!speaker::muted());
         continue;
       }
+      // The screen takes the terminal's new size, and the bytes go on.
+      if (is_resize(key)) {
+        set_up_screen();
+        continue;
+      }
       if (is_stop_key(key)) {
         go_on = false;
         break;
@@ -246,6 +300,17 @@ void move_window(const platform::Key& key) {
     state.box_shown = true;
     return;
   }
+  // A pager's keys beside SB's own: Space and b a page, g and G the top
+  // and the end, j and k a row.
+  switch (key.ascii) {
+    case ' ': state.top_row0 += window_rows(); return;
+    case 'b': state.top_row0 -= window_rows(); return;
+    case 'g': state.top_row0 = 0; return;
+    case 'G': state.top_row0 = last_top_row0(); return;
+    case 'j': ++state.top_row0; return;
+    case 'k': --state.top_row0; return;
+    default: break;
+  }
   if (key.ascii != 0) return;
   switch (key.scan) {
     case scan::kUp: --state.top_row0; break;
@@ -263,6 +328,10 @@ void move_window(const platform::Key& key) {
 // The columns of the screen for the page: as many of a wider picture as
 // the screen shows whole (both are 80 at least).
 int wanted_cols() { return std::min(page_cols(), console::widest_text_cols()); }
+// And its rows: every row the screen shows, however short the page, so
+// the window keeps its place on the screen whatever the file.
+int wanted_rows() { return console::tallest_text_rows(wanted_cols()); }
+bool screen_as_wanted() { return wanted_cols() == screen_cols() && wanted_rows() == screen_rows(); }
 
 // The font a file that carries none of its own is drawn in: --font's, or
 // else its record's; nothing for the VGA's.
@@ -277,7 +346,7 @@ std::optional<sauce::NamedFont> chosen_font(const sauce::Record& record) {
 // can (the window draws the font; a terminal keeps its own).
 void set_up_screen() {
   const formats::ArtPicture* picture = file_picture();
-  if (wanted_cols() != screen_cols()) bios::set_text_columns(wanted_cols());
+  if (!screen_as_wanted()) bios::set_text_size(wanted_cols(), wanted_rows());
   const sauce::Record& record = file_record();
   if (picture != nullptr && picture->font) {
     const formats::Font& font = *picture->font;
@@ -345,6 +414,112 @@ void lay_out_to_end() {
   }
 }
 
+// --- Finding a text -------------------------------------------------------------
+
+// ASCII letters match whatever their case, as a reader typing a word
+// from a picture's lettering would want; every other code only itself.
+uint8_t folded(uint8_t code) { return code >= 'A' && code <= 'Z' ? static_cast<uint8_t>(code - 'A' + 'a') : code; }
+
+// The first column from `from_col0` on where row `row0` of the page holds
+// the text searched for, or -1.
+int found_in_row(int row0, int from_col0) {
+  const int length = static_cast<int>(state.search.size());
+  const uint8_t* cells = page_row(row0);
+  for (int col0 = std::max(0, from_col0); col0 + length <= page_cols(); ++col0) {
+    int matched = 0;
+    while (matched < length &&
+           folded(cells[(col0 + matched) * 2]) == folded(static_cast<uint8_t>(state.search[static_cast<size_t>(matched)])))
+      ++matched;
+    if (matched == length) return col0;
+  }
+  return -1;
+}
+
+// The next place of the text searched for after `row0`, `col0` (that cell
+// included), in reading order down to the page's end, laying out more of a
+// file still being laid out as the search gets there; a key that stops SB
+// stops the search. The search does not go round to the top again, as a
+// pager's does not: the reader is told there is no more below.
+bool find_from(int row0, int col0) {
+  for (;;) {
+    // The row the layout is still writing may get more text.
+    const int rows_done = state.counting ? page_rows() - 1 : page_rows();
+    for (; row0 < rows_done; ++row0, col0 = 0) {
+      if (const int found = found_in_row(row0, col0); found >= 0) {
+        state.found_row0 = row0;
+        state.found_col0 = found;
+        return true;
+      }
+    }
+    if (!state.counting) return false;
+    if (key_looked_for() && is_stop_key(keyboard::waiting_key())) return false;
+    lay_out_some(kLayoutStepBytes);
+    draw_status();
+  }
+}
+
+// Brings the text found to the window's top row, and into its columns.
+void show_found() {
+  state.top_row0 = state.found_row0;
+  const int length = static_cast<int>(state.search.size());
+  if (state.found_col0 < state.left_col0 || state.found_col0 + length > state.left_col0 + screen_cols())
+    state.left_col0 = state.found_col0 / kSidewaysStep * kSidewaysStep;
+}
+
+// Finds the next place of the text searched for, after the one found last
+// (or, for a new text, from the window's top row), and tells the reader.
+void find_next(bool new_text) {
+  if (state.search.empty()) {
+    state.note = "/ asks for a text to find";
+    return;
+  }
+  const bool from_found = !new_text && state.found_row0 >= 0;
+  const int row0 = from_found ? state.found_row0 : state.top_row0;
+  const int col0 = from_found ? state.found_col0 + 1 : 0;
+  const std::string quoted = "\"" + state.search + "\"";
+  if (!find_from(row0, col0)) {
+    state.note = quoted + (from_found ? " not found further down" : " not found");
+    return;
+  }
+  show_found();
+  state.note = quoted + " at row " + std::to_string(state.found_row0 + 1) + ", col " +
+               std::to_string(state.found_col0 + 1);
+}
+
+// The status line asks for a text; Enter takes it (an empty one: the last
+// text again), Esc or Ctrl+C gives up. Whether there is a text to find.
+bool ask_for_text() {
+  state.prompting = true;
+  state.typed.clear();
+  for (;;) {
+    draw_status();
+    const platform::Key key = keyboard::take_key();
+    if (is_resize(key)) {
+      set_up_screen();
+      keep_window_on_page();
+      draw_art();
+      continue;
+    }
+    if (key.ascii == kEnter) break;
+    if (key.ascii == kEsc || key.ascii == kCtrlC) {
+      state.prompting = false;
+      return false;
+    }
+    if (key.ascii == kBackspace) {
+      if (!state.typed.empty()) state.typed.pop_back();
+    } else if (key.ascii >= ' ' && state.typed.size() < kLongestSearch) {
+      // Control codes are no glyph to look for; code page 437's others are.
+      state.typed += static_cast<char>(key.ascii);
+    }
+  }
+  state.prompting = false;
+  if (!state.typed.empty()) {
+    if (state.typed != state.search) state.found_row0 = -1;
+    state.search = state.typed;
+  }
+  return !state.search.empty();
+}
+
 void browse() {
   for (;;) {
     keep_window_on_page();
@@ -352,11 +527,16 @@ void browse() {
     lay_out_between_keys();
     if (!state.counting) draw_status();  // the count, once it is known
     const platform::Key key = keyboard::take_key();
-    // A screen that shows another number of columns now (a terminal
-    // resized while SB waited) gets a text mode of its width, and the key
-    // acts on that.
-    if (wanted_cols() != screen_cols()) set_up_screen();
+    // A screen that shows another size now (a terminal resized while SB
+    // waited) gets a text mode of its size, and the key acts on that. The
+    // top row stays where it was.
+    if (!screen_as_wanted()) set_up_screen();
+    if (is_resize(key)) {
+      lay_out_to_row(state.top_row0 + window_rows());
+      continue;
+    }
     state.problem_told = true;  // the status line goes back to the rows
+    state.note.clear();
     if (state.box_shown) {  // any key closes the box, and does nothing else
       state.box_shown = false;
       continue;
@@ -365,8 +545,14 @@ void browse() {
     if (is_mute_key(key)) speaker::mute(!speaker::muted());  // what SHOW queued may still play
     // End goes to the end once it is known; every other move needs only
     // the rows it brings into the window.
-    if (key.ascii == 0 && key.scan == scan::kEnd) lay_out_to_end();
-    move_window(key);
+    if ((key.ascii == 0 && key.scan == scan::kEnd) || key.ascii == 'G') lay_out_to_end();
+    if (key.ascii == '/') {
+      if (ask_for_text()) find_next(true);
+    } else if (key.ascii == 'n') {
+      find_next(false);
+    } else {
+      move_window(key);
+    }
     lay_out_to_row(state.top_row0 + window_rows());
     keep_window_on_page();  // a key with nowhere to go changes nothing
   }
@@ -378,6 +564,7 @@ void browse() {
 void end_view() {
   close_file();
   speaker::stop();
+  keyboard::report_resizes(false);
 }
 
 }  // namespace
@@ -388,7 +575,8 @@ void set_request(const Arguments& request, dos::Stream* opened) {
 }
 
 int window_first_row() { return console::top_shown_row(); }
-int window_rows() { return kStatusRow - window_first_row(); }
+int window_rows() { return status_row() - window_first_row(); }
+int status_row() { return bios::text_rows(); }
 
 bool file_opens(const char* file) {
   dos::Stream* stream = dos::open(file, "rb");
@@ -405,7 +593,13 @@ void view() {
   state.box_shown = false;
   state.problem_told = false;
   state.counting = false;
+  state.prompting = false;
+  state.search.clear();
+  state.found_row0 = -1;
+  state.note.clear();
   start_file(state.request.file.c_str(), std::exchange(state.opened, nullptr));
+  // The page follows the terminal's size as it changes.
+  keyboard::report_resizes(true);
   set_up_screen();
   // SHOW plays the bytes of an ANSI file as a modem brought them. A decoded
   // format is a memory image of the screen or was drawn whole by its

@@ -1,10 +1,13 @@
 #pragma once
 // SB's viewing: lays the file out (all at once for READ, as it would have
 // arrived over a modem for SHOW) and lets the reader scroll through it in a
-// window of the screen's 24 upper rows and 80 columns (Left and Right move
-// it across a wider page); row 25 is SB's status line. On a
-// terminal of 24 rows, which leaves the screen's first row out, the window
-// is rows 2 to 24, so no row of the art is ever out of sight.
+// window of every row of the screen but its last, which is SB's status
+// line: the 24 upper rows of 80 x 25, or as many more as the screen shows
+// (a taller terminal gets a text mode of its height), and as many columns
+// of a wider page as the screen shows (Left and Right move across the
+// rest). On a terminal of 24 rows, which leaves the screen's first row
+// out, the window is rows 2 to 24, so no row of the art is ever out of
+// sight.
 
 #include "sb/arguments.h"
 
@@ -14,13 +17,18 @@ struct Stream;
 
 namespace sb {
 
-inline constexpr int kWindowRows = 24;  // at most; see window_rows()
+// The window and the status row of the 80 x 25 screen, which the pack's
+// list keeps to.
+inline constexpr int kWindowRows = 24;
 inline constexpr int kStatusRow = 25;
 
 // The art window as the terminal shows it now: its first screen row (1, or
-// 2 on a 24-row terminal) and its height (24, or 23), up to the status row.
+// 2 on a 24-row terminal) and its height up to the status row (24 or 23
+// on 80 x 25, more in a tall text mode).
 int window_first_row();
 int window_rows();
+// The status line's row: the text mode's last.
+int status_row();
 // SHOW's clock ticks this often: the bytes due by then appear, the screen
 // follows, and a waiting key is looked at.
 inline constexpr int kTickMs = 20;

@@ -35,7 +35,14 @@ wait_for() {
   for _ in $(seq 100); do pane_text | grep -q -- "$1" && return 0; sleep 0.1; done
   return 1
 }
-end_pane() { tmux -S "$socket" kill-server 2>/dev/null; rm -f "$work/status" "$work/modes"; }
+# The server is gone before the next pane: a new-session that reaches the
+# server still ending fails ("server exited unexpectedly"), a case of its
+# own broken by the script, not the program.
+end_pane() {
+  tmux -S "$socket" kill-server 2>/dev/null
+  for _ in $(seq 200); do pgrep -f -- "-S $socket" >/dev/null || break; sleep 0.01; done
+  rm -f "$work/status" "$work/modes"
+}
 
 # --- Hostile folders: the browser lists plain files only, opens nothing it
 # should not, and leaves the terminal as it found it.
@@ -475,11 +482,121 @@ soak_more_files_than_the_search_counts() {
   rm -rf "$many"
 }
 
+# Mouse reports by the hundred, whole and broken (any button, any cell, a
+# release, cut at any byte, runs of digits), into SB's page and into the
+# browser's menu: each program still obeys its keys after them, leaves on
+# Esc with status 0, and leaves the pane reporting no mouse.
+random_reports() {
+  python3 - "$1" <<'REPORTS'
+import random, sys
+out = []
+for _ in range(int(sys.argv[1])):
+    kind = random.random()
+    if kind < 0.6:
+        report = "\x1b[<%d;%d;%d%s" % (random.choice([0, 0, 64, 65, 66, 67, 1, 2, 32, 35, random.randrange(256)]),
+                                       random.randrange(0, 300), random.randrange(0, 100), random.choice("Mm"))
+    elif kind < 0.8:
+        report = "\x1b[<" + ";".join(str(random.randrange(10 ** random.randrange(1, 12))) for _ in range(random.randrange(5)))
+        report += random.choice(["M", "m", "", "~", "x"])
+    else:
+        whole = "\x1b[<%d;%d;%dM" % (random.randrange(128), random.randrange(300), random.randrange(100))
+        # Cut past its ESC: an ESC alone, or before another, is the Esc key.
+        report = whole[: random.randrange(2, len(whole))]
+    out.append(report)
+sys.stdout.write("".join(out).encode().hex())
+REPORTS
+}
+mouse_flag() { tmux -S "$socket" display -p '#{mouse_any_flag}'; }
+soak_mouse_reports() {
+  local bad=0
+  for round in $(seq 1 "$rounds"); do
+    pane "SB ROWS.ANS READ" "$keys"
+    wait_for "rows 1-24 of 100" || { bad=$((bad + 1)); end_pane; continue; }
+    # In one burst, as a terminal sends them: a gap inside a report would
+    # make its bytes typed keys.
+    tmux -S "$socket" send-keys -H $(random_reports 200 | sed 's/../& /g')
+    sleep 0.3
+    tmux -S "$socket" send-keys g
+    wait_for "rows 1-24 of 100" || { bad=$((bad + 1)); echo "  round $round: SB lost its keys"; }
+    tmux -S "$socket" send-keys q
+    ended_within 2 && [ "$(mouse_flag)" = 0 ] || { bad=$((bad + 1)); echo "  round $round: SB did not leave clean"; }
+    end_pane
+  done
+  pane "daskview" "$keys"
+  if wait_for "SHOW"; then
+    for round in $(seq 1 "$rounds"); do
+      tmux -S "$socket" send-keys -H $(random_reports 50 | sed 's/../& /g')
+      sleep 0.3
+      # A second click may have viewed a file (or listed the pack) in SB:
+      # Esc leaves that first.
+      for _ in 1 2 3; do
+        pane_text | grep -q "\[F2\] Res" && break
+        tmux -S "$socket" send-keys Escape
+        sleep 0.5
+      done
+      tmux -S "$socket" send-keys F3
+      wait_for "\[F3\] Mode :READ" || wait_for "\[F3\] Mode :SHOW" || { bad=$((bad + 1)); echo "  round $round: the menu lost its keys"; }
+    done
+    tmux -S "$socket" send-keys Escape
+    ended_within 5 && [ "$(mouse_flag)" = 0 ] || { bad=$((bad + 1)); echo "  the browser did not leave clean"; }
+  else
+    bad=$((bad + 1))
+  fi
+  end_pane
+  [ "$bad" -eq 0 ] && held "$((rounds * 250)) mouse reports, whole and broken, into SB and the menu" ||
+    broke "$bad rounds of mouse reports left SB or the menu astray"
+}
+
+# Texts to find, of any bytes (control bytes, a title sequence, UTF-8, a
+# long run), typed after / into SB: none reaches the terminal raw, SB still
+# obeys its keys, and a search of a long file still being laid out stops
+# at once on Esc.
+soak_search_texts() {
+  local bad=0 text
+  for round in $(seq 1 "$rounds"); do
+    pane "SB ROWS.ANS READ" "$keys"
+    wait_for "rows 1-24 of 100" || { bad=$((bad + 1)); end_pane; continue; }
+    text=$(python3 -c "
+import random
+pool = ['row 9', '\x1b]0;PWNED\x07', '\x9b2J', 'caf\u00e9', '\u2588' * 3, 'x' * 200, '\x00\x01\x08\x7f', '%s%n%d']
+print(''.join(random.choice(pool) for _ in range(random.randrange(1, 6))), end='')")
+    tmux -S "$socket" send-keys /
+    tmux -S "$socket" send-keys -l -- "$text"
+    sleep 0.1
+    tmux -S "$socket" send-keys Enter
+    sleep 0.2
+    case "$(tmux -S "$socket" display -p '#{pane_title}')" in *PWNED*) bad=$((bad + 1)); echo "  round $round: a text set the title" ;; esac
+    tmux -S "$socket" send-keys Escape g
+    wait_for "rows 1-24 of 100" || tmux -S "$socket" send-keys Escape g
+    wait_for "rows 1-24 of 100" || { bad=$((bad + 1)); echo "  round $round: SB lost its keys"; }
+    tmux -S "$socket" send-keys q
+    ended_within 2 || { bad=$((bad + 1)); echo "  round $round: q did not end SB"; }
+    end_pane
+  done
+  # Rows of colour changes, slow to lay out: 40 MB.
+  python3 -c "import sys; row = ''.join('\x1b[1;3%dm#' % (n % 8) for n in range(250)) + '\r\n'; sys.stdout.write(row * 20000)" >"$keys/HUGE.ANS"
+  pane "SB HUGE.ANS READ" "$keys"
+  if wait_for "rows 1-24 of"; then
+    tmux -S "$socket" send-keys / && tmux -S "$socket" send-keys -l "not in the file" && tmux -S "$socket" send-keys Enter
+    sleep 0.2
+    tmux -S "$socket" send-keys Escape
+    ended_within 2 || { bad=$((bad + 1)); echo "  Esc did not stop a search of a long file at once"; }
+  else
+    bad=$((bad + 1)); echo "  SB did not show the long file"
+  fi
+  end_pane
+  rm -f "$keys/HUGE.ANS"
+  [ "$bad" -eq 0 ] && held "$rounds texts of any bytes searched for, and a 40 MB file searched, Esc obeyed at once" ||
+    broke "$bad searches went astray"
+}
+
 soak_stop_keys_during_show
 soak_late_answers
 soak_pasted_letters
 soak_tune_ends_with_its_view
 soak_more_files_than_the_search_counts
+soak_mouse_reports
+soak_search_texts
 
 # --- The colour files: kill -9 racing the save, two instances together.
 if scripts/soak_colour_files.sh "$bin" "${SOAK_COLOUR_ROUNDS:-300}"; then held "the colour files' save raced by kill -9"

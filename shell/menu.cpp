@@ -32,6 +32,8 @@ namespace console = platform::console;
 constexpr int kBlack = 0, kDarkGrey = 8, kWhite = 15;
 
 constexpr uint8_t kEnter = 13, kEsc = 27, kPlus = 43, kMinus = 45;
+// The list's ten rows, and the columns its entries are printed in.
+constexpr int kFirstListRow = 11, kListRows = 10, kListLeftCol = 6, kListRightCol = 74;
 using platform::scan::kF1, platform::scan::kF2, platform::scan::kF3, platform::scan::kF4, platform::scan::kF10,
     platform::scan::kF11, platform::scan::kF12;
 using platform::scan::kHome, platform::scan::kUp, platform::scan::kPgUp, platform::scan::kEnd, platform::scan::kDown,
@@ -152,6 +154,21 @@ bool moved_to_other_files(uint8_t ch) {
   return false;
 }
 
+// A click of the mouse on a row of the list selects its entry; a click on
+// the entry selected already views it, as Enter does, so a second click
+// opens what the first chose. A click anywhere else, or on a row past the
+// last entry, does nothing; nor does a typed character of the click's code.
+void click_on_list() {
+  const platform::keyboard::ClickedCell cell = platform::keyboard::menu_key_click();
+  if (cell.row < kFirstListRow || cell.row >= kFirstListRow + kListRows || cell.col < kListLeftCol ||
+      cell.col > kListRightCol)
+    return;
+  const int entry = m.ansitop + (cell.row - kFirstListRow);
+  if (entry >= catalogue.ansisindir) return;
+  if (entry == m.ansion) view_selected();
+  else m.ansion = static_cast<int16_t>(entry);
+}
+
 void act_on_key() {
   const uint8_t ch = m.ch;
   if (moved_to_other_files(ch)) {
@@ -185,6 +202,8 @@ void act_on_key() {
     m.ansion = static_cast<int16_t>(m.ansion + 1);
   } else if (ch == kPgDn) {
     m.ansion = static_cast<int16_t>(m.ansion + 10);
+  } else if (ch == platform::scan::kMouseClick) {
+    click_on_list();
   }
   // Every other code, Esc included, has no action of its own.
 }

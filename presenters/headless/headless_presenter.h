@@ -40,6 +40,9 @@ class HeadlessPresenter : public Presenter {
   // As on a screen that shows `cols` text columns whole.
   void show_text_cols(int cols) { widest_text_cols_ = cols; }
   int widest_text_cols() const override { return widest_text_cols_; }
+  // As on a screen that shows `rows` text rows.
+  void show_text_rows(int rows) { tallest_text_rows_ = rows; }
+  int tallest_text_rows() const override { return tallest_text_rows_; }
 
   int pause_count() const { return pause_count_; }
   long paused_ms() const { return paused_ms_; }
@@ -70,6 +73,7 @@ class HeadlessPresenter : public Presenter {
   int looks_ = 0;
   int top_shown_row_ = 1;
   int widest_text_cols_ = kTextCols;
+  int tallest_text_rows_ = kTextRows;
   int pause_count_ = 0;
   long paused_ms_ = 0;
   int bells_ = 0;

@@ -12,9 +12,10 @@ namespace {
 
 constexpr uint8_t kEsc = 27;
 
-// A key's sequence is a handful of bytes (ESC [ 1 ; 5 A is six). Anything
-// much longer is a mouse report, a paste marker or line noise, and is
-// swallowed up to its final byte rather than read as a key.
+// A key's sequence is a handful of bytes (ESC [ 1 ; 5 A is six), a mouse
+// report a few more (ESC [ < 64 ; 200 ; 60 M is fourteen). Anything much
+// longer is a paste marker or line noise, and is swallowed up to its final
+// byte rather than read as a key.
 constexpr int kLongestSequence = 32;
 
 // No key number reaches this; it keeps a long run of digits from
@@ -70,6 +71,31 @@ constexpr FinalKey kKeypadFinals[] = {
     {'v', character_key('6')}, {'w', character_key('7')}, {'x', character_key('8')},
     {'y', character_key('9')},
 };
+
+// The mouse's reports in xterm's SGR form, ESC [ < button ; col ; row M,
+// by their button number with the modifiers' bits (4 Shift, 8 Meta, 16
+// Ctrl) taken off: a turn of the wheel, one report a notch, is the key
+// that moves the page or the list by a row the same way. Every other
+// report is no key: the other buttons, the releases (final m), and the
+// motion with a button held (bit 32), which the program does not ask for
+// but a terminal may send.
+struct MouseKey {
+  int button;
+  Key key;
+};
+constexpr MouseKey kMouseWheel[] = {
+    {64, extended_key(scan::kUp)},     // the wheel turned away from the reader: up a row
+    {65, extended_key(scan::kDown)},   // turned towards the reader: down a row
+    {66, extended_key(scan::kLeft)},   // tilted left (or a touchpad's swipe): a wide page moves right
+    {67, extended_key(scan::kRight)},  // tilted right
+};
+// The first button pressed is a click on the cell of the report's column
+// and row (1-based), which a presenter puts on the PC screen's cell.
+constexpr int kMouseFirstButton = 0;
+constexpr int kMouseModifierBits = 4 | 8 | 16;
+constexpr int kMouseMotionBit = 32;
+// No terminal is this wide or tall; a longer run of digits stays here.
+constexpr int kMouseCellCap = 10000;
 
 struct AnswerShape {
   std::string_view opening;  // the bytes after the ESC
@@ -342,8 +368,12 @@ void KeyDecoder::in_sequence(uint8_t byte, std::vector<Key>& keys) {
     start_answer(end);  // ESC [ ? opens an answer, not a key
   } else if (mode_ == Mode::csi && sequence_.length == 3 && byte == '[') {
     sequence_.linux_function = true;
+  } else if (mode_ == Mode::csi && sequence_.length == 3 && byte == '<') {
+    sequence_.mouse = true;
   } else if (byte >= 0x40 || (mode_ == Mode::csi && byte == '$')) {
     finish_sequence(byte, keys);
+  } else if (sequence_.mouse) {
+    mouse_report_byte(byte);
   } else if (byte >= '0' && byte <= '9') {
     if (sequence_.in_first_param) {
       int value = sequence_.first_param < 0 ? 0 : sequence_.first_param;
@@ -363,6 +393,10 @@ void KeyDecoder::finish_sequence(uint8_t final_byte, std::vector<Key>& keys) {
   const bool csi = mode_ == Mode::csi;
   mode_ = Mode::ground;
   if (sequence_.unknown) return;
+  if (sequence_.mouse) {
+    finish_mouse_report(final_byte, keys);
+    return;
+  }
 
   std::optional<Key> key;
   if (sequence_.linux_function) {
@@ -383,6 +417,33 @@ void KeyDecoder::finish_sequence(uint8_t final_byte, std::vector<Key>& keys) {
     if (!key) key = find_final(kKeypadFinals, final_byte);
   }
   if (key) keys.push_back(*key);
+}
+
+// A byte of a mouse report's numbers: a digit, or the ; before the next.
+void KeyDecoder::mouse_report_byte(uint8_t byte) {
+  int& param = sequence_.mouse_params[sequence_.mouse_param];
+  if (byte >= '0' && byte <= '9') {
+    const int value = (param < 0 ? 0 : param) * 10 + (byte - '0');
+    param = value < kMouseCellCap ? value : kMouseCellCap;
+  } else if (byte == ';' && sequence_.mouse_param < 2) {
+    ++sequence_.mouse_param;
+  } else {
+    sequence_.unknown = true;  // a fourth number, or a byte no report has
+  }
+}
+
+void KeyDecoder::finish_mouse_report(uint8_t final_byte, std::vector<Key>& keys) const {
+  const int button = sequence_.mouse_params[0];
+  const int col = sequence_.mouse_params[1];
+  const int row = sequence_.mouse_params[2];
+  if (final_byte != 'M' || button < 0 || col < 1 || row < 1 || (button & kMouseMotionBit)) return;
+  const int pressed = button & ~kMouseModifierBits;
+  if (pressed == kMouseFirstButton) {
+    keys.push_back(click_key(col, row));
+    return;
+  }
+  for (const MouseKey& entry : kMouseWheel)
+    if (entry.button == pressed) keys.push_back(entry.key);
 }
 
 void KeyDecoder::introducer_as_alt(std::vector<Key>& keys) const {

@@ -2,7 +2,10 @@
 // Turns the bytes a terminal sends for key presses into PC key codes,
 // whatever TERM says: the xterm, VT220, rxvt, SS3 and Linux console forms
 // of the cursor, editing and function keys, Meta-prefixed letters as Alt,
-// and UTF-8 characters as their code page 437 codes. The terminal's
+// and UTF-8 characters as their code page 437 codes. The mouse's reports
+// in xterm's SGR form (mouse_reports.h) come out as keys too: the wheel as
+// the cursor keys, a click of the first button as a click key at the
+// terminal's cell (the presenter puts it on the PC screen's). The terminal's
 // answers to the program's questions (terminal_answers.h) are dropped
 // whenever they come: none of them is a key.
 
@@ -53,6 +56,11 @@ class KeyDecoder {
     bool in_first_param = true;
     bool linux_function = false;  // ESC [ [, the Linux console's F1 to F5
     bool unknown = false;         // cannot be a key: dropped at its final byte
+    // ESC [ < button ; col ; row M (a press) or m (a release): the
+    // mouse's report, its three numbers.
+    bool mouse = false;
+    int mouse_params[3] = {-1, -1, -1};
+    int mouse_param = 0;  // the one being read
   };
 
   struct Answer {
@@ -76,6 +84,8 @@ class KeyDecoder {
   void after_escape(uint8_t byte, std::vector<Key>& keys);
   void in_sequence(uint8_t byte, std::vector<Key>& keys);
   void finish_sequence(uint8_t final_byte, std::vector<Key>& keys);
+  void finish_mouse_report(uint8_t final_byte, std::vector<Key>& keys) const;
+  void mouse_report_byte(uint8_t byte);
   void start_utf8(uint8_t lead, bool after_escape);
   void in_utf8(uint8_t byte, std::vector<Key>& keys);
   void introducer_as_alt(std::vector<Key>& keys) const;

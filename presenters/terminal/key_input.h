@@ -29,6 +29,9 @@ class KeyInput {
   KeyInput& operator=(const KeyInput&) = delete;
 
   bool has_key() const { return !keys_.empty(); }
+  // Puts a key of the presenter's own behind the keys typed so far (the
+  // resize key, see scan::kScreenResized): a wait for a key ends with it.
+  void queue_key(const Key& key) { keys_.push_back(key); }
 
   // Whether the program has been asked to end: by a signal from outside,
   // or by the terminal going away (hung up, closed), after which nobody is

@@ -4,11 +4,14 @@
 #include <signal.h>
 
 #include "platform/spawn.h"
+#include "presenters/terminal/mouse_reports.h"
 #include "presenters/terminal/signal_disposition.h"
 
 namespace platform::terminal {
 
 int run_with_terminal(const char* path, std::span<const char* const> argv) {
+  // The command gets a terminal that reports no mouse, unless it asks.
+  const MouseReports::Off mouse_off;
   endwin();
   int status;
   {

@@ -64,12 +64,13 @@ void TerminalPresenter::present(const Machine& machine) {
   // the program that chose the width scrolls no further. The notice names
   // the width needed instead.
   const int cols_needed = machine.mode == VideoMode::Text80x25 ? machine.text_cols : kTextCols;
-  if (!text_.fits(cols_needed)) {
+  const int rows_needed = machine.mode == VideoMode::Text80x25 ? machine.text_rows : kTextRows;
+  if (!text_.fits(cols_needed, rows_needed)) {
     if (picture_.shown()) {
       picture_.remove();
       text_.forget();
     }
-    text_.paint_too_small_notice(cols_needed);
+    text_.paint_too_small_notice(cols_needed, rows_needed);
     repaint_all_ = true;
     return;
   }
@@ -93,6 +94,8 @@ void TerminalPresenter::present(const Machine& machine) {
 
 int TerminalPresenter::widest_text_cols() const { return text_.cols(); }
 
+int TerminalPresenter::tallest_text_rows() const { return text_.rows(); }
+
 void TerminalPresenter::present_again() {
   if (machine_ != nullptr) present(*machine_);
 }
@@ -103,6 +106,18 @@ void TerminalPresenter::follow_resize() {
   repaint_all_ = true;
 }
 
+void TerminalPresenter::take_resize() {
+  follow_resize();
+  present_again();
+  // The program learns of it as a key, which the keyboard hands on only to
+  // a part that lays its screen out to the terminal's size.
+  input_.queue_key(extended_key(scan::kScreenResized));
+}
+
+// The screen is drawn from the terminal's top left cell, its first row
+// left out on a terminal one row short.
+terminal::ScreenOrigin TerminalPresenter::screen_origin() const { return text_.origin(); }
+
 Key TerminalPresenter::esc_to_end() {
   if (++esc_keys_handed_out_ > kEscKeysToEnd) exit_program(1);
   return kEscKey;
@@ -111,21 +126,21 @@ Key TerminalPresenter::esc_to_end() {
 std::optional<Key> TerminalPresenter::next_key(int timeout_ms) {
   if (ending()) return esc_to_end();
   if (!input_.has_key() && timeout_ms != 0) present_again();
-  const std::optional<Key> key = input_.next_key(timeout_ms, [this] {
-    follow_resize();
-    present_again();
-  });
+  const std::optional<Key> key = input_.next_key(timeout_ms, [this] { take_resize(); });
   if (ending()) return esc_to_end();
-  return key;
+  if (!key || !is_click(*key)) return key;
+  // A click is on the cell of the PC screen drawn where it fell; one
+  // beside the screen is no key. Mode 13h has no cells: a click on its
+  // picture is a key on no cell (the XGA view ends on any key).
+  if (machine_ != nullptr && machine_->mode != VideoMode::Text80x25) return click_key(0, 0);
+  if (machine_ == nullptr) return std::nullopt;
+  return terminal::on_screen(*key, screen_origin(), machine_->text_cols, machine_->text_rows);
 }
 
 void TerminalPresenter::pause_ms(int ms) {
   if (ending()) return;
   present_again();
-  input_.pause_ms(ms, [this] {
-    follow_resize();
-    present_again();
-  });
+  input_.pause_ms(ms, [this] { take_resize(); });
 }
 
 void TerminalPresenter::bell() { text_.bell(); }

@@ -6,6 +6,7 @@
 
 #include "platform/presenter.h"
 #include "presenters/terminal/key_input.h"
+#include "presenters/terminal/mouse_reports.h"
 #include "presenters/terminal/picture_painter.h"
 #include "presenters/terminal/terminal_restore.h"
 #include "presenters/terminal/text_screen.h"
@@ -26,6 +27,8 @@ class TerminalPresenter : public Presenter {
   int top_shown_row() const override { return text_.top_shown_row(); }
   // The terminal's width: a wider terminal shows a wide text mode whole.
   int widest_text_cols() const override;
+  // The terminal's height: a taller terminal shows a tall text mode whole.
+  int tallest_text_rows() const override;
   void bell() override;
   int run_command(const char* path, std::span<const char* const> argv) override;
 
@@ -42,6 +45,10 @@ class TerminalPresenter : public Presenter {
   // what the terminal shows after a resize or a command.
   void present_again();
   void follow_resize();
+  // A resize seen while waiting: followed, shown, and told as a key.
+  void take_resize();
+  // Where the PC screen's top left cell is drawn on the terminal.
+  terminal::ScreenOrigin screen_origin() const;
   // The Esc handed out for every key once ending(), while the program
   // looks like ending by them.
   Key esc_to_end();
@@ -53,6 +60,8 @@ class TerminalPresenter : public Presenter {
   terminal::KeyInput input_;
   terminal::TextScreen text_;
   terminal::PicturePainter picture_;
+  // After ncurses has started: its suspend handler is the one wrapped.
+  terminal::MouseReports mouse_;
   terminal::RestoreOnSignals restore_on_signals_;
   const Machine* machine_ = nullptr;
   uint32_t presented_generation_ = 0;

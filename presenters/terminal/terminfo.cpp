@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "presenters/terminal/mouse_reports.h"
+
 namespace platform::terminal {
 namespace {
 
@@ -103,7 +105,7 @@ EntryColours colours_of_terminal() {
 }
 
 std::string leave_sequence() {
-  return capability("rmcup") + capability("sgr0") + capability("cnorm");
+  return std::string(kMouseReportsOff) + capability("rmcup") + capability("sgr0") + capability("cnorm");
 }
 
 }  // namespace platform::terminal

@@ -54,8 +54,8 @@ struct EntryColours {
 };
 EntryColours colours_of_terminal();
 
-// For the open terminal: what leaves full-screen mode, resets the colours
-// and shows the cursor again.
+// For the open terminal: what turns the mouse's reports off, leaves
+// full-screen mode, resets the colours and shows the cursor again.
 std::string leave_sequence();
 
 }  // namespace platform::terminal

@@ -48,8 +48,11 @@ attr_t mono_attributes(int foreground, int background) {
 }  // namespace
 
 ScreenOrigin screen_origin(int text_cols, int text_rows, int cols, int rows) {
-  return {.row0 = rows >= text_rows ? (rows - text_rows) / 2 : rows - text_rows,
-          .col0 = std::max(0, (cols - text_cols) / 2)};
+  // A screen as tall as the terminal (SB's page, which takes every row) is
+  // read as a pager's, from the left edge; a smaller one (the menu's 80 x 25
+  // on a big terminal) stands in the middle.
+  if (rows <= text_rows) return {.row0 = rows - text_rows, .col0 = 0};
+  return {.row0 = (rows - text_rows) / 2, .col0 = std::max(0, (cols - text_cols) / 2)};
 }
 
 TextScreen::TextScreen(const std::function<bool()>& answers_direct_colour) {
@@ -206,14 +209,15 @@ void TextScreen::paint(const Machine& machine, bool all) {
     all = true;
   }
   // A text mode of another width puts every cell somewhere else.
-  if (machine.text_cols != shown_cols_) {
+  if (machine.text_cols != shown_cols_ || machine.text_rows != shown_rows_) {
     shown_cols_ = machine.text_cols;
+    shown_rows_ = machine.text_rows;
     erase();
     all = true;
   }
   // A screen that stands elsewhere now (the terminal resized, a text mode
   // of another width) leaves nothing of itself where it stood before.
-  const ScreenOrigin origin = screen_origin(machine.text_cols, kTextRows, COLS, LINES);
+  const ScreenOrigin origin = screen_origin(machine.text_cols, machine.text_rows, COLS, LINES);
   if (origin != origin_) {
     origin_ = origin;
     erase();
@@ -223,9 +227,10 @@ void TextScreen::paint(const Machine& machine, bool all) {
   const int top_row0 = std::max(0, -origin_.row0);  // the row left out, if any
   // Only drawn when fits(), but never past the terminal's right edge.
   const int cols = std::min(machine.text_cols, COLS);
+  const int text_rows = std::min(machine.text_rows, top_row0 + LINES);
   bool exact_shown = (colors_ == Colors::Direct || colors_ == Colors::Palette256) && machine.any_exact;
   if (exact_shown) {
-    switch (make_room_for_exact_pairs(cols * (kTextRows - top_row0))) {
+    switch (make_room_for_exact_pairs(cols * (text_rows - top_row0))) {
       case ExactRoom::none:
         exact_shown = false;
         break;
@@ -236,7 +241,7 @@ void TextScreen::paint(const Machine& machine, bool all) {
         break;
     }
   }
-  for (int row0 = top_row0; row0 < kTextRows; ++row0) {
+  for (int row0 = top_row0; row0 < text_rows; ++row0) {
     for (int col0 = 0; col0 < cols; ++col0) {
       const int cell_index = row0 * machine.text_cols + col0;
       const CellLook look = look_of(machine, cell_index, exact_shown);
@@ -270,10 +275,10 @@ void TextScreen::paint(const Machine& machine, bool all) {
   refresh();
 }
 
-void TextScreen::paint_too_small_notice(int text_cols) {
+void TextScreen::paint_too_small_notice(int text_cols, int text_rows) {
   erase();
-  const std::string first =
-      "Dask View needs a terminal of at least " + std::to_string(text_cols) + " x 24.";
+  const std::string first = "Dask View needs a terminal of at least " + std::to_string(text_cols) + " x " +
+                            std::to_string(least_rows(text_rows)) + ".";
   const std::string second =
       "This one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ": please make it larger.";
   mvaddnstr(LINES / 2 - 1, std::max(0, (COLS - static_cast<int>(first.size())) / 2), first.c_str(), COLS);

@@ -21,26 +21,12 @@
 
 #include "platform/machine.h"
 #include "platform/terminal_colours.h"
+#include "presenters/terminal/screen_origin.h"
 #include "presenters/terminal/shown_cells.h"
 
 struct screen;  // ncurses' SCREEN, kept out of this header with its macros
 
 namespace platform::terminal {
-
-// Where the text screen stands on the terminal: the terminal cell (0-based
-// row and column) of the screen's top left cell. Row -1 on a terminal one
-// row short, whose first row shows the screen's second.
-struct ScreenOrigin {
-  int row0 = 0;
-  int col0 = 0;
-  bool operator==(const ScreenOrigin&) const = default;
-};
-
-// The origin of a text screen of `text_cols` x `text_rows` on a terminal of
-// `cols` x `rows` that fits it: centred where the terminal is larger (an odd
-// cell over goes to the right and the bottom), from the top left where it
-// is the same size, one row up where it is a row short.
-ScreenOrigin screen_origin(int text_cols, int text_rows, int cols, int rows);
 
 // Owns an ncurses screen: the terminal is given back (cursor shown, full
 // screen left) and the screen freed when it goes, a constructor that fails
@@ -73,8 +59,11 @@ class TextScreen {
   int color_count() const;
   int cols() const;
   int rows() const;
-  // Whether the terminal shows a text mode of `text_cols` columns whole.
-  bool fits(int text_cols) const { return rows() >= kTextRows - kRowsLeftOutAtMost && cols() >= text_cols; }
+  // Whether the terminal shows a text mode of `text_cols` columns and
+  // `text_rows` rows whole (of 25 rows, the first may be left out).
+  bool fits(int text_cols, int text_rows = kTextRows) const {
+    return rows() >= least_rows(text_rows) && cols() >= text_cols;
+  }
   // The first screen row (1-based) that the terminal shows: 1, or 2 on a
   // terminal one row short.
   int top_shown_row() const { return rows() >= kTextRows ? 1 : 1 + kRowsLeftOutAtMost; }
@@ -87,8 +76,9 @@ class TextScreen {
   // cell of exact colours shows them where the terminal has true colour,
   // and their nearest entries where it has the 256-colour palette.
   void paint(const Machine& machine, bool all);
-  // Tells that a terminal of at least `text_cols` x 24 is needed.
-  void paint_too_small_notice(int text_cols);
+  // Tells that a terminal of at least `text_cols` x 24 (or the taller
+  // mode's rows) is needed.
+  void paint_too_small_notice(int text_cols, int text_rows = kTextRows);
   void hide_cursor() { show_cursor(false); }
 
   // Something other than ncurses drew on the terminal (a picture, a
@@ -100,6 +90,11 @@ class TextScreen {
 
  private:
   static constexpr int kRowsLeftOutAtMost = 1;
+  // A taller mode than 25 rows is only ever set for a terminal that shows
+  // all of it: none of its rows is left out.
+  static int least_rows(int text_rows) {
+    return text_rows > kTextRows ? text_rows : kTextRows - kRowsLeftOutAtMost;
+  }
 
   void set_up_colors();
   void define_pairs();
@@ -119,6 +114,7 @@ class TextScreen {
   ShownCells shown_;
   int shown_cols_ = kTextCols;  // the text mode's width at the last paint
   ScreenOrigin origin_;         // where the last paint drew the screen
+  int shown_rows_ = kTextRows;  // and its height
   bool showing_notice_ = false;
   int cursor_shown_ = -1;
   Colors colors_ = Colors::Mono;

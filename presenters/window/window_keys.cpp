@@ -1,5 +1,7 @@
 #include "presenters/window/window_keys.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -114,6 +116,18 @@ void WindowKeys::key_down(SDL_Keycode key, Uint16 modifiers, std::vector<Key>& k
   const std::optional<Key> given = key_of(key, modifiers);
   drop_next_text_ = given.has_value();
   if (given) keys.push_back(*given);
+}
+
+void WindowKeys::wheel(int notches_x, int notches_y, std::vector<Key>& keys) {
+  // A fast spin comes as one event of many notches: a page's worth of
+  // rows at most, so that the keys queued stay few.
+  static constexpr int kMostNotches = 8;
+  const auto push = [&keys](int notches, uint8_t positive, uint8_t negative) {
+    for (int i = 0; i < std::min(std::abs(notches), kMostNotches); ++i)
+      keys.push_back(extended_key(notches > 0 ? positive : negative));
+  };
+  push(notches_y, scan::kUp, scan::kDown);
+  push(notches_x, scan::kRight, scan::kLeft);
 }
 
 void WindowKeys::text_input(const char* utf8, std::vector<Key>& keys) {

@@ -20,6 +20,11 @@ class WindowKeys {
   // Text typed, as UTF-8: a character key for each character that code
   // page 437 has.
   void text_input(const char* utf8, std::vector<Key>& keys);
+  // The mouse's wheel turned `notches_y` notches away from the reader
+  // (negative: towards) and tilted `notches_x` to the right, as SDL gives
+  // them after undoing a flipped wheel: the keys a terminal's wheel gives
+  // (key_decoder.h), a key a notch, a few at most.
+  void wheel(int notches_x, int notches_y, std::vector<Key>& keys);
 
  private:
   // The key press that gave a key also types text (Alt+X types "x"): that

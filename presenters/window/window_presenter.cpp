@@ -180,6 +180,11 @@ void WindowPresenter::take_event(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       keys_.text_input(event.text.text, keys);
       break;
+    case SDL_MOUSEWHEEL: {
+      const int flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      keys_.wheel(event.wheel.x * flip, event.wheel.y * flip, keys);
+      break;
+    }
     default:
       break;
   }

@@ -79,6 +79,40 @@ TEST_F(BiosVideo, AWideTextModeIsClearedAtItsWidthAndAModeSetEndsItsLook) {
   EXPECT_EQ(bios::text_columns(), 80);
 }
 
+// A tall text mode has 25 rows at least and no more than text memory holds
+// at its width; the console writes to every row it has, and mode 3 gives
+// 80 x 25 back.
+TEST_F(BiosVideo, ATallTextModeHasTheRowsTextMemoryHoldsAtItsWidth) {
+  platform::Machine& m = platform::machine();
+  struct Case {
+    int asked_cols, asked_rows, cols, rows;
+  } cases[] = {
+      {80, 60, 80, 60},
+      {200, 60, 200, 60},
+      {80, 10, 80, 25},                                                  // 25 at least
+      {80, 100000, 80, platform::kTextMemoryCells / 80},                 // 204
+      {655, 60, platform::kWidestTextCols, 25},                          // the widest has room for 25
+      {300, 60, 300, platform::kTextMemoryCells / 300},                  // 54
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.asked_cols) + " x " + std::to_string(c.asked_rows));
+    bios::set_text_size(c.asked_cols, c.asked_rows);
+    EXPECT_EQ(bios::text_columns(), c.cols);
+    EXPECT_EQ(bios::text_rows(), c.rows);
+    ASSERT_LE(c.cols * c.rows, platform::kTextMemoryCells);
+    const std::array<uint8_t, 2> cell{'z', 0x1E};
+    EXPECT_TRUE(platform::console::put_rect(c.cols, c.rows, c.cols, c.rows, cell.data()));
+    EXPECT_EQ(m.text[static_cast<size_t>(platform::text_offset(c.cols - 1, c.rows - 1))], 'z');
+    EXPECT_FALSE(platform::console::put_rect(1, c.rows + 1, 1, c.rows + 1, cell.data())) << "below the last row";
+  }
+  bios::set_text_columns(132);
+  EXPECT_EQ(bios::text_rows(), 25) << "the wide modes have 25 rows";
+  bios::set_text_size(80, 60);
+  bios::set_video_mode(VideoMode::Text80x25);
+  EXPECT_EQ(bios::text_columns(), 80);
+  EXPECT_EQ(bios::text_rows(), 25);
+}
+
 TEST_F(BiosVideo, AFontOfAnotherShapeIsRefused) {
   const std::vector<uint8_t> lines(512 * 32, 0xFF);
   struct Case {

@@ -45,6 +45,33 @@ TEST_F(Keyboard, TestsBetweenLooksAnswerFromTheQueue) {
   EXPECT_LE(tests, 2000);
 }
 
+// A resize is a key only for a part that asks for it; any other part never
+// sees one, and one left queued goes when the asking ends.
+TEST_F(Keyboard, AResizeIsAKeyOnlyWhileAskedFor) {
+  const platform::Key resize = extended_key(platform::scan::kScreenResized);
+  presenter.press({resize, character_key('a'), resize, resize, character_key('b')});
+  EXPECT_EQ(keyboard::take_key(), character_key('a'));
+  keyboard::report_resizes(true);
+  EXPECT_EQ(keyboard::take_key(), resize);
+  EXPECT_TRUE(keyboard::key_waiting());  // the second resize, queued
+  keyboard::report_resizes(false);
+  EXPECT_EQ(keyboard::take_key(), character_key('b'));
+}
+
+// The menu's read gives a click as its code; the cell is there for the
+// click alone, not for a typed character of the same code.
+TEST_F(Keyboard, TheMenuReadTellsAClickFromATypedCharacterOfItsCode) {
+  presenter.press({platform::click_key(12, 15), character_key(platform::scan::kMouseClick), character_key('x')});
+  EXPECT_EQ(keyboard::read_menu_key(), 0);
+  EXPECT_EQ(keyboard::read_menu_key(), platform::scan::kMouseClick);
+  EXPECT_EQ(keyboard::menu_key_click().col, 12);
+  EXPECT_EQ(keyboard::menu_key_click().row, 15);
+  EXPECT_EQ(keyboard::read_menu_key(), platform::scan::kMouseClick);
+  EXPECT_EQ(keyboard::menu_key_click().col, 0);
+  EXPECT_EQ(keyboard::menu_key_click().row, 0);
+  EXPECT_EQ(keyboard::read_menu_key(), 'x');
+}
+
 TEST_F(Keyboard, WaitingWithNoKeyLeftEndsAHeadlessRun) {
   EXPECT_THROW(keyboard::take_key(), platform::HeadlessPresenter::OutOfKeys);
 }

@@ -145,9 +145,9 @@ TEST_F(WideColourInTmux, TheWidestTextModeIsTheTerminalsWidth) {
   } cases[] = {{80, "widest 80"}, {100, "widest 100"}, {200, "widest 200"}, {700, "widest 655"}};
   for (const Case& c : cases) {
     TmuxSession session(command(""), folder_.string(), c.cols, 25);
-    // Written on the 80-column screen, which stands in the middle of a
-    // wider terminal.
-    EXPECT_TRUE(session.wait_for_at((c.cols - 80) / 2 + 1, 1, c.shown)) << c.cols << " columns";
+    // Written on the 80-column screen, which stands at the left of a wider
+    // terminal as tall as it.
+    EXPECT_TRUE(session.wait_for_at(1, 1, c.shown)) << c.cols << " columns";
   }
 }
 

@@ -42,6 +42,9 @@ TEST(XtermPicture, SixelShowsTheQuadrantsInTheVgaColoursAndTheTextComesBack) {
     return !window.empty();
   })) << "no xterm window";
   window = dask_test::lines_of(window).at(0);
+  // The pointer away from the picture: Xvfb draws it on the screen, and
+  // xterm gives it another shape once the program asks for the mouse.
+  shell_output("timeout 10 xdotool mousemove 790 590");
   // The text screen is up once its white (the glyph table) shows.
   ASSERT_TRUE(wait_for([&] { return Screen::read(screen_file).patch(0xFFFFFF).count > 100; }));
 

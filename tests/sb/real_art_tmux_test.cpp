@@ -46,14 +46,12 @@ int text_rgb(int number) {
 }
 
 // The first 24 rows of `path`'s page, `cols` wide, as a true-colour
-// terminal shows them: blinking cells in their visible phase. `page_cols`
-// is the page's own width.
-std::vector<std::vector<ExpectedCell>> first_screen(const std::string& path, int cols, int& page_cols) {
+// terminal shows them: blinking cells in their visible phase.
+std::vector<std::vector<ExpectedCell>> first_screen(const std::string& path, int cols) {
   std::vector<std::vector<ExpectedCell>> rows;
   platform::UnattendedPresenter presenter;
   platform::run_program(presenter, app::start_fresh, [&] {
     sb::lay_out_file(path.c_str());
-    page_cols = sb::page_cols();
     const int background_mask = sb::file_ice_colours() ? 0x0F : 0x07;
     for (int row0 = 0; row0 < std::min(24, sb::page_rows()); ++row0) {
       const uint8_t* cells = sb::page_row(row0);
@@ -106,8 +104,7 @@ TEST(RealArtInTmux, SbsFirstScreenIsThePageOfEveryFile) {
     SCOPED_TRACE(name);
     // A pane as wide as the widest file shows it whole.
     constexpr int kPaneCols = 140;
-    int page_cols = 0;
-    const auto expected = first_screen(art.string(), std::min(kPaneCols, 132), page_cols);
+    const auto expected = first_screen(art.string(), std::min(kPaneCols, 132));
     const int cols = static_cast<int>(expected.at(0).size());
     dask_test::TempFolder folder;  // what the pane's command records stays out of the art's folder
     fs::copy_file(art, folder.path() / name);
@@ -116,15 +113,13 @@ TEST(RealArtInTmux, SbsFirstScreenIsThePageOfEveryFile) {
                         folder.path().string(), kPaneCols, 25);
     ASSERT_TRUE(session.wait_for("Tab SAUCE  Esc stop"));
     const auto shown = session.cells();
-    // SB's text mode is as wide as the page, 80 at least; narrower than
-    // the pane, it stands in its middle.
-    const int left0 = (kPaneCols - std::clamp(page_cols, platform::kTextCols, kPaneCols)) / 2;
     int differ = 0;
     for (size_t row0 = 0; row0 < expected.size(); ++row0)
       for (int col0 = 0; col0 < cols; ++col0) {
-        if (static_cast<size_t>(left0 + col0) >= shown.at(row0).size()) break;
+        // A page narrower than the pane leaves the rest of each row to the terminal.
+        if (static_cast<size_t>(col0) >= shown.at(row0).size()) break;
         const ExpectedCell& want = expected[row0][static_cast<size_t>(col0)];
-        const CapturedCell& got = shown.at(row0).at(static_cast<size_t>(left0 + col0));
+        const CapturedCell& got = shown.at(row0).at(static_cast<size_t>(col0));
         if (same(want, got)) continue;
         if (++differ <= 3)
           ADD_FAILURE() << "cell (" << col0 + 1 << ", " << row0 + 1 << "): " << want.glyph << " " << std::hex

@@ -238,13 +238,14 @@ TEST_F(SbByHand, AWideTerminalShowsTheBinWholeAndANarrowedOneAtItsNewWidth) {
   ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30  "));
   std::string letters;
   for (char letter = 'A'; letter <= 'T'; ++letter) letters += std::string(8, letter);
-  // The 160 columns stand in the middle of the 170, five blank on each side.
-  EXPECT_EQ(cells_text(session.cells().at(0), 1, 170), "     " + letters + "     ");
+  // The page takes every row of the pane, and so stands at its left edge.
+  EXPECT_EQ(cells_text(session.cells().at(0), 1, 160), letters);
   EXPECT_TRUE(session.screen().at(24).find("Tab SAUCE  Esc stop") != std::string::npos) << session.screen().at(24);
-  // Made narrower, the terminal says so; the next key gives the picture
-  // the columns it has now, and Right moves across the rest.
+  // Made narrower, the picture gets the columns the terminal has now at
+  // once, and Right moves across the rest.
   session.resize(100, 25);
-  ASSERT_TRUE(session.wait_for("at least 160 x 24"));
+  ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30, cols 1-100 of 160"));
+  EXPECT_EQ(cells_text(session.cells().at(0), 1, 8), "AAAAAAAA");
   session.send_keys("Right");
   ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30, cols 9-108 of 160"));
   EXPECT_EQ(cells_text(session.cells().at(0), 1, 8), "BBBBBBBB");
@@ -282,9 +283,8 @@ TEST_F(SbByHand, AnAnsiFileOf132ColumnsMovesSidewaysInAnEightyColumnPaneAndIsWho
   ASSERT_TRUE(session.wait_for(" WIDE.ANS   rows 1-24 of 30  "));
   std::string letters;
   for (int col0 = 0; col0 < 132; ++col0) letters += static_cast<char>('A' + col0 / 8);
-  // The 132 columns in the middle of the 140.
-  for (int row = 0; row < 24; ++row) EXPECT_EQ(cells_text(session.cells().at(row), 1, 136), "    " + letters) << row;
-  EXPECT_EQ(session.cells().at(0).at(4).fg, dask_test::kTextColourIn256[11]) << "light cyan";
+  for (int row = 0; row < 24; ++row) EXPECT_EQ(cells_text(session.cells().at(row), 1, 132), letters) << row;
+  EXPECT_EQ(session.cells().at(0).at(0).fg, dask_test::kTextColourIn256[11]) << "light cyan";
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
   EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");

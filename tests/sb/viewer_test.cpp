@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "reset/start_fresh.h"
 #include "platform/key.h"
@@ -128,6 +130,62 @@ TEST_F(Viewer, ALongFileShowsItsFirstScreenBeforeItIsLaidOutAndEndWaitsForTheEnd
   }
 }
 
+// / finds a text past what a long file has laid out so far: the search lays
+// out as far as it goes, and n then finds nothing further down.
+TEST_F(Viewer, SlashFindsATextPastWhatALongFileHasLaidOut) {
+  ReaderAtEachScreen presenter;
+  const std::string file = numbered_rows(60000);  // 1.1 MB
+  std::vector<platform::Key> keys = {character_key('/')};
+  for (const char c : std::string("ROW 59990")) keys.push_back(character_key(static_cast<uint8_t>(c)));
+  keys.push_back(character_key(13));
+  keys.push_back(character_key('n'));
+  folder.write("ART.ANS", file);
+  for (const platform::Key& key : keys) presenter.press(key);
+  dask_test::view_named(presenter, "ART.ANS");
+  ASSERT_GE(presenter.screens.size(), keys.size() + 1);
+  EXPECT_EQ(row_text(presenter.screens[0], 25), " ART.ANS   rows 1-24 of more, counting" + std::string(22, ' ') +
+                                                     "Tab SAUCE  Esc stop");
+  // After Enter: the row found as far down as the window goes (the last 24
+  // rows), and where it is; after n, that there is no more.
+  const auto& found = presenter.screens[keys.size() - 1];
+  EXPECT_EQ(row_text(found, 1), "row 59977");
+  const std::string at = " ART.ANS   \"ROW 59990\" at row 59990, col 1  ";
+  EXPECT_EQ(row_text(found, 25).substr(0, at.size()), at);
+  const std::string none = " ART.ANS   \"ROW 59990\" not found further down  ";
+  EXPECT_EQ(row_text(presenter.screens[keys.size()], 25).substr(0, none.size()), none);
+}
+
+// On a screen of 40 rows the window is 39 rows and a page is 39 rows; a
+// resize to 30 rows (the key the terminal gives) makes it 29 from the same
+// top row.
+TEST_F(Viewer, TheWindowTakesTheScreensRowsAndFollowsAResize) {
+  struct TallScreen : ScreenAtEachKey {
+    std::optional<platform::Key> next_key(int timeout_ms) override {
+      if (timeout_ms != 0) {
+        const platform::Machine& m = platform::machine();
+        std::string status;
+        for (int col0 = 0; col0 < 30; ++col0)
+          status += static_cast<char>(m.text[static_cast<size_t>(platform::text_offset(col0, m.text_rows - 1))]);
+        seen.push_back({m.text_rows, status});
+      }
+      const std::optional<platform::Key> key = ScreenAtEachKey::next_key(timeout_ms);
+      if (key && *key == extended_key(scan::kScreenResized)) show_text_rows(30);
+      return key;
+    }
+    std::vector<std::pair<int, std::string>> seen;
+  } presenter;
+  presenter.show_text_rows(40);
+  dask_test::view_file(presenter, folder, numbered_rows(100),
+                       {extended_key(scan::kPgDn), extended_key(scan::kScreenResized), extended_key(scan::kPgDn)});
+  const std::vector<std::pair<int, std::string>> expected = {
+      {40, " ART.ANS   rows 1-39 of 100   "},
+      {40, " ART.ANS   rows 40-78 of 100  "},
+      {30, " ART.ANS   rows 40-68 of 100  "},
+      {30, " ART.ANS   rows 69-97 of 100  "},
+  };
+  EXPECT_EQ(presenter.seen, expected);
+}
+
 // Esc typed behind End stops SB while End still waits for the layout: the
 // end of the file is never laid out for it.
 TEST_F(Viewer, EscStopsWhileEndWaitsForTheLayout) {
@@ -139,13 +197,13 @@ TEST_F(Viewer, EscStopsWhileEndWaitsForTheLayout) {
     EXPECT_NE(row_text(screen, 25).find("counting"), std::string::npos) << row_text(screen, 25);
 }
 
-TEST_F(Viewer, EscAndEnterStopAndEveryOtherKeyDoesNot) {
-  for (const platform::Key stop : {character_key(27), character_key(13)}) {
+TEST_F(Viewer, EscEnterAndQStopAndEveryOtherKeyDoesNot) {
+  for (const platform::Key stop : {character_key(27), character_key(13), character_key('q')}) {
     ScreenAtEachKey presenter;
     folder.write("ART.ANS", "x");
     sb::Arguments request;
     request.file = "ART.ANS";
-    presenter.press({character_key('q'), extended_key(scan::kF1), character_key(' '), stop});
+    presenter.press({character_key('x'), extended_key(scan::kF1), character_key(' '), stop});
     EXPECT_EQ(platform::run_program(presenter, app::start_fresh,
                                     [&request] {
                                       sb::set_request(request);

@@ -14,7 +14,9 @@
 namespace platform {
 
 void PrintTo(const Key& key, std::ostream* os) {
-  *os << "{ascii " << int{key.ascii} << ", scan " << int{key.scan} << "}";
+  *os << "{ascii " << int{key.ascii} << ", scan " << int{key.scan};
+  if (key.col != 0 || key.row != 0) *os << ", col " << key.col << ", row " << key.row;
+  *os << "}";
 }
 
 namespace {
@@ -413,7 +415,8 @@ TEST(KeyDecoderDrop, UnknownSequencesLeaveNoStrayCharacters) {
            "\033[25~",           // rxvt Shift+F3, a VT220 F13
            "\033[200~",          // bracketed paste start
            "\033[201~",          // and end
-           "\033[<0;12;5M",      // SGR mouse report
+           "\033[<0;12;5m",      // SGR mouse report of a release
+           "\033[<2;12;5M",      // and of the third button's press
            "\033[?1;2c",         // device attributes reply
            "\033[>0;276;0c",     // secondary device attributes reply
            "\033[I",             // focus in
@@ -432,6 +435,52 @@ TEST(KeyDecoderDrop, UnknownSequencesLeaveNoStrayCharacters) {
     const std::string typed = std::string(sequence) + "x";
     EXPECT_EQ(decode(typed), Keys{ch('x')});
     EXPECT_EQ(decode_byte_by_byte(typed), Keys{ch('x')});
+  }
+}
+
+// The mouse's reports in xterm's SGR form: the wheel as the keys that move
+// a row (or a column), the first button's press as a click at the
+// terminal's cell, every other report as nothing. Each is followed by a
+// typed x, which must come out alone after it, whole or a byte at a time.
+TEST(KeyDecoderMouse, WheelIsCursorKeysFirstButtonIsAClickAndTheRestIsNothing) {
+  struct MouseCase {
+    const char* what;
+    std::string bytes;
+    Keys keys;
+  };
+  const MouseCase cases[] = {
+      {"wheel up", "\033[<64;10;5M", {ext(scan::kUp)}},
+      {"wheel down", "\033[<65;10;5M", {ext(scan::kDown)}},
+      {"wheel tilted left", "\033[<66;1;1M", {ext(scan::kLeft)}},
+      {"wheel tilted right", "\033[<67;1;1M", {ext(scan::kRight)}},
+      {"Shift and the wheel up", "\033[<68;10;5M", {ext(scan::kUp)}},
+      {"Ctrl and the wheel down", "\033[<81;10;5M", {ext(scan::kDown)}},
+      {"three notches at once", "\033[<65;1;1M\033[<65;1;1M\033[<65;1;1M",
+       {ext(scan::kDown), ext(scan::kDown), ext(scan::kDown)}},
+      {"first button pressed", "\033[<0;12;5M", {click_key(12, 5)}},
+      {"at the far corner of a big pane", "\033[<0;200;60M", {click_key(200, 60)}},
+      {"with Meta held", "\033[<8;3;4M", {click_key(3, 4)}},
+      {"press and release", "\033[<0;12;5M\033[<0;12;5m", {click_key(12, 5)}},
+      {"a cell past any terminal", "\033[<0;99999;5M", {click_key(10000, 5)}},
+      {"released", "\033[<0;12;5m", {}},
+      {"middle button", "\033[<1;12;5M", {}},
+      {"third button", "\033[<2;12;5M", {}},
+      {"dragged with the first button", "\033[<32;13;5M", {}},
+      {"moved with no button", "\033[<35;13;5M", {}},
+      {"wheel released (no terminal sends it)", "\033[<64;10;5m", {}},
+      {"column 0", "\033[<0;0;5M", {}},
+      {"no row", "\033[<0;12M", {}},
+      {"no button", "\033[<;12;5M", {}},
+      {"a fourth number", "\033[<0;1;2;3M", {}},
+      {"a colon", "\033[<0:1;2;3M", {}},
+      {"the eighth button", "\033[<128;1;1M", {}},
+  };
+  for (const MouseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Keys expected = c.keys;
+    expected.push_back(ch('x'));
+    EXPECT_EQ(decode(c.bytes + "x"), expected);
+    EXPECT_EQ(decode_byte_by_byte(c.bytes + "x"), expected);
   }
 }
 

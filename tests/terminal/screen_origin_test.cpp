@@ -11,7 +11,7 @@ namespace {
 using platform::terminal::screen_origin;
 using platform::terminal::ScreenOrigin;
 
-TEST(ScreenOrigin, CentredOnALargerTerminal) {
+TEST(ScreenOrigin, CentredOnATallerTerminalAtTheLeftOfOneAsTall) {
   struct Case {
     int text_cols, text_rows, cols, rows;
     ScreenOrigin origin;
@@ -22,8 +22,9 @@ TEST(ScreenOrigin, CentredOnALargerTerminal) {
       {80, 25, 100, 30, {2, 10}},
       {80, 25, 81, 26, {0, 0}},       // an odd cell over goes right and down
       {80, 25, 83, 28, {1, 1}},
-      {80, 25, 200, 24, {-1, 60}},    // wide but a row short
-      {160, 25, 170, 25, {0, 5}},     // a wide text mode, narrower than the terminal
+      {80, 25, 200, 24, {-1, 0}},     // wide but a row short: a page, at the left
+      {160, 25, 170, 25, {0, 0}},     // as tall as the terminal: at the left edge
+      {80, 60, 200, 60, {0, 0}},      // SB's page, every row of the terminal
       {200, 25, 200, 60, {17, 0}},    // as wide as the terminal
       {200, 60, 200, 60, {0, 0}},     // a screen as big as the terminal
   };

@@ -96,6 +96,40 @@ TEST(WindowKeys, EachPressGivesItsPcCodeOnce) {
   for (const Case& c : cases) EXPECT_EQ(shown(keys_of({c.press})), shown(c.keys)) << c.what;
 }
 
+// The wheel gives the keys a terminal's wheel gives (the decoder's): a
+// notch away from the reader Up, towards Down, a tilt Left or Right, a key
+// a notch, and a fast spin's many notches a few keys only.
+TEST(WindowKeys, TheWheelGivesTheTerminalsKeysANotchAKey) {
+  struct Case {
+    const char* what;
+    int x, y;
+    std::vector<Key> keys;
+    const char* terminal;  // the terminal's report of one notch the same way, "" for none
+  };
+  const Key up = extended_key(scan::kUp), down = extended_key(scan::kDown);
+  const Case cases[] = {
+      {"a notch up", 0, 1, {up}, "\033[<64;1;1M"},
+      {"a notch down", 0, -1, {down}, "\033[<65;1;1M"},
+      {"tilted left", -1, 0, {extended_key(scan::kLeft)}, "\033[<66;1;1M"},
+      {"tilted right", 1, 0, {extended_key(scan::kRight)}, "\033[<67;1;1M"},
+      {"three notches down", 0, -3, {down, down, down}, ""},
+      {"a spin of forty notches", 0, 40, std::vector<Key>(8, up), ""},
+      {"no notch at all", 0, 0, {}, ""},
+  };
+  for (const Case& c : cases) {
+    platform::window::WindowKeys window_keys;
+    std::vector<Key> keys;
+    window_keys.wheel(c.x, c.y, keys);
+    EXPECT_EQ(shown(keys), shown(c.keys)) << c.what;
+    if (*c.terminal == '\0') continue;
+    platform::KeyDecoder decoder;
+    std::vector<Key> decoded;
+    const std::string report = c.terminal;
+    decoder.feed(reinterpret_cast<const uint8_t*>(report.data()), static_cast<int>(report.size()), decoded);
+    EXPECT_EQ(shown(decoded), shown(c.keys)) << c.what << ", from the terminal";
+  }
+}
+
 TEST(WindowKeys, OnlyTheTextOfAPressThatGaveAKeyIsDropped) {
   // Alt+X then x: the second x is typed text of its own.
   EXPECT_EQ(shown(keys_of({{SDLK_x, KMOD_LALT, "x"}, {SDLK_x, KMOD_NONE, "x"}})),

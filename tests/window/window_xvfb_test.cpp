@@ -296,6 +296,82 @@ TEST(WindowXvfb, SbShowsAWideXBinWholeInItsOwnFontAndPalette) {
   ASSERT_EQ(pictures_shown(xvfb, folder.path(), expected, "--window WIDE.XB", 1440, 200), "");
 }
 
+// SB's screen on the headless presenter at each wait for a key, `keys`
+// typed one at a time (then Esc): the first before any key, the last after
+// them all.
+std::vector<Machine> viewer_at_waits(const std::vector<std::string>& argv, const std::vector<platform::Key>& keys) {
+  std::vector<const char*> args;
+  for (const std::string& arg : argv) args.push_back(arg.c_str());
+  const sb::Arguments request = sb::parse_arguments(static_cast<int>(args.size()), args.data());
+  platform::HeadlessPresenter presenter;
+  constexpr int kNever = 1 << 30;
+  for (const platform::Key& key : keys) presenter.press_after_looks(kNever, key);
+  presenter.press_after_looks(kNever, platform::character_key(27));
+  std::vector<Machine> seen;
+  presenter.set_key_wait_action([&seen] { seen.push_back(platform::machine()); });
+  platform::run_program(presenter, app::start_fresh, [&request] {
+    sb::set_request(request);
+    sb::view();
+  });
+  return seen;
+}
+
+// The wheel over SB's window scrolls its page a row a notch, as Down and Up
+// do: the window shows what the headless presenter shows after those keys.
+TEST(WindowXvfb, TheWheelScrollsSbsPage) {
+  for (const char* program : {"Xvfb", "xdotool"})
+    if (!dask_test::on_path(program)) GTEST_SKIP() << program << " is not installed (scripts/setup.sh installs it)";
+  dask_test::TempFolder folder;
+  std::string text;
+  for (int row = 1; row <= 100; ++row) text += "row " + std::to_string(row) + " of the page\r\n";
+  folder.write("LONG.ANS", text);
+  const platform::Key down = platform::extended_key(platform::scan::kDown);
+  const platform::Key up = platform::extended_key(platform::scan::kUp);
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder.path());
+  const std::vector<Machine> expected = viewer_at_waits({"SB", "LONG.ANS", "READ"}, {down, down, down, up});
+  fs::current_path(previous);
+  ASSERT_EQ(expected.size(), 5u);
+
+  const VirtualScreen xvfb(folder.path(), "1024x768");
+  ASSERT_TRUE(xvfb.up()) << "no X screen";
+  Background viewer("env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER sh -c " +
+                    shell_quote("cd " + shell_quote(folder.path().string()) + " && exec " + shell_quote(kBin + "/SB") +
+                                " --window LONG.ANS READ 2>" + shell_quote((folder.path() / "err").string())));
+  std::string window;
+  ASSERT_TRUE(wait_for([&] {
+    window = shell_output("timeout 10 xdotool search --onlyvisible --name '^SB$' 2>/dev/null | head -1");
+    return !window.empty();
+  })) << "no window";
+  window = dask_test::lines_of(window).at(0);
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_TRUE(wait_for([&] {
+    const std::string geometry = shell_output("timeout 10 xdotool getwindowgeometry " + window);
+    return std::sscanf(geometry.c_str(), "Window %*s Position: %d,%d (screen: %*d) Geometry: %dx%d", &left, &top,
+                       &width, &height) == 4 &&
+           width == 720 && height == 400;
+  })) << "the window is not 720 x 400";
+  const auto shows = [&](const Machine& machine) {
+    platform::RgbPicture picture;
+    platform::draw_text_screen(machine, true, false, picture);
+    const XScreen screen = XScreen::read(xvfb.screen_file);
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x)
+        if (screen.at(left + x, top + y) != packed(picture.at(x, y))) return false;
+    return true;
+  };
+  ASSERT_TRUE(wait_for([&] { return shows(expected[0]); })) << "the window does not show SB's first screen";
+  // The pointer over the page, then the wheel: button 5 a notch down, 4 up.
+  shell_output("timeout 10 xdotool mousemove " + std::to_string(left + 300) + " " + std::to_string(top + 200));
+  for (int notch = 0; notch < 3; ++notch) shell_output("timeout 10 xdotool click 5");
+  EXPECT_TRUE(wait_for([&] { return shows(expected[3]); })) << "three notches down do not scroll three rows";
+  shell_output("timeout 10 xdotool click 4");
+  EXPECT_TRUE(wait_for([&] { return shows(expected[4]); })) << "a notch up does not scroll back a row";
+  shell_output("timeout 10 xdotool key Escape");
+  ASSERT_TRUE(viewer.ended_within(std::chrono::seconds(20))) << "Esc does not end SB";
+  EXPECT_EQ(viewer.exit_status(), 0) << text_of(folder.path() / "err");
+}
+
 }  // namespace
 
 namespace {
