@@ -28,8 +28,8 @@ class TerminalInTmux : public dask_test::ProgramInTmux {
   std::string wrapped(const std::string& environment = "") const {
     return dask_test::recorded(environment + " " + shell_quote(kTool));
   }
-  std::string status() const { return record().status; }
-  bool modes_restored() const { return record().modes_restored; }
+  std::string status() const { return pane_record().status; }
+  bool modes_restored() const { return pane_record().modes_restored; }
 };
 
 // Sends one key and returns the codes the tool shows for it.

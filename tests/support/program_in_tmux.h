@@ -47,7 +47,7 @@ class ProgramInTmux : public ::testing::Test {
     return TmuxSession(command, folder_.path().string(), cols, rows, term);
   }
   // What the `recorded` command of the pane left in folder_.
-  ProgramRecord record() const { return read_record(folder_.path().string()); }
+  ProgramRecord pane_record() const { return read_record(folder_.path().string()); }
 
   TempFolder folder_;
 };
