@@ -48,7 +48,7 @@ std::string codes_for(TmuxSession& session, const std::string& key, int& count,
 }
 
 TEST_F(TerminalInTmux, ShowsEveryGlyphAsItsUnicodeCharacter) {
-  TmuxSession session = start(wrapped());
+  TmuxSession session = start_pane(wrapped());
   ASSERT_TRUE(session.wait_for("blink"));
   const auto rows = session.cells();
   ASSERT_GE(rows.size(), 8u);
@@ -85,7 +85,7 @@ TEST_F(TerminalInTmux, ShowsTheSixteenColoursInDosOrder) {
   for (int colour = 0; colour < 16; ++colour) ansi[colour] = platform::kAnsiToTextColor[colour & 7] | (colour & 8);
   for (const char* term : {"tmux-256color", "xterm-16color"}) {
     const bool palette_256 = std::string(term) == "tmux-256color";
-    TmuxSession session = start(wrapped("env -u COLORTERM TERM=" + std::string(term)));
+    TmuxSession session = start_pane(wrapped("env -u COLORTERM TERM=" + std::string(term)));
     ASSERT_TRUE(session.wait_for("blink")) << term;
     const auto rows = session.cells();
     ASSERT_GE(rows.size(), 17u);
@@ -107,7 +107,7 @@ TEST_F(TerminalInTmux, ShowsTheSixteenColoursInDosOrder) {
 }
 
 TEST_F(TerminalInTmux, TrueColourTerminalShowsTheVgaColours) {
-  TmuxSession session = start(wrapped("COLORTERM=truecolor"));
+  TmuxSession session = start_pane(wrapped("COLORTERM=truecolor"));
   ASSERT_TRUE(session.wait_for("blink"));
   const auto rows = session.cells();
   ASSERT_GE(rows.size(), 12u);
@@ -129,7 +129,7 @@ TEST_F(TerminalInTmux, TrueColourTerminalShowsTheVgaColours) {
 }
 
 TEST_F(TerminalInTmux, EightColourTerminalShowsBrightAsBold) {
-  TmuxSession session = start(wrapped(), 80, 25, "screen");
+  TmuxSession session = start_pane(wrapped(), 80, 25, "screen");
   ASSERT_TRUE(session.wait_for("blink"));
   const auto rows = session.cells();
   ASSERT_GE(rows.size(), 10u);
@@ -155,7 +155,7 @@ TEST_F(TerminalInTmux, KeysArriveAsDosCodes) {
       {"C-c", "3"},        {"p", "112"},        {"\\;", "59"},       {"Escape", "27"},
   };
   for (const char* term : {"tmux-256color", "xterm-256color"}) {
-    TmuxSession session = start(wrapped(std::string("TERM=") + term));
+    TmuxSession session = start_pane(wrapped(std::string("TERM=") + term));
     ASSERT_TRUE(session.wait_for("blink"));
     int count = 0;
     for (const Case& c : cases)
@@ -174,7 +174,7 @@ TEST_F(TerminalInTmux, TerminalIsUsableAfterEveryWayOut) {
                {"SIGHUP", "status=129"}, {"SIGINT", "status=130"}, {"K", "status=139"}};
   for (const Case& c : cases) {
     std::filesystem::remove(folder_.path() / ".status");
-    TmuxSession session = start(wrapped());
+    TmuxSession session = start_pane(wrapped());
     ASSERT_TRUE(session.wait_for("blink")) << c.way;
     const std::string way = c.way;
     if (way.starts_with("SIG")) {
@@ -219,7 +219,7 @@ TEST_F(TerminalInTmux, Mode13hShowsAsAMosaicAndTheTextComesBackWhole) {
       {"COLORTERM=truecolor", true, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00},
   };
   for (const Case& c : cases) {
-    TmuxSession session = start(wrapped(c.environment));
+    TmuxSession session = start_pane(wrapped(c.environment));
     ASSERT_TRUE(session.wait_for("blink")) << c.environment;
     const auto text = session.cells();
     session.send_keys("V");
@@ -278,7 +278,7 @@ long cpu_ticks(int pid) {
 }
 
 TEST_F(TerminalInTmux, WaitingForAKeyTakesNoCpu) {
-  TmuxSession session = start(wrapped());
+  TmuxSession session = start_pane(wrapped());
   ASSERT_TRUE(session.wait_for("blink"));
   const int pid = session.child_pid("terminal_check");
   ASSERT_GT(pid, 0);
@@ -289,7 +289,7 @@ TEST_F(TerminalInTmux, WaitingForAKeyTakesNoCpu) {
 }
 
 TEST_F(TerminalInTmux, SmallTerminalShowsANoticeUntilEnlarged) {
-  TmuxSession session = start(wrapped(), 70, 20);
+  TmuxSession session = start_pane(wrapped(), 70, 20);
   ASSERT_TRUE(session.wait_for("at least 80 x 24"));
   EXPECT_TRUE(session.wait_for("70 x 20"));
   session.resize(80, 25);

@@ -62,7 +62,7 @@ TEST_F(WideColourInTmux, ExactCellsShowTheFilesColoursWithTrueColourElseTheNeare
   };
   for (const Case& c : cases) {
     const std::string note = std::string(c.term) + " " + c.environment;
-    TmuxSession session = start(command(c.environment), 80, 25, c.term);
+    TmuxSession session = start_pane(command(c.environment), 80, 25, c.term);
     ASSERT_TRUE(session.wait_for_at(1, 3, "ABCD")) << note;
     for (int i = 0; i < 4; ++i) {
       const CapturedCell cell = cell_at(session, 1 + i, 3);
@@ -109,7 +109,7 @@ TEST_F(WideColourInTmux, MoreColourCombinationsThanPairsKeepEveryCellRight) {
   // wide_colour_check's P: 40 rounds of 1,760 cells, each cell of each round
   // in an ink of its own, more than the 65,536 pairs of tmux-direct; the
   // first cell keeps the colours of the first round throughout.
-  TmuxSession session = start(command("COLORTERM=truecolor"));
+  TmuxSession session = start_pane(command("COLORTERM=truecolor"));
   ASSERT_TRUE(session.wait_for("widest 80"));
   session.send_keys("P");
   ASSERT_TRUE(session.wait_for("pairs done"));
@@ -134,7 +134,7 @@ TEST_F(WideColourInTmux, TheWidestTextModeIsTheTerminalsWidth) {
     const char* shown;
   } cases[] = {{80, "widest 80"}, {100, "widest 100"}, {200, "widest 200"}, {700, "widest 655"}};
   for (const Case& c : cases) {
-    TmuxSession session = start(command(""), c.cols, 25);
+    TmuxSession session = start_pane(command(""), c.cols, 25);
     // Written on the 80-column screen, which stands in the middle of a
     // wider terminal.
     EXPECT_TRUE(session.wait_for_at((c.cols - 80) / 2 + 1, 1, c.shown)) << c.cols << " columns";
@@ -142,7 +142,7 @@ TEST_F(WideColourInTmux, TheWidestTextModeIsTheTerminalsWidth) {
 }
 
 TEST_F(WideColourInTmux, AWideModeShowsWholeAndANarrowerTerminalTellsTheWidthNeeded) {
-  TmuxSession session = start(command("COLORTERM=truecolor"), 160, 25);
+  TmuxSession session = start_pane(command("COLORTERM=truecolor"), 160, 25);
   ASSERT_TRUE(session.wait_for("widest 160 narrow"));
   session.send_keys("W");
   ASSERT_TRUE(session.wait_for_at(158, 5, "far"));

@@ -193,7 +193,7 @@ std::vector<long> numbers_of(const std::string& file) {
 }
 
 TEST_F(BadFolderInTmux, ListsThePlainFilesAndShowsControlBytesAsGlyphs) {
-  TmuxSession session = start(pane_command());
+  TmuxSession session = start_pane(pane_command());
   const std::string title_before = session.tmux("display -p -t main '#{pane_title}'");
   ASSERT_TRUE(session.wait_for("Total of 246 files loaded. Files 1-200 of 246."))
       << "250 entries, 246 plain files, 200 listed at a time";
@@ -254,7 +254,7 @@ TEST_F(BadFolderInTmux, ListsThePlainFilesAndShowsControlBytesAsGlyphs) {
 }
 
 TEST_F(BadFolderInTmux, ViewsEachKindInBothResolutionsAndWritesWellFormedColourFiles) {
-  TmuxSession session = start(pane_command());
+  TmuxSession session = start_pane(pane_command());
   const std::string title_before = session.tmux("display -p -t main '#{pane_title}'");
   const std::vector<std::string> order = listed_order(folder_.path());
   // The menu, once the scan is done, with the first entry selected (the

@@ -107,7 +107,7 @@ class FolderLockInTmux : public dask_test::ProgramInTmux {
 };
 
 TEST_F(FolderLockInTmux, EscLeavesAndTellsThatTheColoursWereNotSaved) {
-  TmuxSession session = start(pane_command());
+  TmuxSession session = start_pane(pane_command());
   ASSERT_TRUE(menu_shown(session));
   const std::string at_start = colour_files();
   ASSERT_NE(at_start, "|");
@@ -135,7 +135,7 @@ TEST_F(FolderLockInTmux, SigtermAndSighupDuringTheWaitEndTheProgramAtOnce) {
     const char* status;
   } kSignals[] = {{"SIGTERM", SIGTERM, "status=143\n"}, {"SIGHUP", SIGHUP, "status=129\n"}};
   for (const auto& signal : kSignals) {
-    TmuxSession session = start(pane_command());
+    TmuxSession session = start_pane(pane_command());
     ASSERT_TRUE(menu_shown(session)) << signal.name;
     const int browser = session.child_pid("daskview");
     ASSERT_GT(browser, 0);
@@ -158,7 +158,7 @@ TEST_F(FolderLockInTmux, SigtermAndSighupDuringTheWaitEndTheProgramAtOnce) {
 TEST_F(FolderLockInTmux, AFirstStartReachesTheMenuAndTheExitSavesOnceTheLockIsLetGo) {
   FlockCommand other(folder_.path());
   ASSERT_TRUE(other.holds());
-  TmuxSession session = start(pane_command());
+  TmuxSession session = start_pane(pane_command());
   ASSERT_TRUE(session.wait_for("Starting Initilization.."));
   ASSERT_TRUE(menu_shown(session)) << "the first start waits for the lock";
   EXPECT_FALSE(fs::exists(folder_.path() / "DASK.PAL"));
@@ -175,7 +175,7 @@ TEST_F(FolderLockInTmux, AFirstStartReachesTheMenuAndTheExitSavesOnceTheLockIsLe
 TEST_F(FolderLockInTmux, SigtermDuringAFirstStartsWaitEndsTheProgramAtOnce) {
   FlockCommand other(folder_.path());
   ASSERT_TRUE(other.holds());
-  TmuxSession session = start(pane_command());
+  TmuxSession session = start_pane(pane_command());
   ASSERT_TRUE(session.wait_for("Starting Initilization.."));
   const int browser = session.child_pid("daskview");
   ASSERT_GT(browser, 0);

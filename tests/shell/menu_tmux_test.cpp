@@ -48,7 +48,7 @@ class Browser : public dask_test::ProgramInTmux {
 TEST_F(Browser, MovesThroughTwentyFiveEntries) {
   // 23 art files; the two colour files that start-up writes make 25.
   for (int i = 0; i < 23; ++i) folder_.write("ART" + std::to_string(10 + i) + ".ANS", "x");
-  TmuxSession session = start(dask_test::recorded(shell_quote(kBrowser)));
+  TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("Total of 25 files loaded."));
   ASSERT_TRUE(session.wait_for("SHOW"));
   const std::vector<std::string> order = dask_test::listed_order(folder_.path());
@@ -91,7 +91,7 @@ TEST_F(Browser, ShortFieldsArePaddedToTheirWidthOverTheLoadingScreen) {
   const std::string record =
       dask_test::sauce_record(dask_test::padded("Hi", 35, '\0'), dask_test::padded("Me", 20, '\0'));
   for (int i = 0; i < 23; ++i) folder_.write("ART" + std::to_string(10 + i) + ".ANS", "x\x1a" + record);
-  TmuxSession session = start(dask_test::recorded(shell_quote(kBrowser)));
+  TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("SHOW"));
   const std::vector<std::string> order = dask_test::listed_order(folder_.path());
   ASSERT_EQ(order.size(), 25u);
@@ -150,7 +150,7 @@ TEST_F(Browser, EnterStartsSbFromPathWithTheThreeArguments) {
   folder_.write("DAY.ANS", "x");
 
   const std::string path = ".:" + (tools.path() / "bin").string() + ":/usr/bin:/bin";
-  TmuxSession session = start(dask_test::recorded("PATH=" + shell_quote(path) + " " + shell_quote(kBrowser)));
+  TmuxSession session = start_pane(dask_test::recorded("PATH=" + shell_quote(path) + " " + shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("SHOW"));
   const std::vector<std::string> order = dask_test::listed_order(folder_.path());
   const auto night = std::find(order.begin(), order.end(), "NIGHT.ANS") - order.begin();
@@ -180,7 +180,7 @@ TEST_F(Browser, FileThatCannotBeOpenedEndsWithErrorAndAWorkingTerminal) {
   folder_.write("OPEN.ANS", "x");
   folder_.write("LOCKED.ANS", "x");
   std::filesystem::permissions(folder_.path() / "LOCKED.ANS", std::filesystem::perms::none);
-  TmuxSession session = start(dask_test::recorded(dask_test::kAsNobody + shell_quote(kBrowser)));
+  TmuxSession session = start_pane(dask_test::recorded(dask_test::kAsNobody + shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("after status"));
   const auto record = pane_record();
   EXPECT_EQ(record.status, "status=1\n");

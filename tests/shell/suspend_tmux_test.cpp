@@ -79,7 +79,7 @@ TEST_F(SuspendInTmux, FgBringsBackTheScreenOfWhoeverHoldsTheTerminal) {
        }},
   };
   for (const Case& c : cases) {
-    TmuxSession session = start("exec env PATH=" + shell_quote(kPath) + " PS1='$ ' bash --norc --noprofile -i");
+    TmuxSession session = start_pane("exec env PATH=" + shell_quote(kPath) + " PS1='$ ' bash --norc --noprofile -i");
     ASSERT_TRUE(session.wait_for("$")) << c.what;
     session.send_keys(c.command, true);
     session.send_keys("Enter");

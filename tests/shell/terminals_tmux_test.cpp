@@ -85,7 +85,7 @@ class Terminals : public dask_test::ProgramInTmux {
 
 TEST_F(Terminals, At80x24TheMenuLeavesOutTheFirstRowAndWorks) {
   write_art();
-  TmuxSession session = start(dask_test::recorded(shell_quote(kBrowser)), 80, 24);
+  TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser)), 80, 24);
   ASSERT_TRUE(session.wait_for("SHOW"));
   const auto order = dask_test::listed_order(folder_.path());
   ASSERT_EQ(order.size(), 14u);
@@ -113,7 +113,7 @@ TEST_F(Terminals, At80x24TheMenuLeavesOutTheFirstRowAndWorks) {
 
 TEST_F(Terminals, ResizesRedrawTheMenuAndTheNoticeComesAndGoes) {
   write_art();
-  TmuxSession session = start(dask_test::recorded(shell_quote(kBrowser)));
+  TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("SHOW"));
   const auto order = dask_test::listed_order(folder_.path());
   session.send_keys("Down");
@@ -177,7 +177,7 @@ TEST_F(Terminals, ResizesRedrawTheMenuAndTheNoticeComesAndGoes) {
 
 TEST_F(Terminals, WithoutColoursTheSelectedRowStandsOut) {
   write_art();
-  TmuxSession session = start(dask_test::recorded("TERM=vt100 " + shell_quote(kBrowser)));
+  TmuxSession session = start_pane(dask_test::recorded("TERM=vt100 " + shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("SHOW"));
   const auto order = dask_test::listed_order(folder_.path());
   ASSERT_TRUE(session.wait_for(right_aligned(order[9], 12)));
@@ -202,7 +202,7 @@ TEST_F(TerminalTypes, ThoseThatCannotPlaceTheCursorAreRefusedBeforeAnythingIsDra
   folder_.write("NIGHT.ANS", "x");
   for (const char* term : {"dumb", "no-such-terminal-type"}) {
     TmuxSession session =
-        start(dask_test::recorded("TERM=" + std::string(term) + " " + shell_quote(kBrowser) + " 2> .stderr"));
+        start_pane(dask_test::recorded("TERM=" + std::string(term) + " " + shell_quote(kBrowser) + " 2> .stderr"));
     ASSERT_TRUE(session.wait_for("after status")) << term;
     EXPECT_EQ(pane_record().status, "status=2\n") << term;
     const std::string stderr_text = read_file(folder_.path() / ".stderr");
@@ -224,7 +224,7 @@ TEST_F(TerminalTypes, ThoseThatCannotPlaceTheCursorAreRefusedBeforeAnythingIsDra
 TEST_F(Terminals, EscTypedDuringStartUpIsALoneEscHoweverLateItIsRead) {
   write_art();
   for (const char* then : {"x", "Down"}) {
-    TmuxSession session = start(dask_test::recorded(shell_quote(kBrowser)));
+    TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser)));
     ASSERT_TRUE(session.wait_for("Dask View 0.1.0")) << then;  // the banner: two seconds of pauses ahead
     session.send_keys("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -261,8 +261,8 @@ bool same_look(const CapturedCell& a, const CapturedCell& b) { return (blank(a) 
 // pane shows them as a pane of that size does.
 TEST_F(Terminals, OnA200By60TerminalTheScreenStandsInTheMiddleAsItIs) {
   write_art();
-  TmuxSession small = start(dask_test::recorded(shell_quote(kBrowser)));
-  TmuxSession large = start(dask_test::recorded(shell_quote(kBrowser)), 200, 60);
+  TmuxSession small = start_pane(dask_test::recorded(shell_quote(kBrowser)));
+  TmuxSession large = start_pane(dask_test::recorded(shell_quote(kBrowser)), 200, 60);
   const auto order = dask_test::listed_order(folder_.path());
   for (TmuxSession* session : {&small, &large}) session->send_keys("Down");
   ASSERT_TRUE(wait_for_menu(small, order, 1));
@@ -367,7 +367,7 @@ TEST(CommandLine, HelpVersionAndMistakes) {
 // that the colours were not kept, and the sign-off.
 TEST_F(Terminals, ColoursThatWereNotKeptAreStillToldAfterTheProgram) {
   write_art();
-  TmuxSession session = start(dask_test::recorded(kAsNobody + shell_quote(kBrowser)));
+  TmuxSession session = start_pane(dask_test::recorded(kAsNobody + shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("SHOW"));
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
@@ -392,7 +392,7 @@ TEST_F(Terminals, AnUnreadableFileEndsWithErrorAndALineNamingIt) {
   folder_.write("OPEN.ANS", "x");
   folder_.write("LOCKED.ANS", "x");
   std::filesystem::permissions(folder_.path() / "LOCKED.ANS", std::filesystem::perms::none);
-  TmuxSession session = start(dask_test::recorded(kAsNobody + shell_quote(kBrowser) + " 2> .stderr"));
+  TmuxSession session = start_pane(dask_test::recorded(kAsNobody + shell_quote(kBrowser) + " 2> .stderr"));
   ASSERT_TRUE(session.wait_for("after status"));
   EXPECT_EQ(pane_record().status, "status=1\n");
   EXPECT_TRUE(shows_line(session, "error"));
@@ -410,7 +410,7 @@ TEST_F(ViewerAt80x24, TheWholeArtStaysInSight) {
   std::string text;
   for (int row = 1; row <= 60; ++row) text += "line " + std::to_string(row) + "\r\n";
   folder_.write("LONG.ANS", text);
-  TmuxSession session = start(dask_test::recorded(shell_quote(kViewer) + " LONG.ANS READ"), 80, 24);
+  TmuxSession session = start_pane(dask_test::recorded(shell_quote(kViewer) + " LONG.ANS READ"), 80, 24);
   ASSERT_TRUE(session.wait_for("rows 1-23 of"));
   auto rows = session.screen();
   EXPECT_EQ(rows.at(0).substr(0, 6), "line 1");

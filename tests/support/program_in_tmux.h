@@ -42,8 +42,8 @@ class ProgramInTmux : public ::testing::Test {
  protected:
   // Starts `command` (run by sh) in a pane of folder_; a TmuxSession moves
   // nowhere, so it comes back made in place.
-  TmuxSession start(const std::string& command, int cols = 80, int rows = 25,
-                    const std::string& term = "tmux-256color") const {
+  TmuxSession start_pane(const std::string& command, int cols = 80, int rows = 25,
+                         const std::string& term = "tmux-256color") const {
     return TmuxSession(command, folder_.path().string(), cols, rows, term);
   }
   // What the `recorded` command of the pane left in folder_.
