@@ -20,18 +20,18 @@
 #include "presenters/headless/unattended_presenter.h"
 #include "sb/file_layout.h"
 #include "sb/text_ansi.h"
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using dask_test::CapturedCell;
+using dask_test::kPath;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TmuxSession;
 
-const std::string kPath = std::string(DASK_BIN_DIR) + ":/usr/bin:/bin";
 const fs::path kPacks = DASK_TEST_PACKS;
 
 // A pane's terminal: its environment for the programs, and the --colors
