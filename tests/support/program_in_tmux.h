@@ -1,7 +1,7 @@
 #pragma once
-// The built programs run in a real tmux pane, as a person starts them: where
-// they are, the PATH that finds them before any other, and a test fixture
-// holding a folder of its own for the pane.
+// The built programs run in a real tmux pane, as a person starts them: a
+// test fixture holding a folder of its own for the pane, and the helpers
+// the tests of a pane share. Where the programs are is programs.h's.
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/programs.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
 namespace dask_test {
 
-// The folder of the built programs, and each program in it.
-inline const std::string kBin = DASK_BIN_DIR;
-inline const std::string kBrowser = kBin + "/daskview";
-inline const std::string kViewer = kBin + "/SB";
-inline const std::string kShot = kBin + "/daskview-shot";
-// A PATH that finds the built programs first, then the system's tools.
-inline const std::string kPath = kBin + ":/usr/bin:/bin";
 // The words before a command that run it as the unprivileged user "nobody".
 inline const std::string kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 
