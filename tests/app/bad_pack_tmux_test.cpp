@@ -12,18 +12,20 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
+using dask_test::kBrowser;
+using dask_test::kPath;
+using dask_test::kViewer;
 using dask_test::shell_quote;
 using dask_test::TempFolder;
 using dask_test::TmuxSession;
 
 namespace fs = std::filesystem;
 
-const std::string kBin = DASK_BIN_DIR;
 const fs::path kBadPacks = fs::path(DASK_TEST_PACKS) / "bad";
 
 std::set<std::string> names_in(const fs::path& folder) {
@@ -74,8 +76,8 @@ TEST_P(BadPacksInTmux, IsListedAsFarAsItCanBeAndViewingItsMembersKeepsTheTermina
     const BadPack& c = GetParam();
     const TempFolder folder;
     fs::copy_file(kBadPacks / c.pack, folder.path() / c.pack);
-    const std::string command = "export PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + "; " +
-                                dask_test::recorded(shell_quote(kBin + "/daskview") + " " + c.pack);
+    const std::string command = "export PATH=" + shell_quote(kPath) + "; " +
+                                dask_test::recorded(shell_quote(kBrowser) + " " + c.pack);
     TmuxSession session(command, folder.path().string());
     ASSERT_TRUE(session.wait_for("SHOW"));
     EXPECT_TRUE(session.wait_for(c.listed));
@@ -125,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Each, BadPacksInTmux,
 TEST(BadPackInTmux, AFileThatIsNoPackIsToldSo) {
   const TempFolder folder;
   fs::copy_file(kBadPacks / "NOTZIP.ZIP", folder.path() / "NOTZIP.ZIP");
-  const std::string command = "export PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + "; " +
-                              dask_test::recorded(shell_quote(kBin + "/daskview") + " NOTZIP.ZIP");
+  const std::string command = "export PATH=" + shell_quote(kPath) + "; " +
+                              dask_test::recorded(shell_quote(kBrowser) + " NOTZIP.ZIP");
   TmuxSession session(command, folder.path().string());
   ASSERT_TRUE(session.wait_for("Esc stop"));
   // READ: the first screen at once, End the rest.
@@ -151,7 +153,7 @@ TEST(BadPackInTmux, BinArtThatLooksLikeAnArchiveIsShownAsArt) {
       SCOPED_TRACE(program + " " + name);
       const TempFolder folder;
       fs::copy_file(bins / name, folder.path() / name);
-      TmuxSession session("export PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + "; " + program + " " + name,
+      TmuxSession session("export PATH=" + shell_quote(kPath) + "; " + program + " " + name,
                           folder.path().string());
       EXPECT_TRUE(session.wait_for(" " + name + "   rows")) << pane_text(session);
       EXPECT_TRUE(session.wait_for("Esc stop"));
@@ -175,7 +177,7 @@ TEST(BadPackMembers, SbSaysWhyAMemberDoesNotOpen) {
   };
   for (const auto& c : cases) {
     const std::string out = dask_test::shell_output("cd " + shell_quote(kBadPacks.string()) + " && " +
-                                                    shell_quote(kBin + "/SB") + " " + shell_quote(c.member) +
+                                                    shell_quote(kViewer) + " " + shell_quote(c.member) +
                                                     " </dev/null 2>&1; echo status $?");
     EXPECT_EQ(out, "SB: cannot open \"" + c.member + "\": " + c.said + "\nstatus 1\n");
   }

@@ -9,14 +9,13 @@
 #include <chrono>
 #include <string>
 
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_in_tmux.h"
 
 namespace {
 
 using dask_test::cells_text;
+using dask_test::kPath;
 using dask_test::shell_quote;
-using dask_test::TempFolder;
 using dask_test::TmuxSession;
 using Clock = std::chrono::steady_clock;
 
@@ -24,7 +23,6 @@ using Clock = std::chrono::steady_clock;
 #define DASK_SLOWER_BY 1
 #endif
 
-const std::string kBin = DASK_BIN_DIR;
 constexpr int kRows = 1000;
 
 // 1,000 rows of 58 bytes (58 KB): "row N", a run of blocks, the row's colour.
@@ -39,19 +37,20 @@ std::string long_art() {
 }
 
 std::string pane_command(const std::string& words) {
-  return dask_test::recorded("PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + " daskview " + words);
+  return dask_test::recorded("PATH=" + shell_quote(kPath) + " daskview " + words);
 }
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-TEST(DaskviewFile, AFileShowsItsFirstScreenInReadAtOnce) {
-  TempFolder folder;
-  folder.write("LONG.ANS", long_art());
+class DaskviewFile : public dask_test::ProgramInTmux {};
+
+TEST_F(DaskviewFile, AFileShowsItsFirstScreenInReadAtOnce) {
+  folder_.write("LONG.ANS", long_art());
   ASSERT_GT(long_art().size(), 57'000u);
   const Clock::time_point start = Clock::now();
-  TmuxSession session(pane_command("LONG.ANS"), folder.path().string());
+  TmuxSession session = start_pane(pane_command("LONG.ANS"));
   ASSERT_TRUE(session.wait_for(" LONG.ANS   rows 1-24 of 1000"));
   // SHOW at speed 50 would need half a minute; READ has it within seconds
   // (the pane, its shell and both programs started included).
@@ -64,13 +63,12 @@ TEST(DaskviewFile, AFileShowsItsFirstScreenInReadAtOnce) {
   EXPECT_EQ(cells_text(session.cells().at(23), 1, 9), "row 1000 ");
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
-TEST(DaskviewFile, WithShowTheFileArrivesAtTheMenusFirstSpeed) {
-  TempFolder folder;
-  folder.write("LONG.ANS", long_art());
-  TmuxSession session(pane_command("--show LONG.ANS"), folder.path().string());
+TEST_F(DaskviewFile, WithShowTheFileArrivesAtTheMenusFirstSpeed) {
+  folder_.write("LONG.ANS", long_art());
+  TmuxSession session = start_pane(pane_command("--show LONG.ANS"));
   ASSERT_TRUE(session.wait_for("SHOW at"));
   ASSERT_TRUE(session.wait_for("row 1 "));
   // Two seconds on, it is still arriving, far from its end.
@@ -86,7 +84,7 @@ TEST(DaskviewFile, WithShowTheFileArrivesAtTheMenusFirstSpeed) {
   ASSERT_TRUE(session.wait_for("rows 977-1000 of 1000"));
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
 }  // namespace

@@ -11,34 +11,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/utf8.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_in_tmux.h"
 
 namespace {
 
+using dask_test::kAsNobody;
+using dask_test::kBrowser;
+using dask_test::kShot;
+using dask_test::kViewer;
+using dask_test::read_file;
 using dask_test::shell_quote;
-using dask_test::TempFolder;
 using dask_test::TmuxSession;
 
 namespace fs = std::filesystem;
-
-const std::string kBin = DASK_BIN_DIR;
-const std::string kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
 
 const std::string kName = "A\x1b]0;PWNED\x07\x1b]52;c;aGk=\x07\x1b[2J\x9b\xc2\x9b";
 const std::string kShown = R"(A\x1b]0;PWNED\x07\x1b]52;c;aGk=\x07\x1b[2J\x9b\xc2\x9b)";
 // The runs of the name that a terminal would obey.
 const std::vector<std::string> kSequences = {"\x1b]0;PWNED\x07", "\x1b]52;c;aGk=\x07", "\x07\x1b[2J", "\x9b\xc2"};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string trimmed(std::string line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -60,33 +54,32 @@ struct Seen {
   std::string buffers;              // tmux's paste buffers, OSC 52's target
 };
 
-class HostileNames : public ::testing::Test {
+class HostileNames : public dask_test::ProgramInTmux {
  protected:
   void SetUp() override {
     // The browser runs as "nobody" over a folder it may enter and write,
     // with a file of that name it may not open.
-    fs::create_directory(folder.path() / "browse");
-    fs::permissions(folder.path() / "browse", fs::perms::all);
-    folder.write("browse/OPEN.ANS", "x");
-    folder.write("browse/" + kName + ".ans", "x");
-    fs::permissions(folder.path() / "browse" / (kName + ".ans"), fs::perms::none);
+    fs::create_directory(folder_.path() / "browse");
+    fs::permissions(folder_.path() / "browse", fs::perms::all);
+    folder_.write("browse/OPEN.ANS", "x");
+    folder_.write("browse/" + kName + ".ans", "x");
+    fs::permissions(folder_.path() / "browse" / (kName + ".ans"), fs::perms::none);
     // Three bytes of BIN: one cell, then a character without its attribute.
     // The test's folder is root's: "nobody" can write no picture there.
-    folder.write(kName + ".bin", "abc");
+    folder_.write(kName + ".bin", "abc");
   }
 
   // Runs `command` in a fresh pane whose bytes are recorded from the first.
   Seen run(const std::string& command) {
-    folder.write(".case.sh", command + "\n");
-    TmuxSession session("while [ ! -e .go ]; do sleep 0.02; done; " + dask_test::recorded("sh .case.sh"),
-                        folder.path().string());
+    folder_.write(".case.sh", command + "\n");
+    TmuxSession session = start_pane("while [ ! -e .go ]; do sleep 0.02; done; " + dask_test::recorded("sh .case.sh"));
     Seen seen;
     seen.title_before = session.tmux("display -p -t main '#{pane_title}'");
     // tmux takes an OSC 52 from a pane into a paste buffer only with this on.
     session.tmux("set -g set-clipboard on");
-    const fs::path raw = folder.path() / ".raw";
+    const fs::path raw = folder_.path() / ".raw";
     session.tmux("pipe-pane -o -t main " + shell_quote("cat >> " + shell_quote(raw.string())));
-    folder.write(".go", "");
+    folder_.write(".go", "");
     EXPECT_TRUE(session.wait_for("after status")) << command;
     EXPECT_TRUE(session.wait_until([&] { return read_file(raw).find("after status") != std::string::npos; }));
     seen.raw = read_file(raw);
@@ -95,18 +88,16 @@ class HostileNames : public ::testing::Test {
     seen.title_after = session.tmux("display -p -t main '#{pane_title}'");
     seen.buffers = session.tmux("list-buffers");
     fs::remove(raw);
-    fs::remove(folder.path() / ".go");
+    fs::remove(folder_.path() / ".go");
     return seen;
   }
-
-  TempFolder folder;
 };
 
 TEST_F(HostileNames, EveryMessageShowsTheNameWrittenOutAndNoneOfItsSequencesActs) {
-  const std::string browser = shell_quote(kBin + "/daskview");
-  const std::string viewer = shell_quote(kBin + "/SB");
-  const std::string shot = shell_quote(kBin + "/daskview-shot");
-  const std::string browsed = fs::canonical(folder.path() / "browse").string();
+  const std::string browser = shell_quote(kBrowser);
+  const std::string viewer = shell_quote(kViewer);
+  const std::string shot = shell_quote(kShot);
+  const std::string browsed = fs::canonical(folder_.path() / "browse").string();
   const Case cases[] = {
       {"the browser meets a file it cannot open",
        kAsNobody + browser + " browse",

@@ -11,20 +11,17 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/write_pack.h"
 
 namespace {
 
 using dask_test::CapturedCell;
+using dask_test::kBrowser;
+using dask_test::kPath;
 using dask_test::shell_quote;
-using dask_test::TempFolder;
 using dask_test::TmuxSession;
 using Screen = std::vector<std::vector<CapturedCell>>;
-
-const std::string kBin = DASK_BIN_DIR;
-const std::string kPath = kBin + ":/usr/bin:/bin";
 
 // What the terminals answer to the programs' questions: xterm's DECRQSS
 // answer to the colour question, its device attributes, and kitty's answer
@@ -62,14 +59,11 @@ std::string program(const std::string& command) {
   return dask_test::recorded("env -u COLORTERM PATH=" + shell_quote(kPath) + " " + command);
 }
 
-class LateAnswers : public ::testing::Test {
- protected:
-  TempFolder folder;
-};
+class LateAnswers : public dask_test::ProgramInTmux {};
 
 TEST_F(LateAnswers, TheMenuStaysAsItWas) {
-  folder.write("ART.ANS", art_rows(3));
-  TmuxSession session(program(shell_quote(kBin + "/daskview")), folder.path().string());
+  folder_.write("ART.ANS", art_rows(3));
+  TmuxSession session = start_pane(program(shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for_at(14, 25, "SHOW"));
   const Screen menu = session.cells();
   type_late_answers(session);
@@ -82,14 +76,14 @@ TEST_F(LateAnswers, TheMenuStaysAsItWas) {
   EXPECT_TRUE(session.wait_until([&] { return session.cells() == menu; })) << "the menu changed";
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
 TEST_F(LateAnswers, TheXgaViewGoesOnAndEndsOnTheNextKeyToTheMenuAsItWas) {
   std::string art = "\x1b[0;44m";
   for (int row = 0; row < 40; ++row) art += std::string(40, '\xb2') + std::string(40, '\xdb') + "\r\n";
-  folder.write("ART.ANS", art);
-  TmuxSession session(program(shell_quote(kBin + "/daskview")), folder.path().string());
+  folder_.write("ART.ANS", art);
+  TmuxSession session = start_pane(program(shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for_at(14, 25, "SHOW"));
   session.send_keys("F2");
   ASSERT_TRUE(session.wait_for_at(14, 24, "XGA "));
@@ -106,8 +100,8 @@ TEST_F(LateAnswers, TheXgaViewGoesOnAndEndsOnTheNextKeyToTheMenuAsItWas) {
 }
 
 TEST_F(LateAnswers, SbsShowGoesOnAtItsSpeed) {
-  folder.write("ROWS.ANS", art_rows(100));
-  TmuxSession session(program("SB ROWS.ANS SHOW 0"), folder.path().string());
+  folder_.write("ROWS.ANS", art_rows(100));
+  TmuxSession session = start_pane(program("SB ROWS.ANS SHOW 0"));
   ASSERT_TRUE(session.wait_for("SHOW at 300 bit/s"));
   type_late_answers(session);
   const auto screen = session.screen();
@@ -115,12 +109,12 @@ TEST_F(LateAnswers, SbsShowGoesOnAtItsSpeed) {
   EXPECT_FALSE(shows(screen, "row 100")) << "the answers showed the rest";
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
 TEST_F(LateAnswers, SbsListOfAPackSearchesOnlyForTheLettersTyped) {
-  dask_test::write_pack((folder.path() / "TWO.ZIP").string(), {{"one.ans", "one\r\n"}, {"kilo.ans", "two\r\n"}});
-  TmuxSession session(program("SB TWO.ZIP"), folder.path().string());
+  dask_test::write_pack((folder_.path() / "TWO.ZIP").string(), {{"one.ans", "one\r\n"}, {"kilo.ans", "two\r\n"}});
+  TmuxSession session = start_pane(program("SB TWO.ZIP"));
   ASSERT_TRUE(session.wait_for(" TWO.ZIP   1 of 2"));
   type_late_answers(session);
   EXPECT_FALSE(shows(session.screen(), "Find:")) << "the answers were searched for";
@@ -129,7 +123,7 @@ TEST_F(LateAnswers, SbsListOfAPackSearchesOnlyForTheLettersTyped) {
   EXPECT_TRUE(session.wait_for("kilo.ans"));
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
 }  // namespace

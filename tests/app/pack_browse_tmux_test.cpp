@@ -9,19 +9,21 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
 using dask_test::cells_text;
+using dask_test::kBrowser;
+using dask_test::kPath;
+using dask_test::read_file;
 using dask_test::shell_quote;
 using dask_test::TempFolder;
 using dask_test::TmuxSession;
@@ -29,14 +31,8 @@ using Screen = std::vector<std::vector<dask_test::CapturedCell>>;
 
 namespace fs = std::filesystem;
 
-const std::string kBin = DASK_BIN_DIR;
 const fs::path kTestPacks = DASK_TEST_PACKS;
 const fs::path kUnpacked = kTestPacks / "unpacked" / "ART.ZIP";
-
-std::string file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -49,7 +45,7 @@ std::map<std::string, std::string> titles_by_dos_name() {
   std::map<std::string, std::string> titles;
   for (const auto& entry : fs::recursive_directory_iterator(kUnpacked)) {
     if (!entry.is_regular_file()) continue;
-    const std::string bytes = file_bytes(entry.path());
+    const std::string bytes = read_file(entry.path());
     if (bytes.size() < 128 || upper(bytes.substr(bytes.size() - 128, 5)) != "SAUCE") continue;
     std::string title = bytes.substr(bytes.size() - 128 + 7, 35);
     if (title.find_first_of(std::string("\n\0", 2)) != std::string::npos) continue;  // not plain text
@@ -105,9 +101,9 @@ std::set<std::string> listed_names(const fs::path& folder) {
   return names;
 }
 
-class PackInTmux : public ::testing::Test {
+class PackInTmux : public dask_test::ProgramInTmux {
  protected:
-  PackInTmux() { fs::copy_file(kTestPacks / "ART.ZIP", pack_folder.path() / "ART.ZIP"); }
+  PackInTmux() { fs::copy_file(kTestPacks / "ART.ZIP", folder_.path() / "ART.ZIP"); }
 
   // SB's screen of `dos_name` from the browser, in READ.
   Screen sb_from_browser(const std::string& start, const std::string& dos_name, const std::string& folder) {
@@ -131,12 +127,10 @@ class PackInTmux : public ::testing::Test {
     EXPECT_TRUE(session.wait_for_absence("[ENTER] to view"));
     return settled(session);
   }
-
-  TempFolder pack_folder;
 };
 
 TEST_F(PackInTmux, ListsTheMembersWithTheirSauceTitles) {
-  TmuxSession session(dask_test::recorded(shell_quote(kBin + "/daskview") + " ART.ZIP"), pack_folder.path().string());
+  TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser) + " ART.ZIP"));
   ASSERT_TRUE(session.wait_for("SHOW"));
   EXPECT_TRUE(session.wait_for("FILE_ID.DIZ"));
   const auto titles = titles_by_dos_name();
@@ -161,10 +155,10 @@ TEST_F(PackInTmux, ListsTheMembersWithTheirSauceTitles) {
   EXPECT_GE(checked, 3);
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(pack_folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
   // The colour files beside the pack, and nothing else.
-  EXPECT_EQ(listed_names(pack_folder.path()), (std::set<std::string>{"ART.ZIP", "DASK.CP", "DASK.PAL"}));
-  EXPECT_EQ(file_bytes(pack_folder.path() / "ART.ZIP"), file_bytes(kTestPacks / "ART.ZIP"));
+  EXPECT_EQ(listed_names(folder_.path()), (std::set<std::string>{"ART.ZIP", "DASK.CP", "DASK.PAL"}));
+  EXPECT_EQ(read_file(folder_.path() / "ART.ZIP"), read_file(kTestPacks / "ART.ZIP"));
 }
 
 TEST_F(PackInTmux, SbAndTheXgaViewShowAMemberAsTheFileUnpacked) {
@@ -173,18 +167,18 @@ TEST_F(PackInTmux, SbAndTheXgaViewShowAMemberAsTheFileUnpacked) {
     SCOPED_TRACE(member);
     const TempFolder unpacked;
     fs::copy_file(kUnpacked / member, unpacked.path() / member);
-    const std::string path = "PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + " ";
-    const std::string from_pack = path + shell_quote(kBin + "/daskview") + " " + shell_quote((pack_folder.path() / "ART.ZIP").string());
-    const std::string from_folder = path + shell_quote(kBin + "/daskview");
+    const std::string path = "PATH=" + shell_quote(kPath) + " ";
+    const std::string from_pack = path + shell_quote(kBrowser) + " " + shell_quote((folder_.path() / "ART.ZIP").string());
+    const std::string from_folder = path + shell_quote(kBrowser);
 
-    const Screen sb_pack = sb_from_browser(from_pack, member, pack_folder.path().string());
+    const Screen sb_pack = sb_from_browser(from_pack, member, folder_.path().string());
     const Screen sb_file = sb_from_browser(from_folder, member, unpacked.path().string());
     // Row 25 is SB's status line, which names the file as it was given.
     EXPECT_TRUE(same_rows(sb_pack, sb_file, 24));
     EXPECT_TRUE(std::any_of(sb_pack.begin(), sb_pack.begin() + 24,
                             [](const auto& row) { return cells_text(row, 1, 80) != std::string(80, ' '); }));
 
-    const Screen xga_pack = xga_from_browser(from_pack, member, pack_folder.path().string());
+    const Screen xga_pack = xga_from_browser(from_pack, member, folder_.path().string());
     const Screen xga_file = xga_from_browser(from_folder, member, unpacked.path().string());
     EXPECT_TRUE(same_rows(xga_pack, xga_file, xga_pack.size()));
   }

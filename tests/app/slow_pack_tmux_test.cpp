@@ -11,19 +11,17 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_in_tmux.h"
 
 namespace {
 
+using dask_test::kPath;
 using dask_test::shell_quote;
-using dask_test::TempFolder;
 using dask_test::TmuxSession;
 using Clock = std::chrono::steady_clock;
 
 namespace fs = std::filesystem;
 
-const std::string kBin = DASK_BIN_DIR;
 const fs::path kTestPacks = DASK_TEST_PACKS;
 
 struct SlowPack {
@@ -52,7 +50,7 @@ double seconds_since(Clock::time_point start) {
 // `program` on `pack` in a pane whose shell records the status and says
 // "after status" once the program has gone.
 std::string command_for(const std::string& program, const std::string& pack) {
-  return dask_test::recorded("PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + " " + program + " " + shell_quote(pack));
+  return dask_test::recorded("PATH=" + shell_quote(kPath) + " " + program + " " + shell_quote(pack));
 }
 
 constexpr const char* kEnded = "after status";
@@ -75,9 +73,10 @@ double daskview_intro_seconds(const std::string& folder) {
   return seconds;
 }
 
-TEST(SlowPackInTmux, TheListShowsAtOnceAndEscAndSigtermEndTheProgramAtOnce) {
-  const TempFolder folder;
-  const double intro = daskview_intro_seconds(folder.path().string());
+class SlowPackInTmux : public dask_test::ProgramInTmux {};
+
+TEST_F(SlowPackInTmux, TheListShowsAtOnceAndEscAndSigtermEndTheProgramAtOnce) {
+  const double intro = daskview_intro_seconds(folder_.path().string());
   for (const SlowPack& c : kSlowPacks) {
     for (const std::string program : {"SB", "daskview"}) {
       SCOPED_TRACE(program + " " + c.pack);
@@ -86,7 +85,7 @@ TEST(SlowPackInTmux, TheListShowsAtOnceAndEscAndSigtermEndTheProgramAtOnce) {
       {
         // The list within two seconds, then Esc leaves.
         const Clock::time_point start = Clock::now();
-        TmuxSession session(command_for(program, pack), folder.path().string());
+        TmuxSession session = start_pane(command_for(program, pack));
         EXPECT_LT(seconds_to_list(session, start, c.first), allowed);
         const Clock::time_point esc = Clock::now();
         session.send_keys("Escape");
@@ -98,13 +97,13 @@ TEST(SlowPackInTmux, TheListShowsAtOnceAndEscAndSigtermEndTheProgramAtOnce) {
         // it ends by the signal (143) within half a second of the list's
         // bound.
         const Clock::time_point start = Clock::now();
-        TmuxSession session(command_for(program, pack), folder.path().string());
+        TmuxSession session = start_pane(command_for(program, pack));
         int pid = -1;
         EXPECT_TRUE(session.wait_until([&] { return (pid = session.child_pid(program)) > 0; }));
         if (pid > 0) ::kill(pid, SIGTERM);
         EXPECT_TRUE(session.wait_for(kEnded));
         EXPECT_LT(seconds_since(start), allowed + 0.5 * kSlowerBy);
-        EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=143\n");
+        EXPECT_EQ(pane_record().status, "status=143\n");
       }
     }
   }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,7 +12,7 @@
 
 #include "platform/ansi_colours.h"
 #include "tests/support/pane_colours.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_in_tmux.h"
 
 namespace {
 
@@ -21,24 +20,16 @@ using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TmuxSession;
 
-const std::string kTool = std::string(DASK_BIN_DIR) + "/terminal_check";
+const std::string kTool = dask_test::kBin + "/terminal_check";
 
 // A folder of its own for each test, holding what the pane's shell records.
-class TerminalInTmux : public ::testing::Test {
+class TerminalInTmux : public dask_test::ProgramInTmux {
  protected:
-  TerminalInTmux() {
-    char pattern[] = "/tmp/dask-tmux-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-  }
-  ~TerminalInTmux() override { std::filesystem::remove_all(folder_); }
-
   std::string wrapped(const std::string& environment = "") const {
     return dask_test::recorded(environment + " " + shell_quote(kTool));
   }
-  std::string status() const { return dask_test::read_record(folder_.string()).status; }
-  bool modes_restored() const { return dask_test::read_record(folder_.string()).modes_restored; }
-
-  std::filesystem::path folder_;
+  std::string status() const { return pane_record().status; }
+  bool modes_restored() const { return pane_record().modes_restored; }
 };
 
 // Sends one key and returns the codes the tool shows for it.
@@ -57,7 +48,7 @@ std::string codes_for(TmuxSession& session, const std::string& key, int& count,
 }
 
 TEST_F(TerminalInTmux, ShowsEveryGlyphAsItsUnicodeCharacter) {
-  TmuxSession session(wrapped(), folder_.string());
+  TmuxSession session = start_pane(wrapped());
   ASSERT_TRUE(session.wait_for("blink"));
   const auto rows = session.cells();
   ASSERT_GE(rows.size(), 8u);
@@ -94,7 +85,7 @@ TEST_F(TerminalInTmux, ShowsTheSixteenColoursInDosOrder) {
   for (int colour = 0; colour < 16; ++colour) ansi[colour] = platform::kAnsiToTextColor[colour & 7] | (colour & 8);
   for (const char* term : {"tmux-256color", "xterm-16color"}) {
     const bool palette_256 = std::string(term) == "tmux-256color";
-    TmuxSession session(wrapped("env -u COLORTERM TERM=" + std::string(term)), folder_.string());
+    TmuxSession session = start_pane(wrapped("env -u COLORTERM TERM=" + std::string(term)));
     ASSERT_TRUE(session.wait_for("blink")) << term;
     const auto rows = session.cells();
     ASSERT_GE(rows.size(), 17u);
@@ -116,7 +107,7 @@ TEST_F(TerminalInTmux, ShowsTheSixteenColoursInDosOrder) {
 }
 
 TEST_F(TerminalInTmux, TrueColourTerminalShowsTheVgaColours) {
-  TmuxSession session(wrapped("COLORTERM=truecolor"), folder_.string());
+  TmuxSession session = start_pane(wrapped("COLORTERM=truecolor"));
   ASSERT_TRUE(session.wait_for("blink"));
   const auto rows = session.cells();
   ASSERT_GE(rows.size(), 12u);
@@ -138,7 +129,7 @@ TEST_F(TerminalInTmux, TrueColourTerminalShowsTheVgaColours) {
 }
 
 TEST_F(TerminalInTmux, EightColourTerminalShowsBrightAsBold) {
-  TmuxSession session(wrapped(), folder_.string(), 80, 25, "screen");
+  TmuxSession session = start_pane(wrapped(), 80, 25, "screen");
   ASSERT_TRUE(session.wait_for("blink"));
   const auto rows = session.cells();
   ASSERT_GE(rows.size(), 10u);
@@ -164,7 +155,7 @@ TEST_F(TerminalInTmux, KeysArriveAsDosCodes) {
       {"C-c", "3"},        {"p", "112"},        {"\\;", "59"},       {"Escape", "27"},
   };
   for (const char* term : {"tmux-256color", "xterm-256color"}) {
-    TmuxSession session(wrapped(std::string("TERM=") + term), folder_.string());
+    TmuxSession session = start_pane(wrapped(std::string("TERM=") + term));
     ASSERT_TRUE(session.wait_for("blink"));
     int count = 0;
     for (const Case& c : cases)
@@ -182,8 +173,8 @@ TEST_F(TerminalInTmux, TerminalIsUsableAfterEveryWayOut) {
   } cases[] = {{"Q", "status=0"}, {"X", "status=1"}, {"SIGTERM", "status=143"},
                {"SIGHUP", "status=129"}, {"SIGINT", "status=130"}, {"K", "status=139"}};
   for (const Case& c : cases) {
-    std::filesystem::remove(folder_ / ".status");
-    TmuxSession session(wrapped(), folder_.string());
+    std::filesystem::remove(folder_.path() / ".status");
+    TmuxSession session = start_pane(wrapped());
     ASSERT_TRUE(session.wait_for("blink")) << c.way;
     const std::string way = c.way;
     if (way.starts_with("SIG")) {
@@ -228,7 +219,7 @@ TEST_F(TerminalInTmux, Mode13hShowsAsAMosaicAndTheTextComesBackWhole) {
       {"COLORTERM=truecolor", true, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00},
   };
   for (const Case& c : cases) {
-    TmuxSession session(wrapped(c.environment), folder_.string());
+    TmuxSession session = start_pane(wrapped(c.environment));
     ASSERT_TRUE(session.wait_for("blink")) << c.environment;
     const auto text = session.cells();
     session.send_keys("V");
@@ -287,7 +278,7 @@ long cpu_ticks(int pid) {
 }
 
 TEST_F(TerminalInTmux, WaitingForAKeyTakesNoCpu) {
-  TmuxSession session(wrapped(), folder_.string());
+  TmuxSession session = start_pane(wrapped());
   ASSERT_TRUE(session.wait_for("blink"));
   const int pid = session.child_pid("terminal_check");
   ASSERT_GT(pid, 0);
@@ -298,7 +289,7 @@ TEST_F(TerminalInTmux, WaitingForAKeyTakesNoCpu) {
 }
 
 TEST_F(TerminalInTmux, SmallTerminalShowsANoticeUntilEnlarged) {
-  TmuxSession session(wrapped(), folder_.string(), 70, 20);
+  TmuxSession session = start_pane(wrapped(), 70, 20);
   ASSERT_TRUE(session.wait_for("at least 80 x 24"));
   EXPECT_TRUE(session.wait_for("70 x 20"));
   session.resize(80, 25);

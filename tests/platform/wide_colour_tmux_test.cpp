@@ -4,33 +4,23 @@
 // sequences that reached it (tmux keeps a 24-bit colour as it came).
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_in_tmux.h"
 
 namespace {
 
 using dask_test::CapturedCell;
 using dask_test::TmuxSession;
 
-const std::string kTool = std::string(DASK_BIN_DIR) + "/wide_colour_check";
+const std::string kTool = dask_test::kBin + "/wide_colour_check";
 
-class WideColourInTmux : public ::testing::Test {
+class WideColourInTmux : public dask_test::ProgramInTmux {
  protected:
-  WideColourInTmux() {
-    char pattern[] = "/tmp/dask-wide-XXXXXX";
-    folder_ = ::mkdtemp(pattern);
-  }
-  ~WideColourInTmux() override { std::filesystem::remove_all(folder_); }
-
   std::string command(const std::string& environment) const {
     return dask_test::recorded(environment + " " + dask_test::shell_quote(kTool));
   }
-
-  std::filesystem::path folder_;
 };
 
 // The cell at `col`, `row` (1-based), or a blank past the row's end.
@@ -72,7 +62,7 @@ TEST_F(WideColourInTmux, ExactCellsShowTheFilesColoursWithTrueColourElseTheNeare
   };
   for (const Case& c : cases) {
     const std::string note = std::string(c.term) + " " + c.environment;
-    TmuxSession session(command(c.environment), folder_.string(), 80, 25, c.term);
+    TmuxSession session = start_pane(command(c.environment), 80, 25, c.term);
     ASSERT_TRUE(session.wait_for_at(1, 3, "ABCD")) << note;
     for (int i = 0; i < 4; ++i) {
       const CapturedCell cell = cell_at(session, 1 + i, 3);
@@ -119,7 +109,7 @@ TEST_F(WideColourInTmux, MoreColourCombinationsThanPairsKeepEveryCellRight) {
   // wide_colour_check's P: 40 rounds of 1,760 cells, each cell of each round
   // in an ink of its own, more than the 65,536 pairs of tmux-direct; the
   // first cell keeps the colours of the first round throughout.
-  TmuxSession session(command("COLORTERM=truecolor"), folder_.string());
+  TmuxSession session = start_pane(command("COLORTERM=truecolor"));
   ASSERT_TRUE(session.wait_for("widest 80"));
   session.send_keys("P");
   ASSERT_TRUE(session.wait_for("pairs done"));
@@ -144,7 +134,7 @@ TEST_F(WideColourInTmux, TheWidestTextModeIsTheTerminalsWidth) {
     const char* shown;
   } cases[] = {{80, "widest 80"}, {100, "widest 100"}, {200, "widest 200"}, {700, "widest 655"}};
   for (const Case& c : cases) {
-    TmuxSession session(command(""), folder_.string(), c.cols, 25);
+    TmuxSession session = start_pane(command(""), c.cols, 25);
     // Written on the 80-column screen, which stands at the left of a wider
     // terminal as tall as it.
     EXPECT_TRUE(session.wait_for_at(1, 1, c.shown)) << c.cols << " columns";
@@ -152,7 +142,7 @@ TEST_F(WideColourInTmux, TheWidestTextModeIsTheTerminalsWidth) {
 }
 
 TEST_F(WideColourInTmux, AWideModeShowsWholeAndANarrowerTerminalTellsTheWidthNeeded) {
-  TmuxSession session(command("COLORTERM=truecolor"), folder_.string(), 160, 25);
+  TmuxSession session = start_pane(command("COLORTERM=truecolor"), 160, 25);
   ASSERT_TRUE(session.wait_for("widest 160 narrow"));
   session.send_keys("W");
   ASSERT_TRUE(session.wait_for_at(158, 5, "far"));

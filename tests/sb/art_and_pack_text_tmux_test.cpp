@@ -20,18 +20,20 @@
 #include "presenters/headless/unattended_presenter.h"
 #include "sb/file_layout.h"
 #include "sb/text_ansi.h"
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using dask_test::CapturedCell;
+using dask_test::kPath;
+using dask_test::kShot;
+using dask_test::kViewer;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TmuxSession;
 
-const std::string kPath = std::string(DASK_BIN_DIR) + ":/usr/bin:/bin";
 const fs::path kPacks = DASK_TEST_PACKS;
 
 // A pane's terminal: its environment for the programs, and the --colors
@@ -229,17 +231,16 @@ namespace {
 // SB with its standard output a pipe or a file writes daskview-shot --utf8's
 // bytes and ends with 0, whatever its standard input is.
 TEST(SbPiped, WritesTheTextOfDaskviewShotWhateverItsInput) {
-  const std::string bin = std::string(DASK_BIN_DIR) + "/";
-  for (const char* member : {"ART.ZIP:NIGHT.ANS", "ART.7Z:SHADES.ANS", "SOLID.7Z:B.ANS"}) {
+    for (const char* member : {"ART.ZIP:NIGHT.ANS", "ART.7Z:SHADES.ANS", "SOLID.7Z:B.ANS"}) {
     SCOPED_TRACE(member);
     const std::string in = "cd " + shell_quote(kPacks.string()) + " && ";
-    const std::string shot = shell_output(in + shell_quote(bin + "daskview-shot") + " --utf8 " + shell_quote(member));
+    const std::string shot = shell_output(in + shell_quote(kShot) + " --utf8 " + shell_quote(member));
     ASSERT_FALSE(shot.empty());
     // Nothing, a file of text, and keys coming down a pipe.
     for (const auto& [before, after] : {std::pair{"", " </dev/null"}, std::pair{"", " </etc/passwd"},
                                         std::pair{"printf 'jjj\\033' | ", ""}}) {
       SCOPED_TRACE(std::string(before) + after);
-      const std::string sb = before + shell_quote(bin + "SB") + " " + shell_quote(member) + " READ" + after;
+      const std::string sb = before + shell_quote(kViewer) + " " + shell_quote(member) + " READ" + after;
       EXPECT_EQ(shell_output(in + sb + " | cat"), shot);
       const dask_test::TempFolder out;
       const std::string file = shell_quote((out.path() / "out.txt").string());
@@ -284,7 +285,7 @@ TEST(PageText, HostileBytesNeverReachTheText) {
       {"CUT.BIN", "\x1B[2J\x07\x1B]0;x\x07"},
   };
   dask_test::TempFolder folder;
-  const std::string shot = shell_quote(std::string(DASK_BIN_DIR) + "/daskview-shot");
+  const std::string shot = shell_quote(kShot);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(folder.path() / c.name, std::ios::binary) << c.bytes;
@@ -340,15 +341,14 @@ TEST(TextOnATerminal, TakesTheTerminalsColoursWithoutColoursAsked) {
   // A terminal that no full-screen program can use gets the characters alone.
   EXPECT_EQ(shown_text("TERM=dumb", "daskview-shot --utf8 " + member),
             shown_text("TERM=dumb", "daskview-shot --utf8 --colors none " + member + " | cat"));
-  const std::string bin = std::string(DASK_BIN_DIR) + "/daskview-shot";
   const std::string in = "cd " + shell_quote(kPacks.string()) + " && ";
-  EXPECT_EQ(shell_output(in + shell_quote(bin) + " --utf8 " + member + " | cat"),
-            shell_output(in + shell_quote(bin) + " --utf8 --colors truecolor " + member));
+  EXPECT_EQ(shell_output(in + shell_quote(kShot) + " --utf8 " + member + " | cat"),
+            shell_output(in + shell_quote(kShot) + " --utf8 --colors truecolor " + member));
 }
 
 // A pack alone is a list to choose from: piped, SB asks for a member.
 TEST(SbPiped, APackAloneAsksForAMember) {
-  const std::string sb = shell_quote(std::string(DASK_BIN_DIR) + "/SB");
+  const std::string sb = shell_quote(kViewer);
   EXPECT_EQ(shell_output("cd " + shell_quote(kPacks.string()) + " && " + sb + " ART.ZIP 2>&1 | cat; echo \"$?\""),
             "SB: \"ART.ZIP\" is an art pack: name one of its members as PACK:MEMBER\n0\n");
   EXPECT_EQ(shell_output("cd " + shell_quote(kPacks.string()) + " && " + sb + " ART.ZIP >/dev/null 2>&1; echo \"$?\""),

@@ -9,18 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/sauce.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 #include "tests/support/write_pack.h"
 
 namespace {
 
+using dask_test::kPath;
 using dask_test::shell_quote;
-using dask_test::TempFolder;
 using dask_test::TmuxSession;
-
-const std::string kPath = std::string(DASK_BIN_DIR) + ":/usr/bin:/bin";
 
 // "Привет, мир" in code page 866, and as code page 437 shows the same bytes.
 const std::string kCp866Text = "\x8f\xe0\xa8\xa2\xa5\xe2, \xac\xa8\xe0";
@@ -44,11 +41,12 @@ std::string sb(const std::string& file) {
   return dask_test::recorded("PATH=" + shell_quote(kPath) + " SB " + file + " READ");
 }
 
-TEST(CodePagesInTmux, SbShowsEachFileInTheCharactersOfItsCodePage) {
-  TempFolder folder;
-  folder.write("RUS.ANS", with_font(kCp866Text, kCp866Title, "IBM VGA 866"));
-  folder.write("AMIGA.ANS", with_font(kLatin1Text, "Amiga", "Amiga Topaz 1"));
-  folder.write("PC.ANS", kCp866Text + "\r\n");  // no record: code page 437
+class CodePagesInTmux : public dask_test::ProgramInTmux {};
+
+TEST_F(CodePagesInTmux, SbShowsEachFileInTheCharactersOfItsCodePage) {
+  folder_.write("RUS.ANS", with_font(kCp866Text, kCp866Title, "IBM VGA 866"));
+  folder_.write("AMIGA.ANS", with_font(kLatin1Text, "Amiga", "Amiga Topaz 1"));
+  folder_.write("PC.ANS", kCp866Text + "\r\n");  // no record: code page 437
   struct Case {
     const char* file;
     std::string shown;
@@ -56,7 +54,7 @@ TEST(CodePagesInTmux, SbShowsEachFileInTheCharactersOfItsCodePage) {
   const Case cases[] = {{"RUS.ANS", kCp866AsUtf8}, {"AMIGA.ANS", kLatin1AsUtf8}, {"PC.ANS", kCp866As437}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    TmuxSession session(sb(c.file), folder.path().string());
+    TmuxSession session = start_pane(sb(c.file));
     ASSERT_TRUE(session.wait_for("Tab SAUCE"));
     EXPECT_EQ(session.screen().at(0).substr(0, c.shown.size()), c.shown);
     // The status line is SB's own text, in 437 whatever the file's page.
@@ -64,7 +62,7 @@ TEST(CodePagesInTmux, SbShowsEachFileInTheCharactersOfItsCodePage) {
   }
   // The SAUCE box: the record's title in the file's characters, its
   // frame in the PC's, and the font named.
-  TmuxSession session(sb("RUS.ANS"), folder.path().string());
+  TmuxSession session = start_pane(sb("RUS.ANS"));
   ASSERT_TRUE(session.wait_for("Tab SAUCE"));
   session.send_keys("Tab");
   ASSERT_TRUE(session.wait_for(kCp866TitleAsUtf8));
@@ -72,28 +70,26 @@ TEST(CodePagesInTmux, SbShowsEachFileInTheCharactersOfItsCodePage) {
   EXPECT_TRUE(session.wait_for("IBM VGA 866"));
 }
 
-TEST(CodePagesInTmux, SbSaysTheFontDrawnInPlaceOfOneNotCarried) {
-  TempFolder folder;
-  folder.write("KNIGHT.ANS", with_font("Hello", "Knight", "Amiga MicroKnight"));
-  TmuxSession session(sb("KNIGHT.ANS"), folder.path().string());
+TEST_F(CodePagesInTmux, SbSaysTheFontDrawnInPlaceOfOneNotCarried) {
+  folder_.write("KNIGHT.ANS", with_font("Hello", "Knight", "Amiga MicroKnight"));
+  TmuxSession session = start_pane(sb("KNIGHT.ANS"));
   ASSERT_TRUE(session.wait_for("Tab SAUCE"));
   session.send_keys("Tab");
   EXPECT_TRUE(session.wait_for("Amiga MicroKnight: not carried, drawn in Amiga Topaz 1"));
 }
 
-TEST(CodePagesInTmux, TheMenuAndThePackListShowTitlesInTheirCodePages) {
-  TempFolder folder;
+TEST_F(CodePagesInTmux, TheMenuAndThePackListShowTitlesInTheirCodePages) {
   const std::string rus = with_font(kCp866Text, kCp866Title, "IBM VGA 866");
   const std::string amiga = with_font(kLatin1Text, kLatin1Text, "Amiga Topaz 2+");
-  folder.write("RUS.ANS", rus);
-  folder.write("AMIGA.ANS", amiga);
+  folder_.write("RUS.ANS", rus);
+  folder_.write("AMIGA.ANS", amiga);
   {
-    TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " daskview"), folder.path().string());
+    TmuxSession session = start_pane(dask_test::recorded("PATH=" + shell_quote(kPath) + " daskview"));
     ASSERT_TRUE(session.wait_for(kCp866TitleAsUtf8));
     EXPECT_TRUE(session.wait_for(kLatin1AsUtf8));
   }
-  dask_test::write_pack((folder.path() / "ART.ZIP").string(), {{"RUS.ANS", rus}, {"AMIGA.ANS", amiga}});
-  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " SB ART.ZIP"), folder.path().string());
+  dask_test::write_pack((folder_.path() / "ART.ZIP").string(), {{"RUS.ANS", rus}, {"AMIGA.ANS", amiga}});
+  TmuxSession session = start_pane(dask_test::recorded("PATH=" + shell_quote(kPath) + " SB ART.ZIP"));
   ASSERT_TRUE(session.wait_for(kCp866TitleAsUtf8));
   EXPECT_TRUE(session.wait_for(kLatin1AsUtf8.substr(0, 9)));  // the title column is 20 wide
 }
@@ -106,12 +102,11 @@ namespace {
 // accept (the font names of tools/make_font_samples.py, each IBM family in
 // each code page and the other machines'), one a line, and nothing the
 // terminal would obey.
-TEST(CodePagesInTmux, FontListHoldsEveryNameTheDecodersAccept) {
-  TempFolder folder;
-  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " daskview-shot --font list > names.txt"),
-                      folder.path().string());
+TEST_F(CodePagesInTmux, FontListHoldsEveryNameTheDecodersAccept) {
+  TmuxSession session =
+      start_pane(dask_test::recorded("PATH=" + shell_quote(kPath) + " daskview-shot --font list > names.txt"));
   ASSERT_TRUE(session.wait_for("after status"));
-  const std::string listed = folder.read("names.txt");
+  const std::string listed = folder_.read("names.txt");
   const std::string wanted = dask_test::shell_output(
       "python3 -c 'import sys; sys.path.insert(0, \"" DASK_SOURCE_DIR "/tools\"); import make_font_samples as m; "
       "print(\"\\n\".join(m.every_name()))'");

@@ -22,16 +22,15 @@
 #include "platform/utf8.h"
 #include "sb/file_layout.h"
 #include "sb/text_ansi.h"
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using dask_test::CapturedCell;
+using dask_test::kPath;
 using dask_test::TmuxSession;
-
-const std::string kPath = std::string(DASK_BIN_DIR) + ":/usr/bin:/bin";
 
 struct ExpectedCell {
   std::string glyph;

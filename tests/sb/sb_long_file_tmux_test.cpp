@@ -7,16 +7,13 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_in_tmux.h"
 
 namespace {
 
+using dask_test::kPath;
 using dask_test::shell_quote;
-using dask_test::TempFolder;
 using dask_test::TmuxSession;
-
-const std::string kPath = std::string(DASK_BIN_DIR) + ":/usr/bin:/bin";
 
 // A gigabyte of art: thirty numbered rows drawn over and over from the top
 // of the page, as a long ANSI animation draws, so the page stays thirty
@@ -35,11 +32,11 @@ void write_gigabyte(const std::string& path) {
   ASSERT_EQ(std::fclose(file), 0);
 }
 
-TEST(SbLongFileInTmux, KeysActWhileTheRestIsLaidOutAndEscStopsWhileEndWaits) {
-  TempFolder folder;
-  write_gigabyte((folder.path() / "LONG.ANS").string());
-  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " SB LONG.ANS READ 50"),
-                      folder.path().string());
+class SbLongFileInTmux : public dask_test::ProgramInTmux {};
+
+TEST_F(SbLongFileInTmux, KeysActWhileTheRestIsLaidOutAndEscStopsWhileEndWaits) {
+  write_gigabyte((folder_.path() / "LONG.ANS").string());
+  TmuxSession session = start_pane(dask_test::recorded("PATH=" + shell_quote(kPath) + " SB LONG.ANS READ 50"));
   ASSERT_TRUE(session.wait_for("rows 1-24 of more, counting"));
   EXPECT_EQ(session.screen().at(0).substr(0, 6), "row 1 ");
   // Down moves the window at once: the layout is far from its end.
@@ -50,8 +47,8 @@ TEST(SbLongFileInTmux, KeysActWhileTheRestIsLaidOutAndEscStopsWhileEndWaits) {
   session.send_keys("End");
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
-  EXPECT_TRUE(dask_test::read_record(folder.path().string()).modes_restored);
+  EXPECT_EQ(pane_record().status, "status=0\n");
+  EXPECT_TRUE(pane_record().modes_restored);
 }
 
 }  // namespace

@@ -8,17 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/sauce.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
+using dask_test::kPath;
 using dask_test::shell_quote;
 using dask_test::TempFolder;
 using dask_test::TmuxSession;
-
-const std::string kPath = std::string(DASK_BIN_DIR) + ":/usr/bin:/bin";
 
 // The opens of `name` in strace's listing `trace`: each call that names it,
 // by itself or as the last part of a path, once (a call strace shows cut

@@ -15,23 +15,21 @@
 #include "tests/support/heard_sound.h"
 #include "tests/support/listed_order.h"
 #include "tests/support/pane_colours.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/write_pack.h"
 
 namespace {
 
 using dask_test::CapturedCell;
 using dask_test::cells_text;
+using dask_test::kBrowser;
+using dask_test::kPath;
 using dask_test::kTextColourIn256;
 using dask_test::shell_quote;
-using dask_test::TempFolder;
 using dask_test::TmuxSession;
 using Cells = std::vector<std::vector<CapturedCell>>;
 
-const std::string kBin = DASK_BIN_DIR;
 const std::string kPacks = DASK_TEST_PACKS;
-const std::string kPath = kBin + ":/usr/bin:/bin";
 
 // Waits until the pane shows exactly `expected`, cell for cell.
 bool wait_for_cells(TmuxSession& session, const Cells& expected) {
@@ -59,15 +57,15 @@ std::string diz_words() {
   return first == std::string::npos ? "" : words.substr(first, last - first + 1);
 }
 
-TEST(SbPackInTmux, BrowserEnterOnAPackListsItsMembersAndEscBringsBackEach) {
-  TempFolder folder;
-  std::filesystem::copy_file(kPacks + "/ART.ZIP", folder.path() / "ART.ZIP");
-  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " " + shell_quote(kBin + "/daskview")),
-                      folder.path().string());
+class SbPackInTmux : public dask_test::ProgramInTmux {};
+
+TEST_F(SbPackInTmux, BrowserEnterOnAPackListsItsMembersAndEscBringsBackEach) {
+  std::filesystem::copy_file(kPacks + "/ART.ZIP", folder_.path() / "ART.ZIP");
+  TmuxSession session = start_pane(dask_test::recorded("PATH=" + shell_quote(kPath) + " " + shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for_at(14, 25, "SHOW"));
   session.send_keys("F3");  // READ: a member's art at once
   ASSERT_TRUE(session.wait_for_at(14, 25, "READ"));
-  const std::vector<std::string> order = dask_test::listed_order(folder.path());
+  const std::vector<std::string> order = dask_test::listed_order(folder_.path());
   const auto index = std::find(order.begin(), order.end(), "ART.ZIP") - order.begin();
   ASSERT_LT(static_cast<size_t>(index), order.size());
   session.send_keys("Home");
@@ -113,7 +111,7 @@ TEST(SbPackInTmux, BrowserEnterOnAPackListsItsMembersAndEscBringsBackEach) {
   EXPECT_TRUE(wait_for_cells(session, menu)) << "the menu after the list";
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  const auto record = dask_test::read_record(folder.path().string());
+  const auto record = pane_record();
   EXPECT_EQ(record.status, "status=0\n");
   EXPECT_TRUE(record.modes_restored);
 }
@@ -121,18 +119,16 @@ TEST(SbPackInTmux, BrowserEnterOnAPackListsItsMembersAndEscBringsBackEach) {
 // A member's tune is the member's view's: Esc back to the list silences
 // it, and the next member's SHOW has the speaker to itself. Heard through
 // SDL's disk audio driver, which writes the sound as it plays.
-TEST(SbPackInTmux, AMembersTuneEndsWithItsViewAndTheNextShowWaitsForNone) {
-  TempFolder folder;
+TEST_F(SbPackInTmux, AMembersTuneEndsWithItsViewAndTheNextShowWaitsForNone) {
   // A background tune of 56 s (28 whole notes at 120) under LONG's text;
   // a foreground eighth note (C5, 218.75 ms sounding) holding back NEXT's.
   const std::string long_tune = "\x1b[MB T120 L1 O2 " + std::string(28, 'A') + "\x0e";
-  dask_test::write_pack((folder.path() / "MUSIC.ZIP").string(),
+  dask_test::write_pack((folder_.path() / "MUSIC.ZIP").string(),
                         {{"LONG.ANS", "LONG" + long_tune + " END\r\n"},
                          {"NEXT.ANS", "NEXT\x1b[MF T120 L8 O3 C\x0e END\r\n"}});
-  const std::string heard = (folder.path() / "heard.raw").string();
-  TmuxSession session(dask_test::recorded("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + shell_quote(heard) +
-                                          " PATH=" + shell_quote(kPath) + " SB MUSIC.ZIP SHOW 99"),
-                      folder.path().string());
+  const std::string heard = (folder_.path() / "heard.raw").string();
+  TmuxSession session = start_pane(dask_test::recorded("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + shell_quote(heard) +
+                                                       " PATH=" + shell_quote(kPath) + " SB MUSIC.ZIP SHOW 99"));
   ASSERT_TRUE(session.wait_for(" MUSIC.ZIP   1 of 2"));
   const Cells list = session.cells();
   const auto entered = std::chrono::steady_clock::now();
@@ -153,7 +149,7 @@ TEST(SbPackInTmux, AMembersTuneEndsWithItsViewAndTheNextShowWaitsForNone) {
   ASSERT_TRUE(session.wait_for(" MUSIC.ZIP   2 of 2"));
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 
   const auto runs = dask_test::runs_of(dask_test::read_samples(heard));
   const double viewed_ms = std::chrono::duration<double, std::milli>(listed - entered).count();
@@ -179,34 +175,31 @@ TEST(SbPackInTmux, AMembersTuneEndsWithItsViewAndTheNextShowWaitsForNone) {
 // are a search like letters typed, each one a step however long the
 // search has grown: the status line keeps up, and Esc after them leaves SB
 // at once.
-TEST(SbPackInTmux, APastedBurstOfLettersIsSearchedInTimeAndEscAfterItLeaves) {
-  TempFolder folder;
-  dask_test::write_pack((folder.path() / "PASTE.ZIP").string(),
+TEST_F(SbPackInTmux, APastedBurstOfLettersIsSearchedInTimeAndEscAfterItLeaves) {
+  dask_test::write_pack((folder_.path() / "PASTE.ZIP").string(),
                         {{"abcdefghij.ans", "one\r\n"}, {"klmnopqrst.ans", "two\r\n"}});
   std::string letters;
   while (letters.size() < 200'000) letters += "abcdefghijklmnopqrstuvwxyz";
   letters += "END";
-  folder.write("letters.txt", letters);
-  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " SB PASTE.ZIP"), folder.path().string());
+  folder_.write("letters.txt", letters);
+  TmuxSession session = start_pane(dask_test::recorded("PATH=" + shell_quote(kPath) + " SB PASTE.ZIP"));
   ASSERT_TRUE(session.wait_for(" PASTE.ZIP   1 of 2"));
-  session.tmux("load-buffer " + shell_quote((folder.path() / "letters.txt").string()));
+  session.tmux("load-buffer " + shell_quote((folder_.path() / "letters.txt").string()));
   session.tmux("paste-buffer -t main");
   // The last letters typed, and that no member holds them.
   ASSERT_TRUE(session.wait_for("uvwxyzEND   (no member holds it)"));
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status")) << "Esc after the paste";
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
 // A pack whose file is replaced while its list is shown is not read as
 // the pack listed: Enter on a member says so, and never shows the new
 // pack's member of the same name.
-TEST(SbPackInTmux, APackReplacedUnderItsListSaysSoAndShowsNoOtherPacksMember) {
-  TempFolder folder;
-  const std::string pack = (folder.path() / "COLOURS.ZIP").string();
+TEST_F(SbPackInTmux, APackReplacedUnderItsListSaysSoAndShowsNoOtherPacksMember) {
+  const std::string pack = (folder_.path() / "COLOURS.ZIP").string();
   dask_test::write_pack(pack, {{"RED.ANS", "RED ART\r\n"}, {"GREEN.ANS", "GREEN ART\r\n"}});
-  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " SB COLOURS.ZIP READ"),
-                      folder.path().string());
+  TmuxSession session = start_pane(dask_test::recorded("PATH=" + shell_quote(kPath) + " SB COLOURS.ZIP READ"));
   ASSERT_TRUE(session.wait_for(" COLOURS.ZIP   1 of 2"));
   // Another pack in its place, written aside and renamed over it as an
   // unpacker or a download would.
@@ -218,7 +211,7 @@ TEST(SbPackInTmux, APackReplacedUnderItsListSaysSoAndShowsNoOtherPacksMember) {
     EXPECT_EQ(row.find("BLUE ART"), std::string::npos) << "the new pack's member was shown";
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
 }  // namespace

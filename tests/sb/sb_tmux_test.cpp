@@ -10,25 +10,25 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/sauce.h"
 #include "tests/support/heard_sound.h"
 #include "tests/support/listed_order.h"
 #include "tests/support/pane_colours.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
 using dask_test::cells_text;
+using dask_test::kBrowser;
+using dask_test::kPath;
 using dask_test::kTextColourIn256;
+using dask_test::kViewer;
+using dask_test::right_aligned;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TempFolder;
 using dask_test::TmuxSession;
-
-const std::string kBin = DASK_BIN_DIR;
-const std::string kBrowser = kBin + "/daskview";
-const std::string kPath = kBin + ":/usr/bin:/bin";
 
 // `rows` rows, the first "TOP" in light red on blue, the others numbered in
 // changing colours, each ended by CR LF.
@@ -38,10 +38,6 @@ std::string art_rows(int rows) {
     art += "\x1b[0;3" + std::to_string(row % 7 + 1) + "mrow " + std::to_string(row) + " " +
            std::string(60, '\xdb') + "\r\n";
   return art;
-}
-
-std::string right_aligned(const std::string& name, size_t width) {
-  return std::string(width - name.size(), ' ') + name;
 }
 
 // Waits until the pane shows exactly `expected`, cell for cell.
@@ -66,16 +62,16 @@ bool wait_for_cells(TmuxSession& session, const std::vector<std::vector<dask_tes
   return false;
 }
 
-TEST(SbInTmux, BrowserEnterShowsListedFilesAndEscBringsTheSameMenuBack) {
-  TempFolder art;
-  art.write("ave-cl14.ans", art_rows(60));
-  art.write("avenger cluster fourteen.ans", art_rows(60));
-  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(kPath) + " " + shell_quote(kBrowser)),
-                      art.path().string());
+class SbInTmux : public dask_test::ProgramInTmux {};
+
+TEST_F(SbInTmux, BrowserEnterShowsListedFilesAndEscBringsTheSameMenuBack) {
+  folder_.write("ave-cl14.ans", art_rows(60));
+  folder_.write("avenger cluster fourteen.ans", art_rows(60));
+  TmuxSession session = start_pane(dask_test::recorded("PATH=" + shell_quote(kPath) + " " + shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for_at(14, 25, "SHOW"));
   session.send_keys("F3");  // READ: the whole file at once
   ASSERT_TRUE(session.wait_for_at(14, 25, "READ"));
-  const std::vector<std::string> order = dask_test::listed_order(art.path());
+  const std::vector<std::string> order = dask_test::listed_order(folder_.path());
 
   struct Entry {
     std::string real_name, dos_name;
@@ -120,7 +116,7 @@ TEST(SbInTmux, BrowserEnterShowsListedFilesAndEscBringsTheSameMenuBack) {
   ASSERT_TRUE(session.wait_for_at(60, 23, right_aligned(first, 13)));
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  const auto record = dask_test::read_record(art.path().string());
+  const auto record = pane_record();
   EXPECT_EQ(record.status, "status=0\n");
   EXPECT_TRUE(record.modes_restored);
   EXPECT_TRUE(session.cursor_visible());
@@ -135,29 +131,28 @@ std::string lettered_bin() {
   return bin;
 }
 
-class SbByHand : public ::testing::Test {
+class SbByHand : public dask_test::ProgramInTmux {
  protected:
   std::string sb(const std::string& arguments) {
     return dask_test::recorded("PATH=" + shell_quote(kPath) + " SB " + arguments);
   }
-  TempFolder folder;
 };
 
 // How fast each speed sends is bits_per_second's, tested on its own; here
 // the top speed shows the whole file and stops at its end without a key.
 TEST_F(SbByHand, ShowAtTopSpeedShowsAHundredRowsWithoutAKey) {
-  folder.write("ROWS.ANS", art_rows(100));
-  TmuxSession session(sb("ROWS.ANS SHOW 99"), folder.path().string());
+  folder_.write("ROWS.ANS", art_rows(100));
+  TmuxSession session = start_pane(sb("ROWS.ANS SHOW 99"));
   ASSERT_TRUE(session.wait_for("rows 77-100 of 100"));
   EXPECT_EQ(cells_text(session.cells().at(23), 1, 7), "row 100");
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
 TEST_F(SbByHand, AtASlowSpeedAKeyShowsTheRestAndASecondStops) {
-  folder.write("ROWS.ANS", art_rows(100));
-  TmuxSession session(sb("ROWS.ANS SHOW 0"), folder.path().string());
+  folder_.write("ROWS.ANS", art_rows(100));
+  TmuxSession session = start_pane(sb("ROWS.ANS SHOW 0"));
   ASSERT_TRUE(session.wait_for("SHOW at 300 bit/s"));
   // A hundred rows take minutes at this speed.
   const auto before_key = session.screen();
@@ -168,7 +163,7 @@ TEST_F(SbByHand, AtASlowSpeedAKeyShowsTheRestAndASecondStops) {
   EXPECT_EQ(cells_text(session.cells().at(23), 1, 7), "row 100");
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  const auto record = dask_test::read_record(folder.path().string());
+  const auto record = pane_record();
   EXPECT_EQ(record.status, "status=0\n");
   EXPECT_TRUE(record.modes_restored);
   EXPECT_TRUE(session.cursor_visible());
@@ -177,9 +172,9 @@ TEST_F(SbByHand, AtASlowSpeedAKeyShowsTheRestAndASecondStops) {
 // The keys that stop viewing stop it during SHOW too, with the first press:
 // SB ends while the file is still arriving, its rest never shown.
 TEST_F(SbByHand, EscEnterAndCtrlCDuringShowEndSbAtOnce) {
-  folder.write("ROWS.ANS", art_rows(100));
+  folder_.write("ROWS.ANS", art_rows(100));
   for (const char* key : {"Escape", "Enter", "C-c"}) {
-    TmuxSession session(sb("ROWS.ANS SHOW 0"), folder.path().string());
+    TmuxSession session = start_pane(sb("ROWS.ANS SHOW 0"));
     ASSERT_TRUE(session.wait_for("SHOW at 300 bit/s")) << key;
     session.send_keys(key);
     ASSERT_TRUE(session.wait_for("after status")) << key << " left SB waiting";
@@ -187,7 +182,7 @@ TEST_F(SbByHand, EscEnterAndCtrlCDuringShowEndSbAtOnce) {
     EXPECT_TRUE(std::none_of(after.begin(), after.end(),
                              [](const std::string& row) { return row.find("row 100") != std::string::npos; }))
         << key << ": the rest of the file was shown";
-    const auto record = dask_test::read_record(folder.path().string());
+    const auto record = pane_record();
     EXPECT_EQ(record.status, "status=0\n") << key;
     EXPECT_TRUE(record.modes_restored) << key;
   }
@@ -196,8 +191,8 @@ TEST_F(SbByHand, EscEnterAndCtrlCDuringShowEndSbAtOnce) {
 TEST_F(SbByHand, RealNameOpensAndIceColoursShowBrightBackgrounds) {
   std::string record = dask_test::sauce_record("Bright", "Mira");
   record[105] = 1;  // iCE colours
-  folder.write("avenger cluster fourteen.ans", "\x1b[0;5;37;41mICE\x1b[0m\r\n\x1a" + record);
-  TmuxSession session(sb(shell_quote("avenger cluster fourteen.ans") + " READ"), folder.path().string());
+  folder_.write("avenger cluster fourteen.ans", "\x1b[0;5;37;41mICE\x1b[0m\r\n\x1a" + record);
+  TmuxSession session = start_pane(sb(shell_quote("avenger cluster fourteen.ans") + " READ"));
   ASSERT_TRUE(session.wait_for(" avenger cluster fourteen.ans   rows 1-1 of 1"));
   const auto cell = session.cells().at(0).at(0);
   EXPECT_EQ(cell.glyph, "I");
@@ -212,8 +207,8 @@ TEST_F(SbByHand, RealNameOpensAndIceColoursShowBrightBackgrounds) {
 }
 
 TEST_F(SbByHand, RightAndLeftMoveAcrossABinOf160Columns) {
-  folder.write("WIDE.BIN", lettered_bin());
-  TmuxSession session(sb("WIDE.BIN"), folder.path().string());
+  folder_.write("WIDE.BIN", lettered_bin());
+  TmuxSession session = start_pane(sb("WIDE.BIN"));
   ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30, cols 1-80 of 160"));
   EXPECT_EQ(cells_text(session.cells().at(0), 1, 80), "AAAAAAAABBBBBBBBCCCCCCCCDDDDDDDDEEEEEEEEFFFFFFFFGGGGGGGGHHHHHHHHIIIIIIIIJJJJJJJJ");
   EXPECT_EQ(session.cells().at(0).at(0).fg, kTextColourIn256[11]) << "light cyan";
@@ -229,12 +224,12 @@ TEST_F(SbByHand, RightAndLeftMoveAcrossABinOf160Columns) {
   EXPECT_EQ(cells_text(session.cells().at(0), 1, 8), "JJJJJJJJ");
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
 TEST_F(SbByHand, AWideTerminalShowsTheBinWholeAndANarrowedOneAtItsNewWidth) {
-  folder.write("WIDE.BIN", lettered_bin());
-  TmuxSession session(sb("WIDE.BIN"), folder.path().string(), 170, 25);
+  folder_.write("WIDE.BIN", lettered_bin());
+  TmuxSession session = start_pane(sb("WIDE.BIN"), 170, 25);
   ASSERT_TRUE(session.wait_for(" WIDE.BIN   rows 1-24 of 30  "));
   std::string letters;
   for (char letter = 'A'; letter <= 'T'; ++letter) letters += std::string(8, letter);
@@ -251,7 +246,7 @@ TEST_F(SbByHand, AWideTerminalShowsTheBinWholeAndANarrowedOneAtItsNewWidth) {
   EXPECT_EQ(cells_text(session.cells().at(0), 1, 8), "BBBBBBBB");
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
 // An ANSI file of 30 rows drawn 132 columns wide, as its record says: each
@@ -267,9 +262,9 @@ std::string lettered_ansi_132() {
 }
 
 TEST_F(SbByHand, AnAnsiFileOf132ColumnsMovesSidewaysInAnEightyColumnPaneAndIsWholeInAWideOne) {
-  folder.write("WIDE.ANS", lettered_ansi_132());
+  folder_.write("WIDE.ANS", lettered_ansi_132());
   {
-    TmuxSession session(sb("WIDE.ANS"), folder.path().string());
+    TmuxSession session = start_pane(sb("WIDE.ANS"));
     ASSERT_TRUE(session.wait_for(" WIDE.ANS   rows 1-24 of 30, cols 1-80 of 132"));
     EXPECT_EQ(cells_text(session.cells().at(0), 1, 80),
               "AAAAAAAABBBBBBBBCCCCCCCCDDDDDDDDEEEEEEEEFFFFFFFFGGGGGGGGHHHHHHHHIIIIIIIIJJJJJJJJ");
@@ -279,7 +274,7 @@ TEST_F(SbByHand, AnAnsiFileOf132ColumnsMovesSidewaysInAnEightyColumnPaneAndIsWho
     session.send_keys("Escape");
     ASSERT_TRUE(session.wait_for("after status"));
   }
-  TmuxSession session(sb("WIDE.ANS"), folder.path().string(), 140, 25);
+  TmuxSession session = start_pane(sb("WIDE.ANS"), 140, 25);
   ASSERT_TRUE(session.wait_for(" WIDE.ANS   rows 1-24 of 30  "));
   std::string letters;
   for (int col0 = 0; col0 < 132; ++col0) letters += static_cast<char>('A' + col0 / 8);
@@ -287,15 +282,15 @@ TEST_F(SbByHand, AnAnsiFileOf132ColumnsMovesSidewaysInAnEightyColumnPaneAndIsWho
   EXPECT_EQ(session.cells().at(0).at(0).fg, dask_test::kTextColourIn256[11]) << "light cyan";
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
 TEST_F(SbByHand, AnsiColoursOfTheirOwnShowExactlyWithTrueColourElseAsTheNearestSixteen) {
   // Brown in 24 bits on the cube's red, and the cube's red on a grey.
-  folder.write("OWN.ANS", "\x1b[38;2;170;85;0;48;5;196mX\x1b[0;38;5;196;48;2;170;170;170mY\x1b[0m\r\n");
+  folder_.write("OWN.ANS", "\x1b[38;2;170;85;0;48;5;196mX\x1b[0;38;5;196;48;2;170;170;170mY\x1b[0m\r\n");
   {
-    TmuxSession session(dask_test::recorded("COLORTERM=truecolor PATH=" + shell_quote(kPath) + " SB OWN.ANS READ"),
-                        folder.path().string());
+    TmuxSession session =
+        start_pane(dask_test::recorded("COLORTERM=truecolor PATH=" + shell_quote(kPath) + " SB OWN.ANS READ"));
     ASSERT_TRUE(session.wait_for(" OWN.ANS   rows 1-1 of 1"));
     const auto row = session.cells().at(0);
     EXPECT_EQ(row.at(0).fg_rgb, 0xAA5500);
@@ -305,7 +300,7 @@ TEST_F(SbByHand, AnsiColoursOfTheirOwnShowExactlyWithTrueColourElseAsTheNearestS
     session.send_keys("Escape");
     ASSERT_TRUE(session.wait_for("after status"));
   }
-  TmuxSession session(sb("OWN.ANS READ"), folder.path().string(), 80, 25, "xterm-16color");
+  TmuxSession session = start_pane(sb("OWN.ANS READ"), 80, 25, "xterm-16color");
   ASSERT_TRUE(session.wait_for(" OWN.ANS   rows 1-1 of 1"));
   const auto row = session.cells().at(0);
   EXPECT_EQ(row.at(0).fg, 3) << "brown, in the terminal's numbering";
@@ -326,11 +321,11 @@ TEST_F(SbByHand, AnXBinsOwnPaletteShowsExactlyWithTrueColourElseAsTheNearestOf25
     for (const int value : entry) xbin += static_cast<char>(value);
   }
   for (int col0 = 0; col0 < 80; ++col0) xbin += {'P', '\x21'};
-  folder.write("PAL.XB", xbin);
+  folder_.write("PAL.XB", xbin);
   for (const bool true_colour : {true, false}) {
-    TmuxSession session(dask_test::recorded(std::string(true_colour ? "COLORTERM=truecolor " : "env -u COLORTERM ") +
-                                            "PATH=" + shell_quote(kPath) + " SB PAL.XB"),
-                        folder.path().string());
+    TmuxSession session =
+        start_pane(dask_test::recorded(std::string(true_colour ? "COLORTERM=truecolor " : "env -u COLORTERM ") +
+                                       "PATH=" + shell_quote(kPath) + " SB PAL.XB"));
     ASSERT_TRUE(session.wait_for(" PAL.XB   rows 1-1 of 1"));
     const auto cell = session.cells().at(0).at(0);
     EXPECT_EQ(cell.glyph, "P");
@@ -357,7 +352,7 @@ TEST_F(SbByHand, AnXBinsOwnPaletteShowsExactlyWithTrueColourElseAsTheNearestOf25
 // every such terminal draws as (175, 95, 0); COLORTERM still brings the
 // VGA's brown itself, and an 8-colour terminal its ANSI yellow.
 TEST_F(SbByHand, BrownIsTheCubesBrownInA256ColourPaneWithoutColorterm) {
-  folder.write("BROWN.ANS", "\x1b[0;33mINK\x1b[0;30;43mPAPER\x1b[0m\r\n");
+  folder_.write("BROWN.ANS", "\x1b[0;33mINK\x1b[0;30;43mPAPER\x1b[0m\r\n");
   struct Case {
     const char* term;
     const char* environment;
@@ -370,9 +365,9 @@ TEST_F(SbByHand, BrownIsTheCubesBrownInA256ColourPaneWithoutColorterm) {
   };
   for (const Case& c : cases) {
     const std::string note = std::string(c.term) + " " + c.environment;
-    TmuxSession session(dask_test::recorded(c.environment + std::string("PATH=") + shell_quote(kPath) +
-                                            " SB BROWN.ANS READ"),
-                        folder.path().string(), 80, 25, c.term);
+    TmuxSession session = start_pane(dask_test::recorded(c.environment + std::string("PATH=") + shell_quote(kPath) +
+                                                         " SB BROWN.ANS READ"),
+                                     80, 25, c.term);
     ASSERT_TRUE(session.wait_for(" BROWN.ANS   rows 1-1 of 1")) << note;
     const auto row = session.cells().at(0);
     ASSERT_EQ(cells_text(row, 1, 8), "INKPAPER") << note;
@@ -382,7 +377,7 @@ TEST_F(SbByHand, BrownIsTheCubesBrownInA256ColourPaneWithoutColorterm) {
     EXPECT_EQ(row.at(3).bg_rgb, c.bg_rgb) << note << ": brown paper";
     session.send_keys("Escape");
     ASSERT_TRUE(session.wait_for("after status")) << note;
-    EXPECT_TRUE(dask_test::read_record(folder.path().string()).modes_restored) << note;
+    EXPECT_TRUE(pane_record().modes_restored) << note;
   }
 }
 
@@ -391,17 +386,16 @@ TEST_F(SbByHand, BrownIsTheCubesBrownInA256ColourPaneWithoutColorterm) {
 TEST_F(SbByHand, ShowPlaysTheFilesTuneThroughTheSoundCard) {
   // Eighth notes at 120 played normal: 7/8 of 250 ms sound. A4, A5, an
   // eighth's rest, A4; the picture's text around the tune.
-  folder.write("TUNE.ANS", "TUNE\x1b[MF T120 L8 MN O2 A > A P8 < A\x0e" "END\r\n");
-  const std::string heard = (folder.path() / "heard.raw").string();
-  TmuxSession session(dask_test::recorded("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + shell_quote(heard) +
-                                          " PATH=" + shell_quote(kPath) + " SB TUNE.ANS SHOW 99"),
-                      folder.path().string());
+  folder_.write("TUNE.ANS", "TUNE\x1b[MF T120 L8 MN O2 A > A P8 < A\x0e" "END\r\n");
+  const std::string heard = (folder_.path() / "heard.raw").string();
+  TmuxSession session = start_pane(dask_test::recorded("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + shell_quote(heard) +
+                                                       " PATH=" + shell_quote(kPath) + " SB TUNE.ANS SHOW 99"));
   // The foreground tune holds the line until it has played.
   ASSERT_TRUE(session.wait_for(" TUNE.ANS   rows 1-1 of 1"));
   EXPECT_EQ(cells_text(session.cells().at(0), 1, 8), "TUNEEND ");
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 
   const auto runs = dask_test::runs_of(dask_test::read_samples(heard));
   struct Want {
@@ -419,7 +413,7 @@ TEST_F(SbByHand, ShowPlaysTheFilesTuneThroughTheSoundCard) {
 }
 
 TEST_F(SbByHand, ProblemsAreOneLineOnStandardErrorBeforeTheTerminal) {
-  folder.write("NIGHT.ANS", "x");
+  folder_.write("NIGHT.ANS", "x");
   struct Case {
     std::string arguments;
     std::string status;
@@ -431,11 +425,11 @@ TEST_F(SbByHand, ProblemsAreOneLineOnStandardErrorBeforeTheTerminal) {
       {"NIGHT.ANS SHOW fast", "2", "SB: bad speed \"fast\" (a whole number from 0 to 99)\n"},
       {"", "2", "SB: no file named (Usage: SB [--window [--aspect]] [--] FILE [SHOW|READ [0-99]]; SB --help tells more)\n"},
   };
-  const std::string sb = shell_quote(kBin + "/SB");
+  const std::string sb = shell_quote(kViewer);
   for (const Case& c : cases) {
     // Standard input is no terminal: a message about that would mean the
     // problem was found too late.
-    const std::string out = shell_output("cd " + shell_quote(folder.path().string()) + " && " + sb + " " +
+    const std::string out = shell_output("cd " + shell_quote(folder_.path().string()) + " && " + sb + " " +
                                          c.arguments + " </dev/null 2>err >out; echo $?; cat err; cat out");
     EXPECT_EQ(out, c.status + "\n" + c.error) << c.arguments;
   }

@@ -21,24 +21,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/sauce.h"
 #include "tests/support/listed_order.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
 using dask_test::cells_text;
+using dask_test::kBrowser;
+using dask_test::kPath;
 using dask_test::listed_order;
 using dask_test::shell_output;
 using dask_test::shell_quote;
-using dask_test::TempFolder;
 using dask_test::TmuxSession;
 
 namespace fs = std::filesystem;
 
-const std::string kBin = DASK_BIN_DIR;
-const std::string kBrowser = kBin + "/daskview";
 constexpr int kEntriesInAll = 250;
 constexpr int kListCapacity = 200;
 constexpr std::uintmax_t kBigFileBytes = 100u << 20;
@@ -98,33 +96,33 @@ long index_of(const std::vector<std::string>& names, const std::string& name) {
   return at == names.end() ? -1 : at - names.begin();
 }
 
-class BadFolderInTmux : public ::testing::Test {
+class BadFolderInTmux : public dask_test::ProgramInTmux {
  protected:
   void SetUp() override {
     struct statvfs space {};
-    ASSERT_EQ(::statvfs(folder.path().c_str(), &space), 0);
+    ASSERT_EQ(::statvfs(folder_.path().c_str(), &space), 0);
     if (static_cast<std::uintmax_t>(space.f_bavail) * space.f_frsize < kSpaceNeeded)
       GTEST_SKIP() << "needs 1 GB free under /tmp for the 100 MB file";
     fill_folder();
   }
 
   void fill_folder() {
-    const fs::path& p = folder.path();
-    folder.write("EMPTY.ANS", "");
+    const fs::path& p = folder_.path();
+    folder_.write("EMPTY.ANS", "");
     write_random_file(p / "BIG.BIN");
     ASSERT_EQ(::mkfifo((p / "pipe.ans").c_str(), 0644), 0);
     fs::create_directory(p / "folder.ans");
-    folder.write(".hidden.ans", "hidden");
+    folder_.write(".hidden.ans", "hidden");
     fs::create_symlink("nowhere.ans", p / "broken.ans");
-    folder.write("ART.ANS", shaded_art());
+    folder_.write("ART.ANS", shaded_art());
     fs::create_symlink("ART.ANS", p / "LINK.ANS");
     for (const char* name : {"with space.ans", "new\nline.ans", "caf\xc3\xa9.ans", "-dash.ans"})
-      folder.write(name, "\x1b[1;32m" + std::string(name) + "\r\n");
-    folder.write("x\x1b]0;pwned\x07.ans", "\x1b[0;35m\xdb\xdb\xb1\xb1\r\n");
-    folder.write("SAUCE.ANS", "\x1b[1;36mart\r\n\x1a" +
+      folder_.write(name, "\x1b[1;32m" + std::string(name) + "\r\n");
+    folder_.write("x\x1b]0;pwned\x07.ans", "\x1b[0;35m\xdb\xdb\xb1\xb1\r\n");
+    folder_.write("SAUCE.ANS", "\x1b[1;36mart\r\n\x1a" +
                                   dask_test::sauce_record("\x1b]2;HACKED\x07\x1b[2J\x07", "\x1b[31mauthor"));
-    folder.write("DASK.PAL", "1\n\r2\n\r");
-    folder.write("DASK.CP", "9999\n\r");
+    folder_.write("DASK.PAL", "1\n\r2\n\r");
+    folder_.write("DASK.CP", "9999\n\r");
     int entries = static_cast<int>(std::distance(fs::directory_iterator(p), {}));
     for (; entries < kEntriesInAll; ++entries) add_filler();
 
@@ -148,10 +146,10 @@ class BadFolderInTmux : public ::testing::Test {
     std::snprintf(name, sizeof name, "Z%07d.ANS", filler_serial++);
     return name;
   }
-  void add_filler() { folder.write(next_filler_name(), "\x1b[0;37mfiller\r\n"); }
+  void add_filler() { folder_.write(next_filler_name(), "\x1b[0;37mfiller\r\n"); }
 
   std::string pane_command() const {
-    return dask_test::recorded("PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + " " + shell_quote(kBrowser));
+    return dask_test::recorded("PATH=" + shell_quote(kPath) + " " + shell_quote(kBrowser));
   }
 
   // Puts the selection on `dos_name`, the `index`th entry of the list.
@@ -164,7 +162,6 @@ class BadFolderInTmux : public ::testing::Test {
 
   bool menu_shown(TmuxSession& session) { return session.wait_for("[ESC] to exit"); }
 
-  TempFolder folder;
   int filler_serial = 0;
 };
 
@@ -196,7 +193,7 @@ std::vector<long> numbers_of(const std::string& file) {
 }
 
 TEST_F(BadFolderInTmux, ListsThePlainFilesAndShowsControlBytesAsGlyphs) {
-  TmuxSession session(pane_command(), folder.path().string());
+  TmuxSession session = start_pane(pane_command());
   const std::string title_before = session.tmux("display -p -t main '#{pane_title}'");
   ASSERT_TRUE(session.wait_for("Total of 246 files loaded. Files 1-200 of 246."))
       << "250 entries, 246 plain files, 200 listed at a time";
@@ -204,7 +201,7 @@ TEST_F(BadFolderInTmux, ListsThePlainFilesAndShowsControlBytesAsGlyphs) {
   // Page by page, the first 200 plain files of the folder's order, each
   // under its DOS name; the FIFO, the directory, the hidden file and the
   // broken link are not among them.
-  const std::vector<std::string> order = listed_order(folder.path());
+  const std::vector<std::string> order = listed_order(folder_.path());
   std::vector<std::string> expected_names;
   for (int i = 0; i < kListCapacity; ++i) {
     std::string name = order[static_cast<size_t>(i)];
@@ -251,15 +248,15 @@ TEST_F(BadFolderInTmux, ListsThePlainFilesAndShowsControlBytesAsGlyphs) {
   EXPECT_TRUE(session.wait_for_at(3, 24, "[F2] Res  :ANSi"));
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
-  EXPECT_TRUE(dask_test::read_record(folder.path().string()).modes_restored);
+  EXPECT_EQ(pane_record().status, "status=0\n");
+  EXPECT_TRUE(pane_record().modes_restored);
   EXPECT_EQ(session.tmux("display -p -t main '#{pane_title}'"), title_before);
 }
 
 TEST_F(BadFolderInTmux, ViewsEachKindInBothResolutionsAndWritesWellFormedColourFiles) {
-  TmuxSession session(pane_command(), folder.path().string());
+  TmuxSession session = start_pane(pane_command());
   const std::string title_before = session.tmux("display -p -t main '#{pane_title}'");
-  const std::vector<std::string> order = listed_order(folder.path());
+  const std::vector<std::string> order = listed_order(folder_.path());
   // The menu, once the scan is done, with the first entry selected (the
   // title screen shows the key help from the start).
   std::string first = order.at(0);
@@ -314,21 +311,21 @@ TEST_F(BadFolderInTmux, ViewsEachKindInBothResolutionsAndWritesWellFormedColourF
   EXPECT_EQ(session.tmux("display -p -t main '#{pane_title}'"), title_before);
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
-  EXPECT_TRUE(dask_test::read_record(folder.path().string()).modes_restored);
+  EXPECT_EQ(pane_record().status, "status=0\n");
+  EXPECT_TRUE(pane_record().modes_restored);
 
   // The cut-short palette and the partition with tc 9999 were read, blends
   // were met, and the files written at the exit are whole.
-  const std::vector<long> palette = numbers_of(folder.read("DASK.PAL"));
+  const std::vector<long> palette = numbers_of(folder_.read("DASK.PAL"));
   ASSERT_EQ(palette.size(), 768u);
   EXPECT_EQ(palette[0], 1);
   EXPECT_EQ(palette[1], 2);
   for (long value : palette) EXPECT_TRUE(value >= 0 && value <= 255) << value;
-  const std::vector<long> partition = numbers_of(folder.read("DASK.CP"));
+  const std::vector<long> partition = numbers_of(folder_.read("DASK.CP"));
   ASSERT_EQ(partition.size(), 1537u);
   EXPECT_EQ(partition[0], 256) << "tc 9999 is taken as a full palette";
   for (size_t i = 1; i < partition.size(); ++i) EXPECT_TRUE(partition[i] >= -128 && partition[i] <= 127) << i;
-  EXPECT_EQ(folder.read("DASK.PAL").find("\r\n"), std::string::npos) << "line feed first, then carriage return";
+  EXPECT_EQ(folder_.read("DASK.PAL").find("\r\n"), std::string::npos) << "line feed first, then carriage return";
 }
 
 }  // namespace

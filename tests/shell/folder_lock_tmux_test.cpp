@@ -19,11 +19,12 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_in_tmux.h"
 
 namespace {
 
+using dask_test::kBrowser;
+using dask_test::kPath;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TmuxSession;
@@ -31,8 +32,6 @@ using dask_test::TmuxSession;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const std::string kBin = DASK_BIN_DIR;
-const std::string kBrowser = kBin + "/daskview";
 constexpr const char* kPaletteNotSaved = "Palette File Not Saved. (Check Hard Drive Space)";
 constexpr const char* kPartitionNotSaved = "Error Writing COlor Partition (Check Hard Drive Space)";
 
@@ -78,7 +77,7 @@ class FlockCommand {
   pid_t pid_ = -1;
 };
 
-class FolderLockInTmux : public ::testing::Test {
+class FolderLockInTmux : public dask_test::ProgramInTmux {
  protected:
   void SetUp() override {
     if (shell_output("command -v flock").empty()) GTEST_SKIP() << "needs flock (util-linux)";
@@ -86,7 +85,7 @@ class FolderLockInTmux : public ::testing::Test {
   }
 
   static std::string pane_command() {
-    return dask_test::recorded("PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + " " + shell_quote(kBrowser));
+    return dask_test::recorded("PATH=" + shell_quote(kPath) + " " + shell_quote(kBrowser));
   }
 
   // The menu, once the scan is done.
@@ -98,19 +97,17 @@ class FolderLockInTmux : public ::testing::Test {
   // before it and no hidden file of a save is left in the folder.
   void expect_ended(TmuxSession& session, const std::string& status, const std::string& what) {
     ASSERT_TRUE(session.wait_for("after status")) << what << ": the browser still runs";
-    const dask_test::ProgramRecord record = dask_test::read_record(folder_.path().string());
+    const dask_test::ProgramRecord record = pane_record();
     EXPECT_EQ(record.status, status) << what;
     EXPECT_TRUE(record.modes_restored) << what;
     EXPECT_TRUE(session.cursor_visible()) << what;
     for (const auto& entry : fs::directory_iterator(folder_.path()))
       EXPECT_FALSE(entry.path().filename().string().starts_with(".dask-")) << what << ": " << entry.path();
   }
-
-  dask_test::TempFolder folder_;
 };
 
 TEST_F(FolderLockInTmux, EscLeavesAndTellsThatTheColoursWereNotSaved) {
-  TmuxSession session(pane_command(), folder_.path().string());
+  TmuxSession session = start_pane(pane_command());
   ASSERT_TRUE(menu_shown(session));
   const std::string at_start = colour_files();
   ASSERT_NE(at_start, "|");
@@ -138,7 +135,7 @@ TEST_F(FolderLockInTmux, SigtermAndSighupDuringTheWaitEndTheProgramAtOnce) {
     const char* status;
   } kSignals[] = {{"SIGTERM", SIGTERM, "status=143\n"}, {"SIGHUP", SIGHUP, "status=129\n"}};
   for (const auto& signal : kSignals) {
-    TmuxSession session(pane_command(), folder_.path().string());
+    TmuxSession session = start_pane(pane_command());
     ASSERT_TRUE(menu_shown(session)) << signal.name;
     const int browser = session.child_pid("daskview");
     ASSERT_GT(browser, 0);
@@ -161,7 +158,7 @@ TEST_F(FolderLockInTmux, SigtermAndSighupDuringTheWaitEndTheProgramAtOnce) {
 TEST_F(FolderLockInTmux, AFirstStartReachesTheMenuAndTheExitSavesOnceTheLockIsLetGo) {
   FlockCommand other(folder_.path());
   ASSERT_TRUE(other.holds());
-  TmuxSession session(pane_command(), folder_.path().string());
+  TmuxSession session = start_pane(pane_command());
   ASSERT_TRUE(session.wait_for("Starting Initilization.."));
   ASSERT_TRUE(menu_shown(session)) << "the first start waits for the lock";
   EXPECT_FALSE(fs::exists(folder_.path() / "DASK.PAL"));
@@ -178,7 +175,7 @@ TEST_F(FolderLockInTmux, AFirstStartReachesTheMenuAndTheExitSavesOnceTheLockIsLe
 TEST_F(FolderLockInTmux, SigtermDuringAFirstStartsWaitEndsTheProgramAtOnce) {
   FlockCommand other(folder_.path());
   ASSERT_TRUE(other.holds());
-  TmuxSession session(pane_command(), folder_.path().string());
+  TmuxSession session = start_pane(pane_command());
   ASSERT_TRUE(session.wait_for("Starting Initilization.."));
   const int browser = session.child_pid("daskview");
   ASSERT_GT(browser, 0);

@@ -19,20 +19,20 @@
 #include <vector>
 
 #include "tests/support/pane_colours.h"
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/sauce.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 #include "tests/support/write_pack.h"
 
 namespace {
 
 using dask_test::cells_text;
+using dask_test::kBrowser;
 using dask_test::shell_quote;
 using dask_test::TempFolder;
 using dask_test::TmuxSession;
 namespace fs = std::filesystem;
 
-const std::string kBrowser = std::string(DASK_BIN_DIR) + "/daskview";
 constexpr int kFiles = 260;
 
 std::string trimmed(const std::string& text) {

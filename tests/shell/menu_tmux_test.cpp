@@ -11,8 +11,8 @@
 #include "tests/support/listed_order.h"
 #include "tests/support/pane_colours.h"
 #include "tests/support/sauce.h"
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
@@ -22,20 +22,13 @@ using dask_test::kTextColourIn256;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TempFolder;
+using dask_test::kBrowser;
+using dask_test::right_aligned;
 using dask_test::TmuxSession;
 
-const std::string kBrowser = std::string(DASK_BIN_DIR) + "/daskview";
-
-
-std::string right_aligned(const std::string& name, size_t width) {
-  return std::string(width - name.size(), ' ') + name;
-}
-
-class Browser : public ::testing::Test {
+// folder_ holds the art, and the browser's colour files too.
+class Browser : public dask_test::ProgramInTmux {
  protected:
-  // The folder where the art lies, for the browser's colour files too.
-  TempFolder art;
-
   // Rows 11 to 20 show entries `top` to `top` + 9 with entry `selected` in
   // white, the others in dark grey.
   void expect_list(TmuxSession& session, const std::vector<std::string>& order, int top, int selected,
@@ -54,11 +47,11 @@ class Browser : public ::testing::Test {
 
 TEST_F(Browser, MovesThroughTwentyFiveEntries) {
   // 23 art files; the two colour files that start-up writes make 25.
-  for (int i = 0; i < 23; ++i) art.write("ART" + std::to_string(10 + i) + ".ANS", "x");
-  TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
+  for (int i = 0; i < 23; ++i) folder_.write("ART" + std::to_string(10 + i) + ".ANS", "x");
+  TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("Total of 25 files loaded."));
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const std::vector<std::string> order = dask_test::listed_order(art.path());
+  const std::vector<std::string> order = dask_test::listed_order(folder_.path());
   ASSERT_EQ(order.size(), 25u);
 
   const auto rows = session.cells();
@@ -84,11 +77,11 @@ TEST_F(Browser, MovesThroughTwentyFiveEntries) {
   ASSERT_TRUE(session.wait_for("H · E · L · P"));
   session.send_keys("Escape");  // closes it, and ends the program
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(art.path().string()).status, "status=0\n");
-  EXPECT_TRUE(dask_test::read_record(art.path().string()).modes_restored);
+  EXPECT_EQ(pane_record().status, "status=0\n");
+  EXPECT_TRUE(pane_record().modes_restored);
   EXPECT_TRUE(session.wait_for("Thank you for browsing with Dask View."));
-  EXPECT_TRUE(std::filesystem::exists(art.path() / "DASK.PAL"));
-  EXPECT_TRUE(std::filesystem::exists(art.path() / "DASK.CP"));
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / "DASK.PAL"));
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / "DASK.CP"));
 }
 
 // Titles and authors that end early at a NUL, as many editors pad them:
@@ -97,10 +90,10 @@ TEST_F(Browser, MovesThroughTwentyFiveEntries) {
 TEST_F(Browser, ShortFieldsArePaddedToTheirWidthOverTheLoadingScreen) {
   const std::string record =
       dask_test::sauce_record(dask_test::padded("Hi", 35, '\0'), dask_test::padded("Me", 20, '\0'));
-  for (int i = 0; i < 23; ++i) art.write("ART" + std::to_string(10 + i) + ".ANS", "x\x1a" + record);
-  TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
+  for (int i = 0; i < 23; ++i) folder_.write("ART" + std::to_string(10 + i) + ".ANS", "x\x1a" + record);
+  TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const std::vector<std::string> order = dask_test::listed_order(art.path());
+  const std::vector<std::string> order = dask_test::listed_order(folder_.path());
   ASSERT_EQ(order.size(), 25u);
 
   // Columns 6 to 74: the name, the title in 35 columns, the author in 20;
@@ -151,16 +144,15 @@ TEST_F(Browser, EnterStartsSbFromPathWithTheThreeArguments) {
   std::filesystem::permissions(tools.path() / "bin/SB", std::filesystem::perms::owner_all);
   // A file named SB in the art folder must never run.
   const std::string marker = (tools.path() / "folder-sb-ran").string();
-  art.write("SB", "#!/bin/sh\ntouch " + shell_quote(marker) + "\n");
-  std::filesystem::permissions(art.path() / "SB", std::filesystem::perms::owner_all);
-  art.write("NIGHT.ANS", "x");
-  art.write("DAY.ANS", "x");
+  folder_.write("SB", "#!/bin/sh\ntouch " + shell_quote(marker) + "\n");
+  std::filesystem::permissions(folder_.path() / "SB", std::filesystem::perms::owner_all);
+  folder_.write("NIGHT.ANS", "x");
+  folder_.write("DAY.ANS", "x");
 
   const std::string path = ".:" + (tools.path() / "bin").string() + ":/usr/bin:/bin";
-  TmuxSession session(dask_test::recorded("PATH=" + shell_quote(path) + " " + shell_quote(kBrowser)),
-                      art.path().string());
+  TmuxSession session = start_pane(dask_test::recorded("PATH=" + shell_quote(path) + " " + shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const std::vector<std::string> order = dask_test::listed_order(art.path());
+  const std::vector<std::string> order = dask_test::listed_order(folder_.path());
   const auto night = std::find(order.begin(), order.end(), "NIGHT.ANS") - order.begin();
   for (long i = 0; i < night; ++i) session.send_keys("Down");
   ASSERT_TRUE(session.wait_for_at(60, 23, right_aligned("NIGHT.ANS", 13)));
@@ -184,15 +176,13 @@ TEST_F(Browser, EnterStartsSbFromPathWithTheThreeArguments) {
 // The tests run as root, who can open every file; "nobody" cannot open one
 // without permissions, and the scan ends the program on it.
 TEST_F(Browser, FileThatCannotBeOpenedEndsWithErrorAndAWorkingTerminal) {
-  std::filesystem::permissions(art.path(), std::filesystem::perms::all);
-  art.write("OPEN.ANS", "x");
-  art.write("LOCKED.ANS", "x");
-  std::filesystem::permissions(art.path() / "LOCKED.ANS", std::filesystem::perms::none);
-  TmuxSession session(
-      dask_test::recorded("setpriv --reuid=65534 --regid=65534 --clear-groups " + shell_quote(kBrowser)),
-      art.path().string());
+  std::filesystem::permissions(folder_.path(), std::filesystem::perms::all);
+  folder_.write("OPEN.ANS", "x");
+  folder_.write("LOCKED.ANS", "x");
+  std::filesystem::permissions(folder_.path() / "LOCKED.ANS", std::filesystem::perms::none);
+  TmuxSession session = start_pane(dask_test::recorded(dask_test::kAsNobody + shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("after status"));
-  const auto record = dask_test::read_record(art.path().string());
+  const auto record = pane_record();
   EXPECT_EQ(record.status, "status=1\n");
   EXPECT_TRUE(record.modes_restored);
   EXPECT_TRUE(session.cursor_visible());

@@ -20,19 +20,20 @@
 #include <vector>
 
 #include "tests/support/listed_order.h"
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
+using dask_test::kAsNobody;
+using dask_test::kBrowser;
+using dask_test::kPath;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TmuxSession;
 
 namespace fs = std::filesystem;
 
-const std::string kBin = DASK_BIN_DIR;
-const std::string kBrowser = kBin + "/daskview";
 constexpr long kBigFileBytes = 100L << 20;
 
 struct Ending {
@@ -74,7 +75,7 @@ class SignalsInTmux : public ::testing::Test {
   }
 
   static std::string pane_command(const std::string& prefix = "") {
-    return dask_test::recorded(prefix + "PATH=" + shell_quote(kBin + ":/usr/bin:/bin") + " " + shell_quote(kBrowser));
+    return dask_test::recorded(prefix + "PATH=" + shell_quote(kPath) + " " + shell_quote(kBrowser));
   }
 
   // The menu, once the scan is done: `name` in the list. (The title
@@ -275,8 +276,7 @@ TEST_F(SignalsInTmux, AfterTheScansError) {
   dask_test::TempFolder unreadable;
   unreadable.write("SECRET.ANS", "art");
   fs::permissions(unreadable.path() / "SECRET.ANS", fs::perms::none);
-  TmuxSession session(dask_test::recorded("setpriv --reuid=65534 --regid=65534 --clear-groups env PATH=" +
-                                          shell_quote(kBin + ":/usr/bin:/bin") + " " + shell_quote(kBrowser) +
+  TmuxSession session(dask_test::recorded(kAsNobody + "env PATH=" + shell_quote(kPath) + " " + shell_quote(kBrowser) +
                                           " 2> .error"),
                       unreadable.path().string());
   ASSERT_TRUE(session.wait_for("after status"));

@@ -15,16 +15,14 @@
 #include <vector>
 
 #include "tests/support/listed_order.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_in_tmux.h"
 
 namespace {
 
+using dask_test::kPath;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TmuxSession;
-
-const std::string kBin = DASK_BIN_DIR;
 
 // The pane with colours, exactly as tmux shows it.
 std::string pane_as_shown(TmuxSession& session) { return session.tmux("capture-pane -p -e -t main"); }
@@ -45,14 +43,15 @@ bool view_in_sb(TmuxSession& session, const dask_test::TempFolder& folder) {
   return sb_shown(session);
 }
 
-TEST(SuspendInTmux, FgBringsBackTheScreenOfWhoeverHoldsTheTerminal) {
-  dask_test::TempFolder folder;
+class SuspendInTmux : public dask_test::ProgramInTmux {};
+
+TEST_F(SuspendInTmux, FgBringsBackTheScreenOfWhoeverHoldsTheTerminal) {
   // Colours and glyphs the menu never shows in rows 1 to 5, over more
   // than the first rows: a repaint of anything else is told at once.
   std::string art;
   for (int row0 = 0; row0 < 6; ++row0)
     art += "\x1b[0;" + std::to_string(31 + row0) + ";4" + std::to_string(row0) + "m" + std::string(70, '\xb1') + "\r\n";
-  folder.write("ART.ANS", art);
+  folder_.write("ART.ANS", art);
 
   struct Case {
     const char* what;
@@ -62,7 +61,7 @@ TEST(SuspendInTmux, FgBringsBackTheScreenOfWhoeverHoldsTheTerminal) {
   };
   const Case cases[] = {
       {"SB started by the browser", "daskview",
-       [&](TmuxSession& s) { return menu_shown(s) && view_in_sb(s, folder); },
+       [&](TmuxSession& s) { return menu_shown(s) && view_in_sb(s, folder_); },
        [](TmuxSession& s, int) {
          // Esc is SB's: it ends and the browser's menu comes back.
          s.send_keys("Escape");
@@ -80,9 +79,7 @@ TEST(SuspendInTmux, FgBringsBackTheScreenOfWhoeverHoldsTheTerminal) {
        }},
   };
   for (const Case& c : cases) {
-    TmuxSession session("exec env PATH=" + shell_quote(kBin + ":/usr/bin:/bin") +
-                            " PS1='$ ' bash --norc --noprofile -i",
-                        folder.path().string());
+    TmuxSession session = start_pane("exec env PATH=" + shell_quote(kPath) + " PS1='$ ' bash --norc --noprofile -i");
     ASSERT_TRUE(session.wait_for("$")) << c.what;
     session.send_keys(c.command, true);
     session.send_keys("Enter");

@@ -7,52 +7,40 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/listed_order.h"
 #include "tests/support/pane_colours.h"
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
 using dask_test::CapturedCell;
 using dask_test::cells_text;
+using dask_test::kAsNobody;
+using dask_test::kBrowser;
 using dask_test::kTextColourIn256;
+using dask_test::kViewer;
+using dask_test::read_file;
+using dask_test::right_aligned;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TempFolder;
 using dask_test::TmuxSession;
-
-const std::string kBrowser = std::string(DASK_BIN_DIR) + "/daskview";
-const std::string kViewer = std::string(DASK_BIN_DIR) + "/SB";
-const std::string kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-
-
-std::string right_aligned(const std::string& name, size_t width) {
-  return std::string(width - name.size(), ' ') + name;
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool shows_line(TmuxSession& session, const std::string& line) {
   const auto rows = session.screen();
   return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row == line; });
 }
 
-class Terminals : public ::testing::Test {
+class Terminals : public dask_test::ProgramInTmux {
  protected:
-  TempFolder art;
-
   // Twelve art files and the two colour files: more than the ten rows.
   void write_art() {
-    for (int i = 0; i < 12; ++i) art.write("ART" + std::to_string(10 + i) + ".ANS", "x");
+    for (int i = 0; i < 12; ++i) folder_.write("ART" + std::to_string(10 + i) + ".ANS", "x");
   }
 
   // The menu as it shows with its screen row `first_row` on the terminal's
@@ -93,15 +81,13 @@ class Terminals : public ::testing::Test {
                      int first_col = 1) {
     return session.wait_until([&] { return menu_shown(session, order, selected, first_row, first_col); });
   }
-
-  dask_test::ProgramRecord record() const { return dask_test::read_record(art.path().string()); }
 };
 
 TEST_F(Terminals, At80x24TheMenuLeavesOutTheFirstRowAndWorks) {
   write_art();
-  TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string(), 80, 24);
+  TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser)), 80, 24);
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const auto order = dask_test::listed_order(art.path());
+  const auto order = dask_test::listed_order(folder_.path());
   ASSERT_EQ(order.size(), 14u);
   // Screen row 2 on the terminal's first row, row 25 on its last.
   EXPECT_TRUE(wait_for_menu(session, order, 0, 2)) << menu_shown(session, order, 0, 2).message();
@@ -121,15 +107,15 @@ TEST_F(Terminals, At80x24TheMenuLeavesOutTheFirstRowAndWorks) {
 
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(record().status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
   EXPECT_TRUE(session.wait_for("Thank you for browsing with Dask View."));
 }
 
 TEST_F(Terminals, ResizesRedrawTheMenuAndTheNoticeComesAndGoes) {
   write_art();
-  TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
+  TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const auto order = dask_test::listed_order(art.path());
+  const auto order = dask_test::listed_order(folder_.path());
   session.send_keys("Down");
   ASSERT_TRUE(wait_for_menu(session, order, 1)) << menu_shown(session, order, 1).message();
 
@@ -191,9 +177,9 @@ TEST_F(Terminals, ResizesRedrawTheMenuAndTheNoticeComesAndGoes) {
 
 TEST_F(Terminals, WithoutColoursTheSelectedRowStandsOut) {
   write_art();
-  TmuxSession session(dask_test::recorded("TERM=vt100 " + shell_quote(kBrowser)), art.path().string());
+  TmuxSession session = start_pane(dask_test::recorded("TERM=vt100 " + shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const auto order = dask_test::listed_order(art.path());
+  const auto order = dask_test::listed_order(folder_.path());
   ASSERT_TRUE(session.wait_for(right_aligned(order[9], 12)));
   // How a letter of the file name in list row `row` is drawn.
   const auto looks = [&](int row) {
@@ -210,20 +196,21 @@ TEST_F(Terminals, WithoutColoursTheSelectedRowStandsOut) {
   EXPECT_EQ(looks(11), "bold 0, reverse 0, colour -1 on -1");
 }
 
-TEST(TerminalTypes, ThoseThatCannotPlaceTheCursorAreRefusedBeforeAnythingIsDrawn) {
-  TempFolder art;
-  art.write("NIGHT.ANS", "x");
+class TerminalTypes : public dask_test::ProgramInTmux {};
+
+TEST_F(TerminalTypes, ThoseThatCannotPlaceTheCursorAreRefusedBeforeAnythingIsDrawn) {
+  folder_.write("NIGHT.ANS", "x");
   for (const char* term : {"dumb", "no-such-terminal-type"}) {
-    TmuxSession session(dask_test::recorded("TERM=" + std::string(term) + " " + shell_quote(kBrowser) + " 2> .stderr"),
-                        art.path().string());
+    TmuxSession session =
+        start_pane(dask_test::recorded("TERM=" + std::string(term) + " " + shell_quote(kBrowser) + " 2> .stderr"));
     ASSERT_TRUE(session.wait_for("after status")) << term;
-    EXPECT_EQ(dask_test::read_record(art.path().string()).status, "status=2\n") << term;
-    const std::string stderr_text = read_file(art.path() / ".stderr");
+    EXPECT_EQ(pane_record().status, "status=2\n") << term;
+    const std::string stderr_text = read_file(folder_.path() / ".stderr");
     EXPECT_EQ(std::count(stderr_text.begin(), stderr_text.end(), '\n'), 1) << stderr_text;
     EXPECT_EQ(stderr_text.rfind("daskview: terminal type \"" + std::string(term) + "\"", 0), 0u) << stderr_text;
     // Nothing was drawn and nothing was written: the folder is as it was,
     // and the pane shows only the line of the shell that ran it.
-    EXPECT_FALSE(std::filesystem::exists(art.path() / "DASK.PAL")) << term;
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "DASK.PAL")) << term;
     for (const std::string& row : session.screen())
       if (row.find("after status") == std::string::npos) {
         EXPECT_EQ(row.find_first_not_of(' '), std::string::npos) << row;
@@ -237,13 +224,13 @@ TEST(TerminalTypes, ThoseThatCannotPlaceTheCursorAreRefusedBeforeAnythingIsDrawn
 TEST_F(Terminals, EscTypedDuringStartUpIsALoneEscHoweverLateItIsRead) {
   write_art();
   for (const char* then : {"x", "Down"}) {
-    TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
+    TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser)));
     ASSERT_TRUE(session.wait_for("Dask View 0.1.0")) << then;  // the banner: two seconds of pauses ahead
     session.send_keys("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     session.send_keys(then);
     ASSERT_TRUE(session.wait_for("after status")) << then;
-    EXPECT_EQ(record().status, "status=0\n") << then;
+    EXPECT_EQ(pane_record().status, "status=0\n") << then;
     EXPECT_TRUE(session.wait_for("Thank you for browsing with Dask View.")) << then;
   }
 }
@@ -274,9 +261,9 @@ bool same_look(const CapturedCell& a, const CapturedCell& b) { return (blank(a) 
 // pane shows them as a pane of that size does.
 TEST_F(Terminals, OnA200By60TerminalTheScreenStandsInTheMiddleAsItIs) {
   write_art();
-  TmuxSession small(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
-  TmuxSession large(dask_test::recorded(shell_quote(kBrowser)), art.path().string(), 200, 60);
-  const auto order = dask_test::listed_order(art.path());
+  TmuxSession small = start_pane(dask_test::recorded(shell_quote(kBrowser)));
+  TmuxSession large = start_pane(dask_test::recorded(shell_quote(kBrowser)), 200, 60);
+  const auto order = dask_test::listed_order(folder_.path());
   for (TmuxSession* session : {&small, &large}) session->send_keys("Down");
   ASSERT_TRUE(wait_for_menu(small, order, 1));
   ASSERT_TRUE(wait_for_menu(large, order, 1, -16, 61)) << menu_shown(large, order, 1, -16, 61).message();
@@ -327,16 +314,16 @@ TEST_F(Terminals, OnA200By60TerminalTheScreenStandsInTheMiddleAsItIs) {
 TEST_F(Terminals, AFolderOnTheCommandLineIsBrowsedAsIfStartedInIt) {
   write_art();
   TempFolder elsewhere;
-  TmuxSession session(dask_test::recorded(shell_quote(kBrowser) + " " + shell_quote(art.path().string())),
+  TmuxSession session(dask_test::recorded(shell_quote(kBrowser) + " " + shell_quote(folder_.path().string())),
                       elsewhere.path().string());
   ASSERT_TRUE(session.wait_for("SHOW"));
-  const auto order = dask_test::listed_order(art.path());
+  const auto order = dask_test::listed_order(folder_.path());
   EXPECT_TRUE(wait_for_menu(session, order, 0)) << menu_shown(session, order, 0).message();
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
   EXPECT_EQ(dask_test::read_record(elsewhere.path().string()).status, "status=0\n");
-  EXPECT_TRUE(std::filesystem::exists(art.path() / "DASK.PAL"));
-  EXPECT_TRUE(std::filesystem::exists(art.path() / "DASK.CP"));
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / "DASK.PAL"));
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / "DASK.CP"));
   EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "DASK.PAL"));
   EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "DASK.CP"));
 }
@@ -380,12 +367,12 @@ TEST(CommandLine, HelpVersionAndMistakes) {
 // that the colours were not kept, and the sign-off.
 TEST_F(Terminals, ColoursThatWereNotKeptAreStillToldAfterTheProgram) {
   write_art();
-  TmuxSession session(dask_test::recorded(kAsNobody + shell_quote(kBrowser)), art.path().string());
+  TmuxSession session = start_pane(dask_test::recorded(kAsNobody + shell_quote(kBrowser)));
   ASSERT_TRUE(session.wait_for("SHOW"));
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(record().status, "status=0\n");
-  EXPECT_TRUE(record().modes_restored);
+  EXPECT_EQ(pane_record().status, "status=0\n");
+  EXPECT_TRUE(pane_record().modes_restored);
   EXPECT_TRUE(shows_line(session, "Palette File Not Saved. (Check Hard Drive Space)"));
   EXPECT_TRUE(shows_line(session, "Error Writing COlor Partition (Check Hard Drive Space)"));
   EXPECT_TRUE(shows_line(session, "Thank you for browsing with Dask View."));
@@ -401,28 +388,29 @@ TEST_F(Terminals, ColoursThatWereNotKeptAreStillToldAfterTheProgram) {
 }
 
 TEST_F(Terminals, AnUnreadableFileEndsWithErrorAndALineNamingIt) {
-  std::filesystem::permissions(art.path(), std::filesystem::perms::all);
-  art.write("OPEN.ANS", "x");
-  art.write("LOCKED.ANS", "x");
-  std::filesystem::permissions(art.path() / "LOCKED.ANS", std::filesystem::perms::none);
-  TmuxSession session(dask_test::recorded(kAsNobody + shell_quote(kBrowser) + " 2> .stderr"), art.path().string());
+  std::filesystem::permissions(folder_.path(), std::filesystem::perms::all);
+  folder_.write("OPEN.ANS", "x");
+  folder_.write("LOCKED.ANS", "x");
+  std::filesystem::permissions(folder_.path() / "LOCKED.ANS", std::filesystem::perms::none);
+  TmuxSession session = start_pane(dask_test::recorded(kAsNobody + shell_quote(kBrowser) + " 2> .stderr"));
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(record().status, "status=1\n");
+  EXPECT_EQ(pane_record().status, "status=1\n");
   EXPECT_TRUE(shows_line(session, "error"));
-  const std::string stderr_text = read_file(art.path() / ".stderr");
-  const std::string locked = (std::filesystem::canonical(art.path()) / "LOCKED.ANS").string();
+  const std::string stderr_text = read_file(folder_.path() / ".stderr");
+  const std::string locked = (std::filesystem::canonical(folder_.path()) / "LOCKED.ANS").string();
   EXPECT_EQ(stderr_text, "daskview: cannot open \"" + locked + "\": Permission denied\n");
 }
 
 // SB on a terminal of 24 rows keeps its art below the row left out: the
 // file's first row shows on the terminal's first row, the status line on
 // its last, and a page is 23 rows.
-TEST(ViewerAt80x24, TheWholeArtStaysInSight) {
-  TempFolder art;
+class ViewerAt80x24 : public dask_test::ProgramInTmux {};
+
+TEST_F(ViewerAt80x24, TheWholeArtStaysInSight) {
   std::string text;
   for (int row = 1; row <= 60; ++row) text += "line " + std::to_string(row) + "\r\n";
-  art.write("LONG.ANS", text);
-  TmuxSession session(dask_test::recorded(shell_quote(kViewer) + " LONG.ANS READ"), art.path().string(), 80, 24);
+  folder_.write("LONG.ANS", text);
+  TmuxSession session = start_pane(dask_test::recorded(shell_quote(kViewer) + " LONG.ANS READ"), 80, 24);
   ASSERT_TRUE(session.wait_for("rows 1-23 of"));
   auto rows = session.screen();
   EXPECT_EQ(rows.at(0).substr(0, 6), "line 1");

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "tests/support/png_reader.h"
+#include "tests/support/programs.h"
 
 namespace dask_test {
-
-inline const std::string kShot = std::string(DASK_BIN_DIR) + "/daskview-shot";
 
 struct ShotRun {
   int status = -1;

@@ -17,16 +17,17 @@
 
 #include "tests/support/listed_order.h"
 #include "tests/support/png_reader.h"
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 #include "tests/xga/vga/colour_files.h"
 
 namespace {
 
+using dask_test::kBin;
+using dask_test::kBrowser;
+using dask_test::kShot;
 using dask_test::shell_quote;
 using dask_test::TmuxSession;
-
-const std::string kBin = DASK_BIN_DIR;
 
 struct Rgb {
   int red, green, blue;
@@ -105,7 +106,7 @@ TEST(TwoBrowsersLeavingTogether, LeaveOneRunsPairOfColourFiles) {
     folder.write("SHADES.ANS", shades);
     folder.write("OTHER.ANS", other_shades());
     {
-      const std::string browser = "PATH=" + shell_quote(kBin) + ":$PATH " + shell_quote(kBin + "/daskview");
+      const std::string browser = "PATH=" + shell_quote(kBin) + ":$PATH " + shell_quote(kBrowser);
       TmuxSession first(dask_test::recorded(browser), folder.path().string());
       TmuxSession second(dask_test::recorded(browser), folder.path().string());
       view_in_xga(first, folder.path(), "SHADES.ANS");
@@ -130,7 +131,7 @@ TEST(TwoBrowsersLeavingTogether, LeaveOneRunsPairOfColourFiles) {
     // the pair must show that blend's colour, and every other one of the
     // entries below tc the palette's.
     const std::string picture = (folder.path() / "shot.png").string();
-    ASSERT_EQ(std::system(("cd " + shell_quote(folder.path().string()) + " && " + shell_quote(kBin + "/daskview-shot") +
+    ASSERT_EQ(std::system(("cd " + shell_quote(folder.path().string()) + " && " + shell_quote(kShot) +
                            " SHADES.ANS " + shell_quote(picture))
                               .c_str()),
               0);

@@ -10,18 +10,17 @@
 #include <vector>
 
 #include "tests/support/listed_order.h"
+#include "tests/support/program_in_tmux.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
 
 namespace {
 
 using dask_test::CapturedCell;
+using dask_test::kBrowser;
 using dask_test::shell_output;
 using dask_test::shell_quote;
 using dask_test::TempFolder;
 using dask_test::TmuxSession;
-
-const std::string kBrowser = std::string(DASK_BIN_DIR) + "/daskview";
 
 // Rows of the three shades and a half-width block in light grey on blue:
 // three combinations of colours and shade slots, so three blends.
@@ -62,13 +61,13 @@ Partition read_partition(const TempFolder& folder) {
   return p;
 }
 
-class XgaViewInTmux : public ::testing::Test {
+class XgaViewInTmux : public dask_test::ProgramInTmux {
  protected:
   // Starts the browser, selects ART.ANS, switches to XGA and views it;
   // returns once the picture shows, with the menu as it was just before.
   void view_art(TmuxSession& session, Screen& menu_before) {
     ASSERT_TRUE(session.wait_for("SHOW"));
-    const auto order = dask_test::listed_order(art.path());
+    const auto order = dask_test::listed_order(folder_.path());
     const auto index = std::find(order.begin(), order.end(), "ART.ANS") - order.begin();
     for (long i = 0; i < index; ++i) session.send_keys("Down");
     ASSERT_TRUE(session.wait_for_at(60, 23, "      ART.ANS"));
@@ -82,18 +81,16 @@ class XgaViewInTmux : public ::testing::Test {
       return coloured_cells(now) > 100 && dask_test::cells_text(now.at(23), 14, 4) != "XGA ";
     })) << "no picture";
   }
-
-  TempFolder art;
 };
 
 TEST_F(XgaViewInTmux, ShowsThePictureAndComesBackToTheListWithTheBlendsKept) {
-  art.write("ART.ANS", shaded_art());
+  folder_.write("ART.ANS", shaded_art());
   {
-    TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
+    TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser)));
     Screen menu_before;
     view_art(session, menu_before);
     ASSERT_FALSE(HasFailure());
-    const Partition at_start = read_partition(art);
+    const Partition at_start = read_partition(folder_);
     EXPECT_EQ(at_start.tc, "16") << "the blends are kept only at the orderly exit";
 
     session.send_keys("x");  // ends the view, and nothing else
@@ -101,17 +98,17 @@ TEST_F(XgaViewInTmux, ShowsThePictureAndComesBackToTheListWithTheBlendsKept) {
         << "the list is not as it was";
     session.send_keys("Escape");
     ASSERT_TRUE(session.wait_for("after status"));
-    EXPECT_EQ(dask_test::read_record(art.path().string()).status, "status=0\n");
-    EXPECT_TRUE(dask_test::read_record(art.path().string()).modes_restored);
+    EXPECT_EQ(pane_record().status, "status=0\n");
+    EXPECT_TRUE(pane_record().modes_restored);
   }
-  const Partition after_first = read_partition(art);
+  const Partition after_first = read_partition(folder_);
   EXPECT_EQ(after_first.tc, "19");
   EXPECT_EQ(after_first.blended, 3);
-  const std::string palette_after_first = art.read("DASK.PAL");
+  const std::string palette_after_first = folder_.read("DASK.PAL");
 
   // A second run finds the blends in the files and takes no new entry.
   {
-    TmuxSession session(dask_test::recorded(shell_quote(kBrowser)), art.path().string());
+    TmuxSession session = start_pane(dask_test::recorded(shell_quote(kBrowser)));
     Screen menu_before;
     view_art(session, menu_before);
     ASSERT_FALSE(HasFailure());
@@ -120,10 +117,10 @@ TEST_F(XgaViewInTmux, ShowsThePictureAndComesBackToTheListWithTheBlendsKept) {
     session.send_keys("Escape");
     ASSERT_TRUE(session.wait_for("after status"));
   }
-  const Partition after_second = read_partition(art);
+  const Partition after_second = read_partition(folder_);
   EXPECT_EQ(after_second.tc, "19");
   EXPECT_EQ(after_second.blended, 3);
-  EXPECT_EQ(art.read("DASK.PAL"), palette_after_first);
+  EXPECT_EQ(folder_.read("DASK.PAL"), palette_after_first);
 }
 
 }  // namespace
