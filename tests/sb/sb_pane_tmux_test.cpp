@@ -10,18 +10,15 @@
 #include <vector>
 
 #include "tests/support/pane_colours.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_in_tmux.h"
 
 namespace {
 
 using dask_test::shell_output;
 using dask_test::shell_quote;
-using dask_test::TempFolder;
+using dask_test::kPath;
 using dask_test::TmuxSession;
 
-const std::string kBin = DASK_BIN_DIR;
-const std::string kPath = kBin + ":/usr/bin:/bin";
 
 // `rows` rows "line 001 word", "line 002 word", ..., with " needle" after
 // the word on the rows of `needles` (1-based).
@@ -61,35 +58,34 @@ void send_report(TmuxSession& session, int button, int col, int row, char final_
   session.tmux("send-keys -t main -H " + sgr_report_hex(button, col, row, final_byte));
 }
 
-class SbOnThePane : public ::testing::Test {
+class SbOnThePane : public dask_test::ProgramInTmux {
  protected:
   std::string sb(const std::string& arguments) {
     return dask_test::recorded("PATH=" + shell_quote(kPath) + " SB " + arguments);
   }
   // The status line of a pane of `rows` rows, from its first column.
   static std::string status(TmuxSession& session, int rows) { return session.screen().at(static_cast<size_t>(rows - 1)); }
-  TempFolder folder;
 };
 
 TEST_F(SbOnThePane, APictureOfThirtyRowsIsWholeAt200x60AndScrollsAt80x25) {
-  folder.write("THIRTY.ANS", numbered_lines(30));
+  folder_.write("THIRTY.ANS", numbered_lines(30));
   {
-    TmuxSession session(sb("THIRTY.ANS READ"), folder.path().string(), 200, 60);
+    TmuxSession session = start_pane(sb("THIRTY.ANS READ"), 200, 60);
     ASSERT_TRUE(session.wait_for_at(1, 60, " THIRTY.ANS   rows 1-30 of 30 "));
     const std::vector<std::string> screen = session.screen();
     for (int row = 1; row <= 30; ++row) EXPECT_EQ(screen.at(static_cast<size_t>(row - 1)).substr(0, 13), line_text(row));
     EXPECT_EQ(screen.at(30).find_first_not_of(' '), std::string::npos) << screen.at(30);
     session.send_keys("Escape");
     ASSERT_TRUE(session.wait_for("after status"));
-    EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+    EXPECT_EQ(pane_record().status, "status=0\n");
   }
-  TmuxSession session(sb("THIRTY.ANS READ"), folder.path().string(), 80, 25);
+  TmuxSession session = start_pane(sb("THIRTY.ANS READ"), 80, 25);
   ASSERT_TRUE(session.wait_for_at(1, 25, " THIRTY.ANS   rows 1-24 of 30 "));
 }
 
 // PgDn and PgUp move by the rows the window shows, whatever the pane's size.
 TEST_F(SbOnThePane, PgDnMovesByTheRowsShown) {
-  folder.write("LONG.ANS", numbered_lines(200));
+  folder_.write("LONG.ANS", numbered_lines(200));
   struct Size {
     int cols, rows;
     const char* after_pgdn;
@@ -97,7 +93,7 @@ TEST_F(SbOnThePane, PgDnMovesByTheRowsShown) {
   };
   for (const Size size : {Size{80, 25, "rows 25-48 of 200", 25}, Size{200, 60, "rows 60-118 of 200", 60}}) {
     SCOPED_TRACE(size.rows);
-    TmuxSession session(sb("LONG.ANS READ"), folder.path().string(), size.cols, size.rows);
+    TmuxSession session = start_pane(sb("LONG.ANS READ"), size.cols, size.rows);
     ASSERT_TRUE(session.wait_for("rows 1-"));
     session.send_keys("PageDown");
     ASSERT_TRUE(session.wait_for(size.after_pgdn));
@@ -111,8 +107,8 @@ TEST_F(SbOnThePane, PgDnMovesByTheRowsShown) {
 // A resize makes the window the pane's new size at once, from the same
 // top row.
 TEST_F(SbOnThePane, AResizeTo200x60AndBackKeepsTheTopRow) {
-  folder.write("LONG.ANS", numbered_lines(200));
-  TmuxSession session(sb("LONG.ANS READ"), folder.path().string(), 80, 25);
+  folder_.write("LONG.ANS", numbered_lines(200));
+  TmuxSession session = start_pane(sb("LONG.ANS READ"), 80, 25);
   ASSERT_TRUE(session.wait_for("rows 1-24 of 200"));
   session.send_keys("PageDown");
   session.send_keys("PageDown");
@@ -126,14 +122,14 @@ TEST_F(SbOnThePane, AResizeTo200x60AndBackKeepsTheTopRow) {
   EXPECT_EQ(session.screen().at(0).substr(0, 13), line_text(49));
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
 // Each key of the pager's habit: the screen it starts from (reached by the
 // keys before it), the key, and the screen after, told by the top row and
 // the status line.
 TEST_F(SbOnThePane, EachPagerKeyDoesWhatItSays) {
-  folder.write("LONG.ANS", numbered_lines(200));
+  folder_.write("LONG.ANS", numbered_lines(200));
   struct KeyCase {
     const char* key;
     const char* before_keys;  // from the first screen
@@ -152,7 +148,7 @@ TEST_F(SbOnThePane, EachPagerKeyDoesWhatItSays) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " after \"" + c.before_keys + "\"");
-    TmuxSession session(sb("LONG.ANS READ"), folder.path().string());
+    TmuxSession session = start_pane(sb("LONG.ANS READ"));
     ASSERT_TRUE(session.wait_for("rows 1-24 of 200"));
     if (*c.before_keys != '\0') session.tmux(std::string("send-keys -t main ") + c.before_keys);
     const std::string before = "rows " + std::to_string(c.top_before) + "-" + std::to_string(c.top_before + 23);
@@ -171,11 +167,11 @@ TEST_F(SbOnThePane, EachPagerKeyDoesWhatItSays) {
     EXPECT_EQ(session.screen().at(0).substr(0, 13), line_text(c.top_after));
   }
   // q leaves as Esc does, with the terminal given back.
-  TmuxSession session(sb("LONG.ANS READ"), folder.path().string());
+  TmuxSession session = start_pane(sb("LONG.ANS READ"));
   ASSERT_TRUE(session.wait_for("rows 1-24 of 200"));
   session.send_keys("q");
   ASSERT_TRUE(session.wait_for("after status"));
-  const dask_test::ProgramRecord record = dask_test::read_record(folder.path().string());
+  const dask_test::ProgramRecord record = pane_record();
   EXPECT_EQ(record.status, "status=0\n");
   EXPECT_TRUE(record.modes_restored);
 }
@@ -183,8 +179,8 @@ TEST_F(SbOnThePane, EachPagerKeyDoesWhatItSays) {
 // / asks for a text on the status line and finds it on a later screen; n
 // the next; the end says there is no more; Esc gives the question up.
 TEST_F(SbOnThePane, SlashFindsAWordOnALaterScreenAndNTheNext) {
-  folder.write("LONG.ANS", numbered_lines(200, {71, 151}));
-  TmuxSession session(sb("LONG.ANS READ"), folder.path().string());
+  folder_.write("LONG.ANS", numbered_lines(200, {71, 151}));
+  TmuxSession session = start_pane(sb("LONG.ANS READ"));
   ASSERT_TRUE(session.wait_for("rows 1-24 of 200"));
   session.send_keys("/");
   ASSERT_TRUE(session.wait_for_at(1, 25, " /_"));
@@ -225,14 +221,14 @@ TEST_F(SbOnThePane, SlashFindsAWordOnALaterScreenAndNTheNext) {
   ASSERT_TRUE(session.wait_for_at(1, 25, " LONG.ANS   rows 1-24 of 200"));
   session.send_keys("Escape");
   ASSERT_TRUE(session.wait_for("after status"));
-  EXPECT_EQ(dask_test::read_record(folder.path().string()).status, "status=0\n");
+  EXPECT_EQ(pane_record().status, "status=0\n");
 }
 
 // The wheel, sent as the SGR reports a terminal sends, scrolls the page a
 // row a notch.
 TEST_F(SbOnThePane, TheWheelScrollsThePage) {
-  folder.write("LONG.ANS", numbered_lines(200));
-  TmuxSession session(sb("LONG.ANS READ"), folder.path().string());
+  folder_.write("LONG.ANS", numbered_lines(200));
+  TmuxSession session = start_pane(sb("LONG.ANS READ"));
   ASSERT_TRUE(session.wait_for("rows 1-24 of 200"));
   for (int notch = 0; notch < 3; ++notch) send_report(session, 65, 10, 5);
   ASSERT_TRUE(session.wait_for_at(1, 25, " LONG.ANS   rows 4-27 of 200"));
@@ -253,9 +249,9 @@ std::string mouse_flag(TmuxSession& session) { return session.tmux("display -p -
 // The pane reports the mouse while SB has it, and not once SB has given it
 // back: after Esc, after SIGTERM and SIGQUIT, and while the job is stopped.
 TEST_F(SbOnThePane, ThePaneStopsReportingTheMouseOnEveryWayOut) {
-  folder.write("LONG.ANS", numbered_lines(200));
+  folder_.write("LONG.ANS", numbered_lines(200));
   {
-    TmuxSession session(sb("LONG.ANS READ"), folder.path().string());
+    TmuxSession session = start_pane(sb("LONG.ANS READ"));
     ASSERT_TRUE(session.wait_for("rows 1-24 of 200"));
     EXPECT_EQ(mouse_flag(session), "1\n");
     session.send_keys("Escape");
@@ -267,7 +263,7 @@ TEST_F(SbOnThePane, ThePaneStopsReportingTheMouseOnEveryWayOut) {
   // back.
   for (const int signal_number : {SIGTERM, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
-    TmuxSession session(sb("LONG.ANS READ"), folder.path().string());
+    TmuxSession session = start_pane(sb("LONG.ANS READ"));
     ASSERT_TRUE(session.wait_for("rows 1-24 of 200"));
     const int pid = session.child_pid("SB");
     ASSERT_GT(pid, 0);
@@ -276,8 +272,7 @@ TEST_F(SbOnThePane, ThePaneStopsReportingTheMouseOnEveryWayOut) {
     EXPECT_EQ(mouse_flag(session), "0\n");
   }
   // A suspend, in a shell with job control; fg gives the mouse back.
-  TmuxSession session("exec env PATH=" + shell_quote(kPath) + " PS1='$ ' bash --norc --noprofile -i",
-                      folder.path().string());
+  TmuxSession session = start_pane("exec env PATH=" + shell_quote(kPath) + " PS1='$ ' bash --norc --noprofile -i");
   ASSERT_TRUE(session.wait_for("$"));
   session.send_keys("SB LONG.ANS READ", true);
   session.send_keys("Enter");

@@ -8,13 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/listed_order.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/program_in_tmux.h"
 
 namespace {
 
@@ -22,7 +20,7 @@ using dask_test::shell_quote;
 using dask_test::TempFolder;
 using dask_test::TmuxSession;
 
-const std::string kBrowser = std::string(DASK_BIN_DIR) + "/daskview";
+using dask_test::kBrowser;
 
 std::string right_aligned(const std::string& name, size_t width) {
   return std::string(width - name.size(), ' ') + name;
@@ -60,10 +58,7 @@ class MenuMouse : public ::testing::Test {
     for (const char* name : {"A1.ANS", "B2.ANS", "C3.ANS", "D4.ANS", "E5.ANS", "F6.ANS"}) art.write(name, "x");
   }
   std::string record() const { return (tools.path() / "viewed").string(); }
-  std::string viewed() const {
-    std::ifstream in(record());
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string viewed() const { return dask_test::read_file(record()); }
   std::string browser() const {
     return dask_test::recorded("PATH=" + shell_quote((tools.path() / "bin").string() + ":/usr/bin:/bin") + " " +
                                shell_quote(kBrowser));
