@@ -50,10 +50,6 @@ CellColours cell_colours(ColourForm form, const ShownCell& cell, bool blinks);
 // state before it (it begins with a reset): the 16 as ANSI's 8 with bold
 // for a bright ink and 100 to 107 for a bright paper, the palette's as
 // 38;5 and 48;5, 24 bits as 38;2 and 48;2; blink as 5. Nothing for None.
-// A bright paper is sent as itself even where the terminal presenter,
-// short of colour pairs (an entry of only 256, such as xterm-16color),
-// paints the dark eight: a line of text needs no pairs, and the art's
-// colours are what the reader wants to see.
 void append_sgr(std::string& out, ColourForm form, const CellColours& colours);
 
 }  // namespace platform

@@ -21,6 +21,8 @@ namespace {
 
 // With only 64 colour pairs, light grey on black takes the default pair 0.
 constexpr int kDefaultPairIndex = 7 * 8 + 0;
+// And of the 16 x 16 on an entry of 256 pairs.
+constexpr int kDefaultPairIndex16 = 7 * 16 + 0;
 
 void choose_utf8_locale() {
   // The glyphs of code page 437 need a UTF-8 locale; where the environment
@@ -96,18 +98,20 @@ void TextScreen::set_up_colors() {
   if (!has_colors() || start_color() != OK) return;
   colors_ = colors_for(COLORS, COLOR_PAIRS);
   if (colors_ == Colors::Mono) return;
-  // 63 pairs and the default one: light grey on black must be the
-  // terminal's own default colours.
-  if (colors_ == Colors::Eight) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   // Bright backgrounds (blinking turned off) need a pair for each of the
   // 16 x 16 combinations; with fewer pairs they show as their dark eight.
-  backgrounds_ = colors_ != Colors::Eight && COLOR_PAIRS > 16 * 16 ? 16 : 8;
+  // An entry of exactly 256 pairs (xterm-16color) holds them all once light
+  // grey on black is the default pair 0, as 63 pairs and the default one
+  // hold the 8 x 8.
+  backgrounds_ = colors_ != Colors::Eight && COLOR_PAIRS >= 16 * 16 ? 16 : 8;
+  sixteen_in_default_pair_ = colors_ != Colors::Eight && COLOR_PAIRS == 16 * 16;
+  if (colors_ == Colors::Eight || sixteen_in_default_pair_) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   define_pairs();
 }
 
 void TextScreen::define_pairs() {
   const int foregrounds = colors_ == Colors::Eight ? 8 : 16;
-  fixed_pairs_ = colors_ == Colors::Eight ? 8 * 8 - 1 : foregrounds * backgrounds_;
+  fixed_pairs_ = colors_ == Colors::Eight ? 8 * 8 - 1 : foregrounds * backgrounds_ - (sixteen_in_default_pair_ ? 1 : 0);
   for (int fg = 0; fg < foregrounds; ++fg)
     for (int bg = 0; bg < backgrounds_; ++bg) {
       const short pair = pair_for(fg, bg);
@@ -128,6 +132,11 @@ short TextScreen::pair_for(int foreground, int background) const {
     case Colors::Direct:
     case Colors::Palette256:
     case Colors::Sixteen:
+      if (sixteen_in_default_pair_) {
+        const int index = foreground * 16 + background;
+        if (index == kDefaultPairIndex16) return 0;
+        return static_cast<short>(index < kDefaultPairIndex16 ? index + 1 : index);
+      }
       return static_cast<short>(1 + foreground * backgrounds_ + (background & (backgrounds_ - 1)));
     case Colors::Eight:
       break;

@@ -121,6 +121,7 @@ class TextScreen {
   int backgrounds_ = 8;         // background colours with pairs of their own: 8 or 16
   bool shown_blinking_ = true;  // what bit 7 of an attribute meant at the last paint
   int fixed_pairs_ = 0;         // the pairs of the 16 colours, numbered from 1
+  bool sixteen_in_default_pair_ = false;  // light grey on black is pair 0, so 256 pairs hold the 16 x 16
   int exact_pairs_made_ = 0;    // pairs made for exact colours since the last reset
   CursesScreen screen_;
 };

@@ -42,17 +42,11 @@ struct Pane {
   const char* name;
   const char* environment;
   const char* colours;
-  // SB's screen has a colour pair for each of the 16 x 16 combinations
-  // only where the entry has more than 256 pairs (pair 0 is the
-  // terminal's own): xterm-16color has 256, and SB shows iCE's bright
-  // backgrounds there as their dark eight. The text sends them as 100 to
-  // 107, which the same terminal shows bright.
-  bool sb_darkens_bright_backgrounds;
 };
 constexpr Pane kPanes[] = {
-    {"true colour", "COLORTERM=truecolor", "truecolor", false},
-    {"256 colours", "env -u COLORTERM", "256", false},
-    {"xterm-16color", "env -u COLORTERM TERM=xterm-16color", "16", true},
+    {"true colour", "COLORTERM=truecolor", "truecolor"},
+    {"256 colours", "env -u COLORTERM", "256"},
+    {"xterm-16color", "env -u COLORTERM TERM=xterm-16color", "16"},
 };
 
 // A file to show, in the folder the panes start in.
@@ -128,10 +122,9 @@ std::vector<std::vector<CapturedCell>> first_rows(const std::string& command, co
 }
 
 // The first `rows` rows of `text` against the same rows of `sb`; the cells
-// that differ, at most three told. With `dark_backgrounds`, SB's pane shows
-// a bright background (8 to 15) of the text's as its dark twin.
+// that differ, at most three told.
 int differences(const std::vector<std::vector<CapturedCell>>& text, const std::vector<std::vector<CapturedCell>>& sb,
-                int cols, int rows, bool dark_backgrounds) {
+                int cols, int rows) {
   int differ = 0;
   for (size_t row0 = 0; row0 < static_cast<size_t>(std::min(rows, 24)); ++row0)
     for (size_t col0 = 0; col0 < static_cast<size_t>(cols); ++col0) {
@@ -140,8 +133,7 @@ int differences(const std::vector<std::vector<CapturedCell>>& text, const std::v
       const CapturedCell blank;
       const bool both = col0 < sb[row0].size() && col0 < text[row0].size();
       const Seen want = seen(col0 < sb[row0].size() ? sb[row0][col0] : blank);
-      Seen got = seen(col0 < text[row0].size() ? text[row0][col0] : blank);
-      if (dark_backgrounds && got.paper >= 8 && got.paper < 16) got.paper = got.paper == 8 ? kBlack : got.paper - 8;
+      const Seen got = seen(col0 < text[row0].size() ? text[row0][col0] : blank);
       if (want == got || (!both && want.glyph == " " && got.glyph == " ")) continue;
       if (++differ <= 3)
         ADD_FAILURE() << "cell (" << col0 + 1 << ", " << row0 + 1 << "): SB shows " << described(want)
@@ -216,7 +208,7 @@ TEST_P(TextAgainstSb, CatOfTheTextShowsWhatSbShows) {
                                                  "; head -n 24 " + shell_quote((folder.path() / "page.txt").string()) +
                                                  "; printf '%s' '@@end@@'; sleep 30"),
                                  art, cols, "@@end@@");
-    EXPECT_EQ(differences(text, sb, cols, rows, pane.sb_darkens_bright_backgrounds), 0) << pane.name;
+    EXPECT_EQ(differences(text, sb, cols, rows), 0) << pane.name;
   }
 }
 
