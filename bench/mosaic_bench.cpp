@@ -13,14 +13,14 @@
 namespace {
 
 using platform::VgaFrame;
-using platform::terminal::MosaicColors;
+using platform::terminal::MosaicColours;
 
 // A frame with something in every cell: bands of 16 colours crossed by
 // diagonals, the kind of detail a miniature of an art file has.
 VgaFrame busy_frame() {
   VgaFrame frame;
   for (int i = 0; i < 256; ++i)
-    frame.palette[i] = platform::to_rgb8(platform::DacColor{static_cast<uint8_t>(i * 7 % 64),
+    frame.palette[i] = platform::to_rgb8(platform::DacColour{static_cast<uint8_t>(i * 7 % 64),
                                                             static_cast<uint8_t>(i * 13 % 64),
                                                             static_cast<uint8_t>(i * 29 % 64)});
   for (int y = 0; y < VgaFrame::kHeight; ++y)
@@ -29,9 +29,9 @@ VgaFrame busy_frame() {
   return frame;
 }
 
-void refresh(benchmark::State& state, MosaicColors colors) {
+void refresh(benchmark::State& state, MosaicColours colours) {
   const VgaFrame frame = busy_frame();
-  platform::terminal::MosaicPicture mosaic(colors);
+  platform::terminal::MosaicPicture mosaic(colours);
   const auto box = platform::terminal::fit_picture(80, 25, {});
   size_t bytes = 0;
   for (auto _ : state) {
@@ -44,9 +44,9 @@ void refresh(benchmark::State& state, MosaicColors colors) {
 
 // The refreshes while the XGA view draws: the same frame with one more
 // column of cells drawn each time, sent as the changes since the last.
-void changing_refresh(benchmark::State& state, MosaicColors colors) {
+void changing_refresh(benchmark::State& state, MosaicColours colours) {
   VgaFrame frame = busy_frame();
-  platform::terminal::MosaicPicture mosaic(colors);
+  platform::terminal::MosaicPicture mosaic(colours);
   const auto box = platform::terminal::fit_picture(80, 25, {});
   benchmark::DoNotOptimize(mosaic.render(frame, box, true).data());
   size_t bytes = 0;
@@ -68,7 +68,7 @@ void changing_refresh(benchmark::State& state, MosaicColors colors) {
 // mosaic's four kept threads are set back afterwards.
 void BM_MosaicRefresh80x25TrueColourEveryCore(benchmark::State& state) {
   const VgaFrame frame = busy_frame();
-  platform::terminal::MosaicPicture mosaic(MosaicColors::direct);
+  platform::terminal::MosaicPicture mosaic(MosaicColours::direct);
   const auto box = platform::terminal::fit_picture(80, 25, {});
   const auto cores = static_cast<int>(g_get_num_processors());
   chafa_set_n_threads(cores);
@@ -79,9 +79,9 @@ void BM_MosaicRefresh80x25TrueColourEveryCore(benchmark::State& state) {
   g_thread_pool_set_max_unused_threads(kept);
 }
 
-void BM_MosaicRefresh80x25TrueColour(benchmark::State& state) { refresh(state, MosaicColors::direct); }
-void BM_MosaicChanges80x25TrueColour(benchmark::State& state) { changing_refresh(state, MosaicColors::direct); }
-void BM_MosaicRefresh80x25Indexed256(benchmark::State& state) { refresh(state, MosaicColors::indexed256); }
+void BM_MosaicRefresh80x25TrueColour(benchmark::State& state) { refresh(state, MosaicColours::direct); }
+void BM_MosaicChanges80x25TrueColour(benchmark::State& state) { changing_refresh(state, MosaicColours::direct); }
+void BM_MosaicRefresh80x25Indexed256(benchmark::State& state) { refresh(state, MosaicColours::indexed256); }
 
 BENCHMARK(BM_MosaicRefresh80x25TrueColour)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_MosaicChanges80x25TrueColour)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

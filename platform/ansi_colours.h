@@ -11,6 +11,6 @@
 
 namespace platform {
 
-inline constexpr std::array<uint8_t, 8> kAnsiToTextColor = {0, 4, 2, 6, 1, 5, 3, 7};
+inline constexpr std::array<uint8_t, 8> kAnsiToTextColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/presenter.h"
-#include "platform/text_colors.h"
+#include "platform/text_colours.h"
 
 namespace platform::bios {
 
@@ -25,8 +25,8 @@ void set_mode(VideoMode mode, int text_cols, int text_rows) {
     // The start colours of mode 13h begin with the sixteen text colours; the
     // program loads its own palette right after the switch, so the rest of
     // the VGA's start table is left black here.
-    m.dac.fill(DacColor{});
-    for (int i = 0; i < 16; ++i) m.dac[i] = kTextColors[i];
+    m.dac.fill(DacColour{});
+    for (int i = 0; i < 16; ++i) m.dac[i] = kTextColours[i];
   }
   // Any mode set brings the cursor back to its normal shape, and bit 7 of
   // a text attribute back to blinking.
@@ -81,7 +81,7 @@ void load_dac_block(int first, int count, const uint8_t* rgb) {
   Machine& m = machine();
   for (int i = 0; i < count && first + i < kDacEntries; ++i) {
     if (first + i < 0) continue;
-    m.dac[first + i] = DacColor{static_cast<uint8_t>(rgb[3 * i] & 0x3F),
+    m.dac[first + i] = DacColour{static_cast<uint8_t>(rgb[3 * i] & 0x3F),
                                 static_cast<uint8_t>(rgb[3 * i + 1] & 0x3F),
                                 static_cast<uint8_t>(rgb[3 * i + 2] & 0x3F)};
   }

@@ -147,7 +147,7 @@ void go_to(int col, int row) {
 int cursor_col() { return screen_col() - state.window.left + 1; }
 int cursor_row() { return screen_row() - state.window.top + 1; }
 
-void set_text_color(int color) {
+void set_text_colour(int color) {
   state.attribute = static_cast<uint8_t>((state.attribute & 0x70) | (color & 0x8F));
 }
 

@@ -24,7 +24,7 @@ int cursor_col();  // within the window
 int cursor_row();
 
 // Foreground 0-15 (bit 7 of `color` sets blink), background 0-7.
-void set_text_color(int color);
+void set_text_colour(int color);
 void set_background(int color);
 void set_attribute(uint8_t attribute);
 uint8_t attribute();

@@ -20,7 +20,7 @@ void reset_machine() {
   blank_text_memory(m);
   m.text_cols = kTextCols;
   m.text_rows = kTextRows;
-  m.dac.fill(DacColor{});
+  m.dac.fill(DacColour{});
   m.mode = VideoMode::Text80x25;
   m.cursor_col0 = 0;
   m.cursor_row0 = 0;

@@ -64,9 +64,9 @@ struct ExactCell {
 };
 
 // One DAC colour register: 6 bits each of red, green and blue (0 to 63).
-struct DacColor {
+struct DacColour {
   uint8_t red = 0, green = 0, blue = 0;
-  bool operator==(const DacColor&) const = default;
+  bool operator==(const DacColour&) const = default;
 };
 
 struct Machine {
@@ -76,7 +76,7 @@ struct Machine {
   int text_cols = kTextCols;  // 80 in mode 3, more in a wide text mode
   int text_rows = kTextRows;  // 25 in mode 3, more in a tall text mode
   std::array<uint8_t, kVgaWindowBytes> vga{};
-  std::array<DacColor, kDacEntries> dac{};
+  std::array<DacColour, kDacEntries> dac{};
   VideoMode mode = VideoMode::Text80x25;
   // The hardware cursor, 0-based screen cell.
   int cursor_col0 = 0;

@@ -9,7 +9,7 @@
 #include <array>
 
 #include "platform/machine.h"
-#include "platform/text_colors.h"
+#include "platform/text_colours.h"
 #include "platform/vga_frame.h"
 
 namespace platform {
@@ -67,9 +67,9 @@ constexpr int nearest_of_256(Rgb8 c) {
 // The PC's 16 text colours as the VGA shows them, each as its nearest entry:
 // the VGA's 0xAA lands on 175 and its 0x55 on 95, so the brown (0xAA, 0x55,
 // 0) is 130 (175, 95, 0), while the two greys find nearer ones on the ramp.
-inline constexpr std::array<short, 16> kTextColorsIn256 = [] {
+inline constexpr std::array<short, 16> kTextColoursIn256 = [] {
   std::array<short, 16> table{};
-  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<short>(nearest_of_256(to_rgb8(kTextColors[i])));
+  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<short>(nearest_of_256(to_rgb8(kTextColours[i])));
   return table;
 }();
 

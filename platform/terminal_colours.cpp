@@ -4,7 +4,7 @@
 
 #include "platform/ansi_colours.h"
 #include "platform/palette_256.h"
-#include "platform/text_colors.h"
+#include "platform/text_colours.h"
 #include "platform/vga_frame.h"
 
 namespace platform {
@@ -45,9 +45,9 @@ void append_colour(std::string& out, ColourForm form, int number, bool ink) {
 int text_colour_number(ColourForm form, int text_colour) {
   switch (form) {
     case ColourForm::None: return 0;
-    case ColourForm::Sixteen: return kAnsiToTextColor[static_cast<size_t>(text_colour & 7)] | (text_colour & 8);
-    case ColourForm::Palette256: return kTextColorsIn256[static_cast<size_t>(text_colour & 15)];
-    case ColourForm::Direct: return rgb_number(to_rgb8(kTextColors[static_cast<size_t>(text_colour & 15)]));
+    case ColourForm::Sixteen: return kAnsiToTextColour[static_cast<size_t>(text_colour & 7)] | (text_colour & 8);
+    case ColourForm::Palette256: return kTextColoursIn256[static_cast<size_t>(text_colour & 15)];
+    case ColourForm::Direct: return rgb_number(to_rgb8(kTextColours[static_cast<size_t>(text_colour & 15)]));
   }
   return 0;
 }

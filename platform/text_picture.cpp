@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/text_colors.h"
+#include "platform/text_colours.h"
 #include "fonts/vga_font.h"
 
 namespace platform {
@@ -21,7 +21,7 @@ constexpr int kCursorLines = 2;
 
 constexpr std::array<Rgb8, 16> kPalette = [] {
   std::array<Rgb8, 16> palette{};
-  for (size_t i = 0; i < palette.size(); ++i) palette[i] = to_rgb8(kTextColors[i]);
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = to_rgb8(kTextColours[i]);
   return palette;
 }();
 

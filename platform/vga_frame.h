@@ -16,7 +16,7 @@ constexpr uint8_t dac_to_8bit(uint8_t step) {
   const unsigned v = step & 0x3Fu;
   return static_cast<uint8_t>((v * 255u + 31u) / 63u);
 }
-constexpr Rgb8 to_rgb8(DacColor c) { return {dac_to_8bit(c.red), dac_to_8bit(c.green), dac_to_8bit(c.blue)}; }
+constexpr Rgb8 to_rgb8(DacColour c) { return {dac_to_8bit(c.red), dac_to_8bit(c.green), dac_to_8bit(c.blue)}; }
 
 // What mode 13h displays: the first 64,000 bytes of the window as 200 rows
 // of 320 palette indexes, and the 256 colour registers they index.

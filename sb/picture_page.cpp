@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/text_colors.h"
+#include "platform/text_colours.h"
 #include "platform/vga_frame.h"
 
 namespace sb {
@@ -16,7 +16,7 @@ constexpr uint8_t kLightGreyOnBlack = 0x07;
 constexpr std::array<formats::Colour, 16> kTextColours8 = [] {
   std::array<formats::Colour, 16> colours{};
   for (size_t k = 0; k < colours.size(); ++k) {
-    const platform::DacColor c = platform::kTextColors[k];
+    const platform::DacColour c = platform::kTextColours[k];
     colours[k] = {platform::dac_to_8bit(c.red), platform::dac_to_8bit(c.green), platform::dac_to_8bit(c.blue)};
   }
   return colours;

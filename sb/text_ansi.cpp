@@ -102,7 +102,7 @@ struct {
 
 // --- Colours -------------------------------------------------------------------
 
-using platform::kAnsiToTextColor;  // ESC [ 31 m is text colour 4
+using platform::kAnsiToTextColour;  // ESC [ 31 m is text colour 4
 
 // Colours 16 to 255 of the 256-colour codes, as every 256-colour terminal
 // draws them: a 6 x 6 x 6 cube, then 24 greys.
@@ -293,7 +293,7 @@ const uint8_t* put_glyph_run(const uint8_t* at, const uint8_t* end) {
 // colours of their own); 16 to 255 the terminals' cube and greys.
 void select_256_colour(bool foreground, int n) {
   if (n < 0 || n > 255) return;
-  const uint8_t text = static_cast<uint8_t>(kAnsiToTextColor[n & 7] | (n & 8));
+  const uint8_t text = static_cast<uint8_t>(kAnsiToTextColour[n & 7] | (n & 8));
   if (foreground) {
     state.pen.true_foreground.reset();
     if (n < 16) state.pen.rendition.foreground = text;
@@ -319,12 +319,12 @@ int apply_rendition(int i, int count) {
   // a range ahead of the jump through the switch, which a processor seldom
   // guesses right.
   if (static_cast<unsigned>(n - 30) < 8) {
-    state.pen.rendition.foreground = kAnsiToTextColor[n - 30];
+    state.pen.rendition.foreground = kAnsiToTextColour[n - 30];
     state.pen.true_foreground.reset();
     return 1;
   }
   if (static_cast<unsigned>(n - 40) < 8) {
-    state.pen.rendition.background = kAnsiToTextColor[n - 40];
+    state.pen.rendition.background = kAnsiToTextColour[n - 40];
     state.pen.true_background.reset();
     return 1;
   }

@@ -107,7 +107,7 @@ void load_ansis() {
   forget_files_found();
   console::set_window(8, 12, 73, 20);
   console::set_background(kBlack);
-  console::set_text_color(kDarkGrey);
+  console::set_text_colour(kDarkGrey);
   console::clear_window();
   console::print("\n\rLoading Ansis...\n\r");
 

@@ -64,18 +64,18 @@ uint8_t read_key() {
 void draw_files_listed() {
   if (files_found() <= kCatalogueCapacity) return;
   console::go_to(41, 22);
-  console::set_text_color(kDarkGrey);
+  console::set_text_colour(kDarkGrey);
   console::put_text("[");
-  console::set_text_color(kWhite);
+  console::set_text_colour(kWhite);
   console::put_text("LEFT/RIGHT");
-  console::set_text_color(kDarkGrey);
+  console::set_text_colour(kDarkGrey);
   console::put_text("]");
-  console::set_text_color(kWhite);
+  console::set_text_colour(kWhite);
   console::print(" %-26s", files_listed_text().c_str());
 }
 
 void draw_status_fields() {
-  console::set_text_color(kWhite);
+  console::set_text_colour(kWhite);
   console::go_to(60, 23);
   console::print("%13s", catalogue.ANSi[m.ansion].filename);
   console::go_to(60, 24);
@@ -243,7 +243,7 @@ void exit_sequence() {
   platform::record_console_text();
   vga::Save_Colours();
   console::clear_window();
-  console::set_text_color(kDarkGrey);
+  console::set_text_colour(kDarkGrey);
   platform::leave_on_terminal(platform::take_recorded_console_text());
   // Written to the standard output stream, so it stays on the terminal
   // after the program has given the screen back.
@@ -261,7 +261,7 @@ void reset_menu() {
 void init() {
   console::set_window(8, 12, 73, 20);
   console::set_background(kBlack);
-  console::set_text_color(kDarkGrey);
+  console::set_text_colour(kDarkGrey);
   console::print("Dask View %s\n\r", DASK_VERSION);
   console::print("Compiled %s\n\r\n\r", "o1/14/96");
   console::pause_seconds(1);
@@ -276,7 +276,7 @@ void init() {
 void disp_ansis(int16_t ansitop, int16_t ansion) {
   for (int16_t loop = ansitop; loop <= ansitop + 9; ++loop) {
     console::go_to(6, loop - ansitop + 11);
-    console::set_text_color(loop == ansion ? kWhite : kDarkGrey);
+    console::set_text_colour(loop == ansion ? kWhite : kDarkGrey);
     const A& entry = catalogue.ANSi[loop];
     // Each field fills its whole width: a title or an author that ends
     // early at a NUL would otherwise leave the loading screen's text (or a

@@ -117,7 +117,7 @@ namespace {
 
 enum LongOnly { kHelpOption = platform::kFirstLongOnly, kVersion, kText, kScreen, kNine, kFont, kAspect };
 // The text's options, numbered apart from the others.
-enum TextLongOnly { kUtf8 = platform::kFirstLongOnly + 64, kHtml, kColors };
+enum TextLongOnly { kUtf8 = platform::kFirstLongOnly + 64, kHtml, kColours };
 
 // The form --colors names, or nothing for a word it does not take.
 std::optional<platform::ColourForm> colour_form_named(std::string_view word) {
@@ -145,7 +145,7 @@ Request parse_arguments(int argc, const char* const* argv) {
                                     {"nine", no_argument, nullptr, kNine},     {"font", required_argument, nullptr, kFont},
                                     {"aspect", no_argument, nullptr, kAspect},
                                     {"utf8", no_argument, nullptr, kUtf8},     {"html", no_argument, nullptr, kHtml},
-                                    {"colors", required_argument, nullptr, kColors},
+                                    {"colors", required_argument, nullptr, kColours},
                                     {"redo", no_argument, nullptr, kRedo},
                                     {"index", no_argument, nullptr, kIndex},
                                     {"thumbs", required_argument, nullptr, kThumbs},
@@ -181,7 +181,7 @@ Request parse_arguments(int argc, const char* const* argv) {
       case kNine: nine = true; break;
       case kUtf8: utf8 = true; break;
       case kHtml: html = true; break;
-      case kColors:
+      case kColours:
         colours = colour_form_named(optarg);
         if (!colours) return wrong("bad colours \"" + std::string(optarg) + "\" (16, 256, truecolor or none)");
         break;
@@ -200,7 +200,7 @@ Request parse_arguments(int argc, const char* const* argv) {
       case ':':
         if (optopt == kThumbs) return wrong("--thumbs needs top or xga");
         return wrong(scan.refused() +
-                     (optopt == kFont ? " needs a font's name" : optopt == kColors ? " needs a form" : " needs a number"));
+                     (optopt == kFont ? " needs a font's name" : optopt == kColours ? " needs a form" : " needs a number"));
       default: return wrong("unknown option \"" + scan.refused() + "\"");
     }
   }

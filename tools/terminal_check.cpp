@@ -30,7 +30,7 @@ void show_glyphs() {
   }
 }
 
-void show_colors() {
+void show_colours() {
   // Rows 10 to 17: one row per background, sixteen foregrounds across,
   // each shown as its hexadecimal digit.
   for (int bg = 0; bg < 8; ++bg) {
@@ -68,7 +68,7 @@ void show_picture() {
 void check() {
   console::clear_window();
   show_glyphs();
-  show_colors();
+  show_colours();
   console::set_attribute(kLightGreyOnBlack);
   console::set_cursor_shape(console::CursorShape::Hidden);
   // Row 20 tells the codes of the latest key, numbered, so a watcher can

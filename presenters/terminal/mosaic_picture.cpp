@@ -11,19 +11,19 @@
 namespace platform::terminal {
 namespace {
 
-ChafaCanvasMode canvas_mode(MosaicColors colors) {
-  switch (colors) {
-    case MosaicColors::direct:
+ChafaCanvasMode canvas_mode(MosaicColours colours) {
+  switch (colours) {
+    case MosaicColours::direct:
       return CHAFA_CANVAS_MODE_TRUECOLOR;
-    case MosaicColors::indexed256:
+    case MosaicColours::indexed256:
       // Colours 16 to 255 only: the first sixteen are the user's theme,
       // not fixed colours.
       return CHAFA_CANVAS_MODE_INDEXED_240;
-    case MosaicColors::indexed16:
+    case MosaicColours::indexed16:
       return CHAFA_CANVAS_MODE_INDEXED_16;
-    case MosaicColors::indexed8:
+    case MosaicColours::indexed8:
       return CHAFA_CANVAS_MODE_INDEXED_8;
-    case MosaicColors::none:
+    case MosaicColours::none:
       break;
   }
   return CHAFA_CANVAS_MODE_FGBG;
@@ -91,7 +91,7 @@ struct MosaicPicture::Chafa {
   }
 };
 
-MosaicPicture::MosaicPicture(MosaicColors colors) : chafa_(std::make_unique<Chafa>()), colors_(colors) {
+MosaicPicture::MosaicPicture(MosaicColours colours) : chafa_(std::make_unique<Chafa>()), colours_(colours) {
   share_pictures_among_few_threads();
   chafa_->symbols = chafa_symbol_map_new();
   // Whole, half, quarter and eighth blocks: the shapes that a pixel picture
@@ -116,7 +116,7 @@ std::string MosaicPicture::render(const VgaFrame& frame, const CellBox& box, boo
     if (chafa_->canvas != nullptr) chafa_canvas_unref(chafa_->canvas);
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, box.cols, box.rows);
-    chafa_canvas_config_set_canvas_mode(config, canvas_mode(colors_));
+    chafa_canvas_config_set_canvas_mode(config, canvas_mode(colours_));
     chafa_canvas_config_set_symbol_map(config, chafa_->symbols);
     chafa_->canvas = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
@@ -129,7 +129,7 @@ std::string MosaicPicture::render(const VgaFrame& frame, const CellBox& box, boo
                                VgaFrame::kWidth, VgaFrame::kHeight, VgaFrame::kWidth * 4);
   // Without colours the symbols alone are compared, and a mosaic of them
   // is cheap to send whole; with colours, only the changes go out.
-  if (whole || !same_place || colors_ == MosaicColors::none) return render_whole(box);
+  if (whole || !same_place || colours_ == MosaicColours::none) return render_whole(box);
   return render_changes(box);
 }
 
@@ -172,13 +172,13 @@ namespace {
 // The SGR parameters of one colour, foreground or background, as the
 // canvas gives it: packed RGB for true colour, else an index of the
 // terminal's palette (the 240 of the cube and greys, or the first 16 or 8).
-std::string colour_parameters(int32_t colour, bool foreground, MosaicColors colors) {
-  if (colour < 0 || (colors != MosaicColors::direct && colour > 255)) return foreground ? "39" : "49";
-  if (colors == MosaicColors::direct) {
+std::string colour_parameters(int32_t colour, bool foreground, MosaicColours colours) {
+  if (colour < 0 || (colours != MosaicColours::direct && colour > 255)) return foreground ? "39" : "49";
+  if (colours == MosaicColours::direct) {
     return std::string(foreground ? "38;2;" : "48;2;") + std::to_string((colour >> 16) & 0xFF) + ";" +
            std::to_string((colour >> 8) & 0xFF) + ";" + std::to_string(colour & 0xFF);
   }
-  if (colors == MosaicColors::indexed256) return std::string(foreground ? "38;5;" : "48;5;") + std::to_string(colour);
+  if (colours == MosaicColours::indexed256) return std::string(foreground ? "38;5;" : "48;5;") + std::to_string(colour);
   const int base = foreground ? 30 : 40;
   return std::to_string(colour < 8 ? base + colour : base + 60 + (colour - 8));
 }
@@ -216,8 +216,8 @@ std::string MosaicPicture::render_changes(const CellBox& box) {
       before = now;
       if (col != next_col) out += cursor_to(box.row0 + row, box.col0 + col);
       if (!pen_set || now.foreground != pen.foreground || now.background != pen.background) {
-        out += "\x1B[0;" + colour_parameters(now.foreground, true, colors_) + ";" +
-               colour_parameters(now.background, false, colors_) + "m";
+        out += "\x1B[0;" + colour_parameters(now.foreground, true, colours_) + ";" +
+               colour_parameters(now.background, false, colours_) + "m";
         pen = now;
         pen_set = true;
       }

@@ -13,11 +13,11 @@
 namespace platform::terminal {
 
 // How many colours the mosaic may use, from what the terminal has.
-enum class MosaicColors { direct, indexed256, indexed16, indexed8, none };
+enum class MosaicColours { direct, indexed256, indexed16, indexed8, none };
 
 class MosaicPicture {
  public:
-  explicit MosaicPicture(MosaicColors colors);
+  explicit MosaicPicture(MosaicColours colours);
   ~MosaicPicture();
   MosaicPicture(const MosaicPicture&) = delete;
   MosaicPicture& operator=(const MosaicPicture&) = delete;
@@ -44,7 +44,7 @@ class MosaicPicture {
 
   struct Chafa;
   std::unique_ptr<Chafa> chafa_;
-  MosaicColors colors_;
+  MosaicColours colours_;
   CellBox canvas_box_{};
   std::vector<Cell> shown_;  // what the last render left, row after row
 };

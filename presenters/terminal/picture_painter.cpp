@@ -46,8 +46,8 @@ std::string black_screen(int cols, int rows, bool direct) {
 
 }  // namespace
 
-PicturePainter::PicturePainter(KeyInput& input, MosaicColors colors)
-    : input_(input), mosaic_colors_(colors) {}
+PicturePainter::PicturePainter(KeyInput& input, MosaicColours colours)
+    : input_(input), mosaic_colours_(colours) {}
 
 PicturePainter::~PicturePainter() { remove(); }
 
@@ -65,7 +65,7 @@ void PicturePainter::choose_form() {
     // A crash while the picture shows must not leave it over the shell.
     RestoreOnSignals::set_leave_sequence(kKittyDelete + leave_sequence());
   }
-  if (*form_ == PictureForm::mosaic) mosaic_ = std::make_unique<MosaicPicture>(mosaic_colors_);
+  if (*form_ == PictureForm::mosaic) mosaic_ = std::make_unique<MosaicPicture>(mosaic_colours_);
 }
 
 void PicturePainter::show(const Machine& machine, int cols, int rows, bool all) {
@@ -77,7 +77,7 @@ void PicturePainter::show(const Machine& machine, int cols, int rows, bool all) 
   if (!whole && *frame_ == *shown_frame_) return;
   *shown_frame_ = *frame_;
   std::string out;
-  if (whole) out = black_screen(cols, rows, mosaic_colors_ == MosaicColors::direct);
+  if (whole) out = black_screen(cols, rows, mosaic_colours_ == MosaicColours::direct);
   switch (*form_) {
     case PictureForm::mosaic:
       out += mosaic_->render(*frame_, fit_picture(cols, rows, reported_cell_size()), whole);

@@ -19,8 +19,8 @@ namespace platform::terminal {
 class PicturePainter {
  public:
   // `input` is where the terminal's answer to the first picture's question
-  // comes in; `colors` what the mosaic may use.
-  PicturePainter(KeyInput& input, MosaicColors colors);
+  // comes in; `colours` what the mosaic may use.
+  PicturePainter(KeyInput& input, MosaicColours colours);
   ~PicturePainter();
   PicturePainter(const PicturePainter&) = delete;
   PicturePainter& operator=(const PicturePainter&) = delete;
@@ -37,7 +37,7 @@ class PicturePainter {
   void choose_form();
 
   KeyInput& input_;
-  MosaicColors mosaic_colors_;
+  MosaicColours mosaic_colours_;
   std::optional<PictureForm> form_;  // chosen when the first picture shows
   std::unique_ptr<MosaicPicture> mosaic_;
   std::unique_ptr<VgaFrame> frame_ = std::make_unique<VgaFrame>();

@@ -35,13 +35,13 @@ bool answers_direct_colour(terminal::KeyInput& input) {
   return answers.direct_colour;
 }
 
-terminal::MosaicColors mosaic_colors(const terminal::TextScreen& text) {
-  using Colors = terminal::TextScreen::Colors;
-  if (text.colors() == Colors::Direct) return terminal::MosaicColors::direct;
-  if (text.colors() == Colors::Mono) return terminal::MosaicColors::none;
-  if (text.color_count() >= 256) return terminal::MosaicColors::indexed256;
-  if (text.colors() == Colors::Sixteen) return terminal::MosaicColors::indexed16;
-  return terminal::MosaicColors::indexed8;
+terminal::MosaicColours mosaic_colors(const terminal::TextScreen& text) {
+  using Colours = terminal::TextScreen::Colours;
+  if (text.colours() == Colours::Direct) return terminal::MosaicColours::direct;
+  if (text.colours() == Colours::Mono) return terminal::MosaicColours::none;
+  if (text.colour_count() >= 256) return terminal::MosaicColours::indexed256;
+  if (text.colours() == Colours::Sixteen) return terminal::MosaicColours::indexed16;
+  return terminal::MosaicColours::indexed8;
 }
 
 }  // namespace

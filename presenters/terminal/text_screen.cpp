@@ -68,7 +68,7 @@ TextScreen::TextScreen(const std::function<bool()>& answers_direct_colour) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  set_up_colors();
+  set_up_colours();
   show_cursor(false);
 }
 
@@ -79,45 +79,45 @@ void CursesScreenCloser::operator()(screen* started) const {
   delscreen(started);
 }
 
-int TextScreen::color_count() const { return COLORS; }
+int TextScreen::colour_count() const { return COLORS; }
 int TextScreen::cols() const { return COLS; }
 int TextScreen::rows() const { return LINES; }
 
-TextScreen::Colors TextScreen::colors_for(int colours, int pairs) {
-  if (colours >= 0x1000000 && pairs > 16 * 8) return Colors::Direct;
+TextScreen::Colours TextScreen::colours_for(int colours, int pairs) {
+  if (colours >= 0x1000000 && pairs > 16 * 8) return Colours::Direct;
   // An 88-colour entry (rxvt's) has a cube of 4 x 4 x 4 of its own: it
   // keeps to its 16.
-  if (colours >= 256 && pairs > 16 * 8) return Colors::Palette256;
-  if (colours >= 16 && pairs > 16 * 8) return Colors::Sixteen;
-  if (colours >= 8 && pairs >= 8 * 8) return Colors::Eight;
-  return Colors::Mono;
+  if (colours >= 256 && pairs > 16 * 8) return Colours::Palette256;
+  if (colours >= 16 && pairs > 16 * 8) return Colours::Sixteen;
+  if (colours >= 8 && pairs >= 8 * 8) return Colours::Eight;
+  return Colours::Mono;
 }
 
-void TextScreen::set_up_colors() {
-  colors_ = Colors::Mono;
+void TextScreen::set_up_colours() {
+  colours_ = Colours::Mono;
   if (!has_colors() || start_color() != OK) return;
-  colors_ = colors_for(COLORS, COLOR_PAIRS);
-  if (colors_ == Colors::Mono) return;
+  colours_ = colours_for(COLORS, COLOR_PAIRS);
+  if (colours_ == Colours::Mono) return;
   // Bright backgrounds (blinking turned off) need a pair for each of the
   // 16 x 16 combinations; with fewer pairs they show as their dark eight.
   // An entry of exactly 256 pairs (xterm-16color) holds them all once light
   // grey on black is the default pair 0, as 63 pairs and the default one
   // hold the 8 x 8.
-  backgrounds_ = colors_ != Colors::Eight && COLOR_PAIRS >= 16 * 16 ? 16 : 8;
-  sixteen_in_default_pair_ = colors_ != Colors::Eight && COLOR_PAIRS == 16 * 16;
-  if (colors_ == Colors::Eight || sixteen_in_default_pair_) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  backgrounds_ = colours_ != Colours::Eight && COLOR_PAIRS >= 16 * 16 ? 16 : 8;
+  sixteen_in_default_pair_ = colours_ != Colours::Eight && COLOR_PAIRS == 16 * 16;
+  if (colours_ == Colours::Eight || sixteen_in_default_pair_) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   define_pairs();
 }
 
 void TextScreen::define_pairs() {
-  const int foregrounds = colors_ == Colors::Eight ? 8 : 16;
-  fixed_pairs_ = colors_ == Colors::Eight ? 8 * 8 - 1 : foregrounds * backgrounds_ - (sixteen_in_default_pair_ ? 1 : 0);
+  const int foregrounds = colours_ == Colours::Eight ? 8 : 16;
+  fixed_pairs_ = colours_ == Colours::Eight ? 8 * 8 - 1 : foregrounds * backgrounds_ - (sixteen_in_default_pair_ ? 1 : 0);
   for (int fg = 0; fg < foregrounds; ++fg)
     for (int bg = 0; bg < backgrounds_; ++bg) {
       const short pair = pair_for(fg, bg);
       if (pair == 0) continue;
       const ColourForm form = colour_form();
-      if (colors_ == Colors::Direct)
+      if (colours_ == Colours::Direct)
         init_extended_pair(pair, text_colour_number(form, fg), text_colour_number(form, bg));
       else
         init_pair(pair, static_cast<short>(text_colour_number(form, fg)),
@@ -126,19 +126,19 @@ void TextScreen::define_pairs() {
 }
 
 short TextScreen::pair_for(int foreground, int background) const {
-  switch (colors_) {
-    case Colors::Mono:
+  switch (colours_) {
+    case Colours::Mono:
       return 0;
-    case Colors::Direct:
-    case Colors::Palette256:
-    case Colors::Sixteen:
+    case Colours::Direct:
+    case Colours::Palette256:
+    case Colours::Sixteen:
       if (sixteen_in_default_pair_) {
         const int index = foreground * 16 + background;
         if (index == kDefaultPairIndex16) return 0;
         return static_cast<short>(index < kDefaultPairIndex16 ? index + 1 : index);
       }
       return static_cast<short>(1 + foreground * backgrounds_ + (background & (backgrounds_ - 1)));
-    case Colors::Eight:
+    case Colours::Eight:
       break;
   }
   const int index = (foreground & 7) * 8 + (background & 7);
@@ -160,16 +160,16 @@ short TextScreen::pair_for(int foreground, int background) const {
 // ANSI colours (0x000001 would come out red), so the darkest blues take a
 // green of 1, a difference no eye sees.
 int TextScreen::colour_number(int number) const {
-  return colors_ == Colors::Direct && number < 8 ? number | 0x000100 : number;
+  return colours_ == Colours::Direct && number < 8 ? number | 0x000100 : number;
 }
 
 ColourForm TextScreen::colour_form() const {
-  switch (colors_) {
-    case Colors::Mono: return ColourForm::None;
-    case Colors::Eight:
-    case Colors::Sixteen: return ColourForm::Sixteen;
-    case Colors::Palette256: return ColourForm::Palette256;
-    case Colors::Direct: return ColourForm::Direct;
+  switch (colours_) {
+    case Colours::Mono: return ColourForm::None;
+    case Colours::Eight:
+    case Colours::Sixteen: return ColourForm::Sixteen;
+    case Colours::Palette256: return ColourForm::Palette256;
+    case Colours::Direct: return ColourForm::Direct;
   }
   return ColourForm::None;
 }
@@ -237,7 +237,7 @@ void TextScreen::paint(const Machine& machine, bool all) {
   // Only drawn when fits(), but never past the terminal's right edge.
   const int cols = std::min(machine.text_cols, COLS);
   const int text_rows = std::min(machine.text_rows, top_row0 + LINES);
-  bool exact_shown = (colors_ == Colors::Direct || colors_ == Colors::Palette256) && machine.any_exact;
+  bool exact_shown = (colours_ == Colours::Direct || colours_ == Colours::Palette256) && machine.any_exact;
   if (exact_shown) {
     switch (make_room_for_exact_pairs(cols * (text_rows - top_row0))) {
       case ExactRoom::none:
@@ -265,9 +265,9 @@ void TextScreen::paint(const Machine& machine, bool all) {
       attr_t attrs = colours.blink ? A_BLINK : A_NORMAL;
       if (colours.exact) {
         // The file's own colours: brightness needs no bold.
-      } else if (colors_ == Colors::Mono) {
+      } else if (colours_ == Colours::Mono) {
         attrs |= mono_attributes(fg, bg);
-      } else if ((fg & 8) && colors_ == Colors::Eight) {
+      } else if ((fg & 8) && colours_ == Colours::Eight) {
         attrs |= A_BOLD;
       }
       const wchar_t glyph[2] = {static_cast<wchar_t>(to_unicode(look.page, code)), L'\0'};

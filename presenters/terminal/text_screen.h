@@ -41,10 +41,10 @@ class TextScreen {
   // How the PC's colours are sent: not at all (brightness alone), as the
   // terminal's 8 or 16 ANSI colours, as the nearest entries of the
   // 256-colour palette's cube and greys, or as 24-bit colours.
-  enum class Colors { Mono, Eight, Sixteen, Palette256, Direct };
+  enum class Colours { Mono, Eight, Sixteen, Palette256, Direct };
   // The way for an open entry of `colours` colours and `pairs` colour pairs
   // (ncurses' COLORS and COLOR_PAIRS) that has colours at all.
-  static Colors colors_for(int colours, int pairs);
+  static Colours colours_for(int colours, int pairs);
 
   // Starts ncurses on standard input and output (full screen, raw keys,
   // hidden cursor), through the direct-colour entry where the terminal
@@ -54,9 +54,9 @@ class TextScreen {
   TextScreen(const TextScreen&) = delete;
   TextScreen& operator=(const TextScreen&) = delete;
 
-  Colors colors() const { return colors_; }
+  Colours colours() const { return colours_; }
   // How many colours the terminal has, as its terminfo entry says.
-  int color_count() const;
+  int colour_count() const;
   int cols() const;
   int rows() const;
   // Whether the terminal shows a text mode of `text_cols` columns and
@@ -96,7 +96,7 @@ class TextScreen {
     return text_rows > kTextRows ? text_rows : kTextRows - kRowsLeftOutAtMost;
   }
 
-  void set_up_colors();
+  void set_up_colours();
   void define_pairs();
   short pair_for(int foreground, int background) const;
   // The form of terminal_colours that the terminal's colours take.
@@ -117,7 +117,7 @@ class TextScreen {
   int shown_rows_ = kTextRows;  // and its height
   bool showing_notice_ = false;
   int cursor_shown_ = -1;
-  Colors colors_ = Colors::Mono;
+  Colours colours_ = Colours::Mono;
   int backgrounds_ = 8;         // background colours with pairs of their own: 8 or 16
   bool shown_blinking_ = true;  // what bit 7 of an attribute meant at the last paint
   int fixed_pairs_ = 0;         // the pairs of the 16 colours, numbered from 1

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_colors.h"
+#include "platform/text_colours.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ TEST(AnsiColours, EachAnsiColourIsTheTextColourOfItsChannels) {
       {"blue", 4, 1},  {"magenta", 5, 5}, {"cyan", 6, 3},  {"white", 7, 7},
   };
   for (const auto& [name, ansi, text_colour] : colours) {
-    const int mapped = platform::kAnsiToTextColor[static_cast<std::size_t>(ansi)];
+    const int mapped = platform::kAnsiToTextColour[static_cast<std::size_t>(ansi)];
     EXPECT_EQ(mapped, text_colour) << name;
-    const platform::DacColor shown = platform::kTextColors[static_cast<std::size_t>(mapped)];
+    const platform::DacColour shown = platform::kTextColours[static_cast<std::size_t>(mapped)];
     EXPECT_EQ(shown.red > 0, (ansi & 1) != 0) << name;
     EXPECT_EQ(shown.green > 0, (ansi & 2) != 0) << name;
     EXPECT_EQ(shown.blue > 0, (ansi & 4) != 0) << name;
@@ -36,8 +36,8 @@ TEST(AnsiColours, EachAnsiColourIsTheTextColourOfItsChannels) {
 // The tests that write a PC colour as ESC [ 3n m look its ANSI number up in
 // the same table.
 TEST(AnsiColours, TheTableIsItsOwnInverse) {
-  for (std::size_t ansi = 0; ansi < platform::kAnsiToTextColor.size(); ++ansi)
-    EXPECT_EQ(platform::kAnsiToTextColor[platform::kAnsiToTextColor[ansi]], ansi) << "ANSI colour " << ansi;
+  for (std::size_t ansi = 0; ansi < platform::kAnsiToTextColour.size(); ++ansi)
+    EXPECT_EQ(platform::kAnsiToTextColour[platform::kAnsiToTextColour[ansi]], ansi) << "ANSI colour " << ansi;
 }
 
 }  // namespace

@@ -41,17 +41,17 @@ TEST_F(BiosVideo, SettingAModeClearsThatModesScreenOnly) {
 
 TEST_F(BiosVideo, ModeThirteenStartsWithTheTextColours) {
   bios::set_video_mode(VideoMode::Vga320x200);
-  EXPECT_EQ(platform::machine().dac[1], (platform::DacColor{0, 0, 42}));
-  EXPECT_EQ(platform::machine().dac[14], (platform::DacColor{63, 63, 21}));
-  EXPECT_EQ(platform::machine().dac[15], (platform::DacColor{63, 63, 63}));
+  EXPECT_EQ(platform::machine().dac[1], (platform::DacColour{0, 0, 42}));
+  EXPECT_EQ(platform::machine().dac[14], (platform::DacColour{63, 63, 21}));
+  EXPECT_EQ(platform::machine().dac[15], (platform::DacColour{63, 63, 63}));
 }
 
 TEST_F(BiosVideo, DacBlockTakesSixBitsOfEachByteFromItsFirstRegisterOn) {
   const uint8_t rgb[] = {63, 64, 255, 1, 2, 3};
   bios::load_dac_block(254, 3, rgb);  // the third register would be 256: not there
-  EXPECT_EQ(platform::machine().dac[254], (platform::DacColor{63, 0, 63}));
-  EXPECT_EQ(platform::machine().dac[255], (platform::DacColor{1, 2, 3}));
-  EXPECT_EQ(platform::machine().dac[253], (platform::DacColor{}));
+  EXPECT_EQ(platform::machine().dac[254], (platform::DacColour{63, 0, 63}));
+  EXPECT_EQ(platform::machine().dac[255], (platform::DacColour{1, 2, 3}));
+  EXPECT_EQ(platform::machine().dac[253], (platform::DacColour{}));
 }
 
 TEST_F(BiosVideo, AWideTextModeIsClearedAtItsWidthAndAModeSetEndsItsLook) {

@@ -30,7 +30,7 @@ TEST_F(Console, AttributeSettersKeepTheOtherBits) {
   for (const Case& c : cases) {
     console::set_attribute(c.before);
     if (c.foreground)
-      console::set_text_color(c.value);
+      console::set_text_colour(c.value);
     else
       console::set_background(c.value);
     EXPECT_EQ(console::attribute(), c.after) << "before " << int(c.before) << " value " << c.value;

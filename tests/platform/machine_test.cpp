@@ -19,7 +19,7 @@ void expect_switched_on(const platform::Machine& m) {
   }
   EXPECT_TRUE(std::all_of(m.vga.begin(), m.vga.end(), [](uint8_t b) { return b == 0; }));
   EXPECT_TRUE(
-      std::all_of(m.dac.begin(), m.dac.end(), [](const platform::DacColor& c) { return c == platform::DacColor{}; }));
+      std::all_of(m.dac.begin(), m.dac.end(), [](const platform::DacColour& c) { return c == platform::DacColour{}; }));
   EXPECT_EQ(m.mode, platform::VideoMode::Text80x25);
   EXPECT_EQ(m.cursor_col0, 0);
   EXPECT_EQ(m.cursor_row0, 0);

@@ -62,7 +62,7 @@ TEST(SgrColours, EveryAttributeTakesItsTextColours) {
         EXPECT_EQ(colours.blink, blinks && attribute >= 0x80) << attribute;
       }
       EXPECT_EQ(platform::text_colour_number(ColourForm::Palette256, attribute & 15),
-                platform::kTextColorsIn256[static_cast<size_t>(attribute & 15)]);
+                platform::kTextColoursIn256[static_cast<size_t>(attribute & 15)]);
     }
 }
 

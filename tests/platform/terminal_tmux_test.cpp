@@ -82,7 +82,7 @@ TEST_F(TerminalInTmux, ShowsTheSixteenColoursInDosOrder) {
   // xterm-16color) the terminal's ANSI numbers, in which blue and red, cyan
   // and brown/yellow trade places.
   int ansi[16];
-  for (int colour = 0; colour < 16; ++colour) ansi[colour] = platform::kAnsiToTextColor[colour & 7] | (colour & 8);
+  for (int colour = 0; colour < 16; ++colour) ansi[colour] = platform::kAnsiToTextColour[colour & 7] | (colour & 8);
   for (const char* term : {"tmux-256color", "xterm-16color"}) {
     const bool palette_256 = std::string(term) == "tmux-256color";
     TmuxSession session = start_pane(wrapped("env -u COLORTERM TERM=" + std::string(term)));

@@ -17,7 +17,7 @@
 #include "platform/cp437.h"
 #include "presenters/headless/unattended_presenter.h"
 #include "platform/run_program.h"
-#include "platform/text_colors.h"
+#include "platform/text_colours.h"
 #include "platform/vga_frame.h"
 #include "platform/utf8.h"
 #include "sb/file_layout.h"
@@ -40,7 +40,7 @@ struct ExpectedCell {
 int rgb_of(formats::Colour c) { return c.red << 16 | c.green << 8 | c.blue; }
 
 int text_rgb(int number) {
-  const platform::DacColor c = platform::kTextColors[static_cast<size_t>(number)];
+  const platform::DacColour c = platform::kTextColours[static_cast<size_t>(number)];
   return platform::dac_to_8bit(c.red) << 16 | platform::dac_to_8bit(c.green) << 8 | platform::dac_to_8bit(c.blue);
 }
 

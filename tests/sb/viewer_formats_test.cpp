@@ -14,7 +14,7 @@
 
 #include "platform/key.h"
 #include "platform/machine.h"
-#include "platform/text_colors.h"
+#include "platform/text_colours.h"
 #include "platform/vga_frame.h"
 #include "formats/formats.h"
 #include "sb/picture_page.h"
@@ -64,7 +64,7 @@ Bytes wide_bin() {
 std::array<formats::Colour, 16> text_colours() {
   std::array<formats::Colour, 16> colours{};
   for (size_t k = 0; k < 16; ++k) {
-    const platform::Rgb8 c = platform::to_rgb8(platform::kTextColors[k]);
+    const platform::Rgb8 c = platform::to_rgb8(platform::kTextColours[k]);
     colours[k] = {c.red, c.green, c.blue};
   }
   return colours;
@@ -81,8 +81,8 @@ int distance(formats::Colour a, platform::Rgb8 b) {
 // blinking background can be.
 bool nearest_of_eight(int shown, formats::Colour colour) {
   for (size_t k = 0; k < 8; ++k)
-    if (distance(colour, platform::to_rgb8(platform::kTextColors[k])) <
-        distance(colour, platform::to_rgb8(platform::kTextColors[static_cast<size_t>(shown)])))
+    if (distance(colour, platform::to_rgb8(platform::kTextColours[k])) <
+        distance(colour, platform::to_rgb8(platform::kTextColours[static_cast<size_t>(shown)])))
       return false;
   return true;
 }
@@ -249,7 +249,7 @@ TEST_F(ViewerFormats, EverySampleShowsItsDecodedCells) {
 
 TEST(NearestTextColour, EachTextColourIsItselfAndOthersGoToTheClosest) {
   for (uint8_t k = 0; k < 16; ++k) {
-    const platform::DacColor c = platform::kTextColors[k];
+    const platform::DacColour c = platform::kTextColours[k];
     const formats::Colour colour{platform::dac_to_8bit(c.red), platform::dac_to_8bit(c.green),
                                  platform::dac_to_8bit(c.blue)};
     EXPECT_EQ(sb::nearest_text_colour(colour), k);

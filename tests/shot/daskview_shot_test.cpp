@@ -41,7 +41,7 @@ struct Span {
 
 // The ANSI colour order that SGR 30-37 and 40-47 count in, for each of the
 // PC's text colours 0-7: the one table, which is its own inverse.
-constexpr auto& kAnsiOfPc = platform::kAnsiToTextColor;
+constexpr auto& kAnsiOfPc = platform::kAnsiToTextColour;
 
 std::string file_bytes(const std::vector<Span>& spans) {
   std::string bytes;

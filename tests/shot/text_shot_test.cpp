@@ -38,7 +38,7 @@ using Rows = std::vector<std::vector<Cell>>;
 
 // The ANSI colour order that SGR 30-37 and 40-47 count in, for each of the
 // PC's text colours 0-7: the one table, which is its own inverse.
-constexpr auto& kAnsiOfPc = platform::kAnsiToTextColor;
+constexpr auto& kAnsiOfPc = platform::kAnsiToTextColour;
 
 // Every cell with its full rendition before it, rows ended by CR LF but
 // for a row of all 80 cells, which goes on to the next by itself as on DOS.

@@ -19,7 +19,7 @@ namespace {
 
 using platform::VgaFrame;
 using platform::terminal::CellBox;
-using platform::terminal::MosaicColors;
+using platform::terminal::MosaicColours;
 using platform::terminal::MosaicPicture;
 
 struct Shown {
@@ -155,9 +155,9 @@ VgaFrame frame_with_square(int at) {
 
 TEST(MosaicChanges, TheChangesLeaveWhatTheWholeNewPictureWould) {
   const CellBox box{0, 0, 40, 15};
-  for (const MosaicColors colors : {MosaicColors::direct, MosaicColors::indexed256, MosaicColors::indexed16}) {
-    SCOPED_TRACE(static_cast<int>(colors));
-    MosaicPicture by_changes(colors), whole(colors);
+  for (const MosaicColours colours : {MosaicColours::direct, MosaicColours::indexed256, MosaicColours::indexed16}) {
+    SCOPED_TRACE(static_cast<int>(colours));
+    MosaicPicture by_changes(colours), whole(colours);
     Grid changed(box.cols, box.rows), drawn_whole(box.cols, box.rows);
     const std::string first = by_changes.render(frame_with_square(10), box, true);
     changed.feed(first);

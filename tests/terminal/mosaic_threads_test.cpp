@@ -21,7 +21,7 @@
 namespace {
 
 using platform::VgaFrame;
-using platform::terminal::MosaicColors;
+using platform::terminal::MosaicColours;
 using platform::terminal::MosaicPicture;
 
 bool held_back(uint64_t mask, int signal_number) { return (mask >> (signal_number - 1)) & 1u; }
@@ -47,7 +47,7 @@ TEST(MosaicThreads, TheThreadsThatStayTakeNoSignalFromOutside) {
   sigset_t before, after;
   ::pthread_sigmask(SIG_BLOCK, nullptr, &before);
 
-  MosaicPicture mosaic(MosaicColors::direct);
+  MosaicPicture mosaic(MosaicColours::direct);
   EXPECT_FALSE(mosaic.render(frame, platform::terminal::fit_picture(80, 25, {})).empty());
 
   ::pthread_sigmask(SIG_BLOCK, nullptr, &after);

@@ -22,7 +22,7 @@ using platform::VgaFrame;
 VgaFrame all_colours_frame() {
   VgaFrame frame;
   for (int i = 0; i < 256; ++i)
-    frame.palette[i] = platform::to_rgb8(platform::DacColor{static_cast<uint8_t>(i % 64),
+    frame.palette[i] = platform::to_rgb8(platform::DacColour{static_cast<uint8_t>(i % 64),
                                                             static_cast<uint8_t>((i / 64) * 21),
                                                             static_cast<uint8_t>(63 - i % 64)});
   for (int y = 0; y < VgaFrame::kHeight; ++y)

@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::VgaFrame;
-using platform::terminal::MosaicColors;
+using platform::terminal::MosaicColours;
 using platform::terminal::MosaicPicture;
 
 // The pictures the view presents while it draws: it presents at every look
@@ -92,10 +92,10 @@ std::vector<std::string> sent(MosaicPicture& mosaic, const std::vector<VgaFrame>
 TEST(RealArtMosaic, SendsTheSameWhateverTheNumberOfThreads) {
   const std::vector<VgaFrame> frames = frames_of_the_drawing();
   ASSERT_GE(frames.size(), 20u) << "no drawing of the art in " << DASK_ART_CORPUS;
-  for (const MosaicColors colors : {MosaicColors::direct, MosaicColors::indexed256, MosaicColors::indexed16,
-                                    MosaicColors::indexed8, MosaicColors::none}) {
-    SCOPED_TRACE(static_cast<int>(colors));
-    MosaicPicture shared_out(colors);
+  for (const MosaicColours colours : {MosaicColours::direct, MosaicColours::indexed256, MosaicColours::indexed16,
+                                    MosaicColours::indexed8, MosaicColours::none}) {
+    SCOPED_TRACE(static_cast<int>(colours));
+    MosaicPicture shared_out(colours);
     const int threads = chafa_get_n_actual_threads();
     if (std::min(4u, g_get_num_processors()) > 1) {
       EXPECT_GT(threads, 1) << "the picture is not shared out";
@@ -103,7 +103,7 @@ TEST(RealArtMosaic, SendsTheSameWhateverTheNumberOfThreads) {
     const std::vector<std::string> by_threads = sent(shared_out, frames);
 
     chafa_set_n_threads(1);
-    MosaicPicture single(colors);
+    MosaicPicture single(colours);
     const std::vector<std::string> by_one = sent(single, frames);
     chafa_set_n_threads(threads);
 

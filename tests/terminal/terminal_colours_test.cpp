@@ -13,7 +13,7 @@
 namespace {
 
 using platform::Rgb8;
-using platform::kTextColorsIn256;
+using platform::kTextColoursIn256;
 using platform::nearest_of_256;
 using platform::terminal::read_terminal_answers;
 using platform::terminal::TextScreen;
@@ -44,8 +44,8 @@ int nearest_by_trying_all(Rgb8 c) {
 
 TEST(Palette256, TheTextColoursTakeTheirNearestEntries) {
   for (int i = 0; i < 16; ++i)
-    EXPECT_EQ(kTextColorsIn256[i], dask_test::kTextColourIn256[i]) << "text colour " << i;
-  static_assert(kTextColorsIn256[6] == 130, "brown is (175, 95, 0), not yellow");
+    EXPECT_EQ(kTextColoursIn256[i], dask_test::kTextColourIn256[i]) << "text colour " << i;
+  static_assert(kTextColoursIn256[6] == 130, "brown is (175, 95, 0), not yellow");
 }
 
 TEST(Palette256, TheNearestEntryIsTheOneFoundByTryingThemAll) {
@@ -69,24 +69,24 @@ TEST(Palette256, TheNearestEntryIsTheOneFoundByTryingThemAll) {
     EXPECT_EQ(nearest_of_256(c), nearest_by_trying_all(c)) << +c.red << ", " << +c.green << ", " << +c.blue;
 }
 
-TEST(TextScreenColors, FromTheEntrysColoursAndPairs) {
-  using Colors = TextScreen::Colors;
+TEST(TextScreenColours, FromTheEntrysColoursAndPairs) {
+  using Colours = TextScreen::Colours;
   struct Case {
     int colours, pairs;
-    Colors expected;
+    Colours expected;
     const char* note;
   } cases[] = {
-      {256, 65536, Colors::Palette256, "xterm-256color, tmux-256color"},
-      {256, 256, Colors::Palette256, "256 colours, dark backgrounds only"},
-      {0x1000000, 65536, Colors::Direct, "xterm-direct, tmux-direct"},
-      {16, 256, Colors::Sixteen, "xterm-16color"},
-      {88, 7744, Colors::Sixteen, "xterm-88color: a cube of its own"},
-      {8, 64, Colors::Eight, "screen, xterm: 64 pairs"},
-      {256, 64, Colors::Eight, "many colours, too few pairs for 16"},
-      {8, 32, Colors::Mono, "too few pairs for 8"},
-      {0, 0, Colors::Mono, "vt100"},
+      {256, 65536, Colours::Palette256, "xterm-256color, tmux-256color"},
+      {256, 256, Colours::Palette256, "256 colours, dark backgrounds only"},
+      {0x1000000, 65536, Colours::Direct, "xterm-direct, tmux-direct"},
+      {16, 256, Colours::Sixteen, "xterm-16color"},
+      {88, 7744, Colours::Sixteen, "xterm-88color: a cube of its own"},
+      {8, 64, Colours::Eight, "screen, xterm: 64 pairs"},
+      {256, 64, Colours::Eight, "many colours, too few pairs for 16"},
+      {8, 32, Colours::Mono, "too few pairs for 8"},
+      {0, 0, Colours::Mono, "vt100"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TextScreen::colors_for(c.colours, c.pairs), c.expected) << c.note;
+  for (const Case& c : cases) EXPECT_EQ(TextScreen::colours_for(c.colours, c.pairs), c.expected) << c.note;
 }
 
 TEST(DirectColourAnswers, TheBackgroundSetComesBackWhereTheTerminalShowsIt) {

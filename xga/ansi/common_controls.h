@@ -64,7 +64,7 @@ void line_feed(AnyView& v) {
   v.pixelx = v.xmin;
 }
 
-using platform::kAnsiToTextColor;  // ESC [ 31 m is text colour 4
+using platform::kAnsiToTextColour;  // ESC [ 31 m is text colour 4
 inline constexpr uint8_t kBright = 8;
 
 // What one rendition parameter does to the packed colours, so that a run
@@ -85,9 +85,9 @@ inline constexpr std::array<Rendition, kRenditions> kRenditionRules = [] {
   rules[1] = {0xFF, kBright | kHighBit, 0};
   for (int k = 0; k < 8; ++k) {
     // A colour, bright while bold is on.
-    rules[30 + k] = {kBcolorBits | kHighBit, kAnsiToTextColor[k], kBright};
+    rules[30 + k] = {kBcolorBits | kHighBit, kAnsiToTextColour[k], kBright};
     // A background; there are no bright ones: bit 7 of an attribute blinks.
-    rules[40 + k] = {kColorBits | kHighBit, static_cast<uint8_t>(kAnsiToTextColor[k] << 4), 0};
+    rules[40 + k] = {kColorBits | kHighBit, static_cast<uint8_t>(kAnsiToTextColour[k] << 4), 0};
   }
   return rules;
 }();

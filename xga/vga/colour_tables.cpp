@@ -11,7 +11,7 @@ constexpr uint8_t kRampTop = 60;
 constexpr uint8_t kRampStep = 4;
 
 // Two entries are not quite the VGA's own text colours (platform::
-// kTextColors): light magenta has red 62 and yellow has no blue. Every
+// kTextColours): light magenta has red 62 and yellow has no blue. Every
 // DASK.PAL the program has made holds these values, and the blends stored
 // beside them were mixed from them, so they stay.
 constexpr PaletteEntry kTextColours[16] = {

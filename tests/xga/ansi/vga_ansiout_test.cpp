@@ -348,7 +348,7 @@ TEST_F(Interpreter, TabLandsWhereTheCellByCellWalkWouldForEveryPosition) {
 // ANSI numbers its colours in the order black, red, green, yellow, blue,
 // magenta, cyan, white; the PC text colours of the same names (the table
 // is checked against the PC's colours in tests/platform).
-constexpr auto& kTextColorOfAnsi = platform::kAnsiToTextColor;
+constexpr auto& kTextColourOfAnsi = platform::kAnsiToTextColour;
 
 TEST_F(Interpreter, EveryColourParameterNormalBrightAndBackground) {
   auto feed_text = [](const std::string& text) {
@@ -359,21 +359,21 @@ TEST_F(Interpreter, EveryColourParameterNormalBrightAndBackground) {
     SCOPED_TRACE("colour " + digit);
     start_view({});
     feed_text(ESC "[3" + digit + "m");
-    EXPECT_EQ(ansi::view.color, kTextColorOfAnsi[i]);
+    EXPECT_EQ(ansi::view.color, kTextColourOfAnsi[i]);
     EXPECT_EQ(ansi::view.high, 0);
 
     start_view({});
     feed_text(ESC "[1;3" + digit + "m");
-    EXPECT_EQ(ansi::view.color, kTextColorOfAnsi[i] + 8);
+    EXPECT_EQ(ansi::view.color, kTextColourOfAnsi[i] + 8);
     EXPECT_EQ(ansi::view.high, 1);
 
     start_view({});
     feed_text(ESC "[3" + digit + ";1m");
-    EXPECT_EQ(ansi::view.color, kTextColorOfAnsi[i] + 8);
+    EXPECT_EQ(ansi::view.color, kTextColourOfAnsi[i] + 8);
 
     start_view({.color = 12, .high = 1});
     feed_text(ESC "[4" + digit + "m");
-    EXPECT_EQ(ansi::view.bcolor, kTextColorOfAnsi[i]);
+    EXPECT_EQ(ansi::view.bcolor, kTextColourOfAnsi[i]);
     EXPECT_EQ(ansi::view.color, 12) << "a background leaves the foreground alone";
   }
 }

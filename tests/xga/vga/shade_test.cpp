@@ -48,7 +48,7 @@ TEST_F(Shade, MixesTheTwoColoursByTheSlotsWeightsTruncated) {
     EXPECT_EQ(cell_colour(c.fg, c.bg, c.slot), c.mix);
     EXPECT_EQ(cell(c.fg, c.bg, c.slot)[3], entry);
     EXPECT_EQ(colours.palette[entry], c.mix);
-    EXPECT_EQ(platform::machine().dac[entry], (platform::DacColor{c.mix.red, c.mix.green, c.mix.blue}));
+    EXPECT_EQ(platform::machine().dac[entry], (platform::DacColour{c.mix.red, c.mix.green, c.mix.blue}));
     EXPECT_EQ(dac_loads(), loads + 1);
     EXPECT_EQ(colours.tc, ++entry);
   }

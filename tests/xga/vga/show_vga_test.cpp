@@ -141,7 +141,7 @@ TEST_F(ShowVga, AShadeOffTheScreenStillTakesItsPaletteEntry) {
 TEST_F(ShowVga, PictureStaysInModeThirteenUntilAKeyThenTextModeReturns) {
   std::vector<VideoMode> modes_at_wait;
   uint32_t loads_at_wait = 0;
-  platform::DacColor last_register_at_wait;
+  platform::DacColour last_register_at_wait;
   presenter.set_key_wait_action([&] {
     modes_at_wait.push_back(platform::machine().mode);
     loads_at_wait = platform::machine().dac_loads;
@@ -151,7 +151,7 @@ TEST_F(ShowVga, PictureStaysInModeThirteenUntilAKeyThenTextModeReturns) {
   EXPECT_EQ(modes_at_wait, std::vector<VideoMode>{VideoMode::Vga320x200});
   // Loaded after the mode set and again once the drawing is done.
   EXPECT_EQ(loads_at_wait, 2u);
-  EXPECT_EQ(last_register_at_wait, (platform::DacColor{60, 0, 8}));  // the program's palette
+  EXPECT_EQ(last_register_at_wait, (platform::DacColour{60, 0, 8}));  // the program's palette
   EXPECT_EQ(platform::machine().mode, VideoMode::Text80x25);
   EXPECT_EQ(presenter.keys_left(), 0u);
 }

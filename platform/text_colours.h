@@ -8,7 +8,7 @@
 
 namespace platform {
 
-inline constexpr std::array<DacColor, 16> kTextColors = {{
+inline constexpr std::array<DacColour, 16> kTextColours = {{
     {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
     {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
