@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "formats/font_name.h"
-#include "platform/option_word.h"
+#include "host/option_word.h"
 
 namespace app {
 namespace {

@@ -12,10 +12,10 @@
 
 #include "app/command_line.h"
 #include "reset/start_fresh.h"
-#include "platform/packs/pack_folder.h"
-#include "platform/command_path.h"
+#include "pc/pack_folder.h"
+#include "host/command_path.h"
 #include "presenters/terminal/run_on_terminal.h"
-#include "platform/visible_text.h"
+#include "host/visible_text.h"
 #include "presenters/window/run_in_window.h"
 #include "shell/menu.h"
 #include "xga/vga/colour_file_writers.h"

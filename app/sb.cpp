@@ -8,12 +8,12 @@
 #include <cstdio>
 
 #include "reset/start_fresh.h"
-#include "platform/dos.h"
-#include "platform/run_program.h"
+#include "pc/dos.h"
+#include "pc/run_program.h"
 #include "presenters/headless/unattended_presenter.h"
 #include "presenters/sound/speaker_on_demand.h"
 #include "presenters/terminal/run_on_terminal.h"
-#include "platform/visible_text.h"
+#include "host/visible_text.h"
 #include "presenters/window/run_in_window.h"
 #include "sb/arguments.h"
 #include "sb/file_layout.h"

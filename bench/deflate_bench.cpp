@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/typical_art.h"
-#include "platform/text_picture.h"
+#include "render/text_picture.h"
 
 namespace {
 

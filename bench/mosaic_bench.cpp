@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "presenters/terminal/mosaic_picture.h"
-#include "platform/vga_frame.h"
+#include "render/vga_frame.h"
 
 namespace {
 

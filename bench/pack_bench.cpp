@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "reset/start_fresh.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "presenters/headless/headless_presenter.h"
-#include "platform/packs/pack_folder.h"
-#include "platform/run_program.h"
+#include "pc/pack_folder.h"
+#include "pc/run_program.h"
 #include "sb/pack_list.h"
 #include "shell/catalogue.h"
 

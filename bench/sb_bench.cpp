@@ -21,7 +21,7 @@
 #include "bench/typical_art.h"
 #include "reset/start_fresh.h"
 #include "presenters/headless/headless_presenter.h"
-#include "platform/run_program.h"
+#include "pc/run_program.h"
 #include "sb/arguments.h"
 #include "sb/file_layout.h"
 #include "sb/text_ansi.h"

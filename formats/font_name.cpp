@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/visible_text.h"
+#include "host/visible_text.h"
 
 namespace sauce {
 namespace {

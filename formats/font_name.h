@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fonts/rom_fonts.h"
-#include "platform/code_page.h"
-#include "platform/text_picture.h"
+#include "pc/code_page.h"
+#include "render/text_picture.h"
 #include "formats/sauce.h"
 
 namespace sauce {

@@ -4,7 +4,7 @@
 // of sauce.h. The catalogue's scan and SB read a file's record this way.
 
 #include "formats/sauce.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 
 namespace sauce {
 

@@ -14,9 +14,9 @@
 
 #include "reset/start_fresh.h"
 #include "fuzz/fuzz_folder.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "presenters/headless/unattended_presenter.h"
-#include "platform/run_program.h"
+#include "pc/run_program.h"
 #include "formats/sauce.h"
 #include "formats/sauce_file.h"
 #include "shell/catalogue.h"

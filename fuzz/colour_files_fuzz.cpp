@@ -21,10 +21,10 @@
 
 #include "reset/start_fresh.h"
 #include "fuzz/fuzz_folder.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "presenters/headless/unattended_presenter.h"
-#include "platform/reset.h"
-#include "platform/run_program.h"
+#include "pc/reset.h"
+#include "pc/run_program.h"
 #include "xga/vga/colour_store.h"
 #include "xga/vga/colour_tables.h"
 

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_folder.h"
-#include "platform/dos.h"
-#include "platform/dos_names.h"
+#include "pc/dos.h"
+#include "pc/dos_names.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/packs/pack.h"
+#include "host/packs/pack.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_colours.h"
-#include "platform/utf8.h"
+#include "render/terminal_colours.h"
+#include "host/utf8.h"
 #include "sb/page_text.h"
 #include "sb/text_ansi.h"
 

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_replacement.h"
-#include "platform/pixel_shape.h"
-#include "platform/text_picture.h"
-#include "platform/vga_frame.h"
+#include "host/file_replacement.h"
+#include "render/pixel_shape.h"
+#include "render/text_picture.h"
+#include "render/vga_frame.h"
 
 namespace platform {
 

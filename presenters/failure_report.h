@@ -7,8 +7,8 @@
 #include <exception>
 #include <new>
 
-#include "platform/run_program.h"
-#include "platform/visible_text.h"
+#include "pc/run_program.h"
+#include "host/visible_text.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 #include "reset/start_fresh.h"
 
 #include "xga/ansi/ansi.h"
-#include "platform/reset.h"
-#include "platform/run_program.h"
+#include "pc/reset.h"
+#include "pc/run_program.h"
 #include "sb/pack_list.h"
 #include "sb/viewer.h"
 #include "shell/shell.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/option_word.h"
+#include "host/option_word.h"
 
 namespace sb {
 namespace {

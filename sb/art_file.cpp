@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "formats/sauce_file.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "formats/formats.h"
 
 namespace sb {

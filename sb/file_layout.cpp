@@ -6,9 +6,9 @@
 
 #include "formats/font_name.h"
 #include "formats/sauce_file.h"
-#include "platform/dos.h"
-#include "platform/program.h"
-#include "platform/visible_text.h"
+#include "pc/dos.h"
+#include "pc/program.h"
+#include "host/visible_text.h"
 #include "sb/art_file.h"
 #include "formats/formats.h"
 #include "sb/picture_page.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "formats/sauce.h"
-#include "platform/code_page.h"
+#include "pc/code_page.h"
 #include "formats/art_picture.h"
 
 namespace platform::dos {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/speaker.h"
+#include "pc/speaker.h"
 
 namespace sb::music {
 

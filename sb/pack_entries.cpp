@@ -15,12 +15,12 @@
 #include "formats/sauce.h"
 #include "formats/font_name.h"
 #include "formats/sauce_file.h"
-#include "platform/cp437.h"
-#include "platform/dos.h"
-#include "platform/dos_names.h"
-#include "platform/packs/pack.h"
-#include "platform/utf8.h"
-#include "platform/visible_text.h"
+#include "pc/cp437.h"
+#include "pc/dos.h"
+#include "pc/dos_names.h"
+#include "host/packs/pack.h"
+#include "host/utf8.h"
+#include "host/visible_text.h"
 
 namespace sb {
 

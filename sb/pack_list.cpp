@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/bios_video.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/key.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "pc/bios_video.h"
+#include "pc/console.h"
+#include "pc/dos.h"
+#include "pc/key.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "sb/pack_entries.h"
 #include "sb/viewer.h"
 

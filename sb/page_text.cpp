@@ -6,9 +6,9 @@
 
 #include "formats/art_picture.h"
 
-#include "platform/code_page.h"
-#include "platform/utf8.h"
-#include "platform/visible_text.h"
+#include "pc/code_page.h"
+#include "host/utf8.h"
+#include "host/visible_text.h"
 #include "sb/file_layout.h"
 #include "sb/page.h"
 #include "sb/picture_page.h"

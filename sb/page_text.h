@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_colours.h"
+#include "render/terminal_colours.h"
 
 namespace sb {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/text_colours.h"
-#include "platform/vga_frame.h"
+#include "pc/text_colours.h"
+#include "render/vga_frame.h"
 
 namespace sb {
 namespace {

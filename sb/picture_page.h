@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "formats/art_picture.h"
 #include "sb/page.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios_video.h"
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "pc/bios_video.h"
+#include "pc/console.h"
+#include "pc/machine.h"
 #include "formats/font_name.h"
 #include "sb/file_layout.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "formats/page_cursor.h"
-#include "platform/ansi_colours.h"
+#include "pc/ansi_colours.h"
 #include "sb/page.h"
 #include "sb/picture_page.h"
 

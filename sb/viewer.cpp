@@ -8,14 +8,14 @@
 #include <string>
 #include <utility>
 
-#include "platform/bios_video.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/key.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/program.h"
-#include "platform/speaker.h"
+#include "pc/bios_video.h"
+#include "pc/console.h"
+#include "pc/dos.h"
+#include "pc/key.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+#include "pc/speaker.h"
 #include "formats/font_name.h"
 #include "sb/file_layout.h"
 #include "sb/music.h"

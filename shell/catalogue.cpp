@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/program.h"
-#include "platform/visible_text.h"
+#include "pc/console.h"
+#include "pc/dos.h"
+#include "pc/program.h"
+#include "host/visible_text.h"
 #include "formats/sauce.h"
 #include "formats/sauce_file.h"
 #include "formats/font_name.h"

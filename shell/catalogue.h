@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/code_page.h"
+#include "pc/code_page.h"
 
 namespace shell {
 

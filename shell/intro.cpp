@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "pc/console.h"
 #include "shell/screens/screens.h"
 
 namespace shell {

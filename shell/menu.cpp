@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/key.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
-#include "platform/program.h"
+#include "pc/console.h"
+#include "pc/dos.h"
+#include "pc/key.h"
+#include "pc/keyboard.h"
+#include "pc/process.h"
+#include "pc/program.h"
 #include "shell/catalogue.h"
 #include "shell/intro.h"
 #include "shell/screens/screens.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/packs/pack.h"
+#include "host/packs/pack.h"
 #include "formats/formats.h"
 
 namespace shot {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/pixel_shape.h"
-#include "platform/text_picture.h"
+#include "render/pixel_shape.h"
+#include "render/text_picture.h"
 #include "formats/art_picture.h"
 
 namespace shot {

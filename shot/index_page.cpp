@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "formats/font_name.h"
-#include "platform/cp437.h"
-#include "platform/utf8.h"
-#include "platform/visible_text.h"
+#include "pc/cp437.h"
+#include "host/utf8.h"
+#include "host/visible_text.h"
 
 namespace shot {
 namespace {

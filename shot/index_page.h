@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "formats/sauce.h"
-#include "platform/code_page.h"
+#include "pc/code_page.h"
 #include "shot/text_shot.h"
 
 namespace shot {

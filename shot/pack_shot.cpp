@@ -30,12 +30,12 @@
 #include <vector>
 
 #include "pictures/png_file.h"  // kPictureFile, for the index page too
-#include "platform/cp437.h"
-#include "platform/packs/pack.h"
-#include "platform/packs/pack_folder.h"
-#include "platform/utf8.h"
-#include "platform/unique_fd.h"
-#include "platform/visible_text.h"
+#include "pc/cp437.h"
+#include "host/packs/pack.h"
+#include "pc/pack_folder.h"
+#include "host/utf8.h"
+#include "host/unique_fd.h"
+#include "host/visible_text.h"
 #include "formats/sauce.h"
 #include "sb/art_file.h"
 #include "shot/art_member.h"

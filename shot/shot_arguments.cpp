@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/font_name.h"
-#include "platform/option_word.h"
+#include "host/option_word.h"
 
 namespace shot {
 

@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal_colours.h"
-#include "platform/text_picture.h"
+#include "render/terminal_colours.h"
+#include "render/text_picture.h"
 
 namespace shot {
 

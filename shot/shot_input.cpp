@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/visible_text.h"
+#include "pc/dos.h"
+#include "host/visible_text.h"
 
 namespace shot {
 

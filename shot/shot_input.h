@@ -15,7 +15,7 @@ int cannot_read(const char* name);
 // The name whose extension tells the format of what `name` opens: `name`
 // itself, but for the address of the second or later of a pack's members
 // of one name, PACK:dup.bin;2, whose ";2" is no part of the member's own
-// name (platform/packs/pack.h).
+// name (host/packs/pack.h).
 std::string_view name_for_format(std::string_view name);
 
 }  // namespace shot

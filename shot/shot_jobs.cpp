@@ -14,7 +14,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/unique_fd.h"
+#include "host/unique_fd.h"
 
 namespace shot {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "pictures/png_file.h"
-#include "platform/file_replacement.h"
-#include "platform/run_program.h"
-#include "platform/visible_text.h"
+#include "host/file_replacement.h"
+#include "pc/run_program.h"
+#include "host/visible_text.h"
 #include "presenters/headless/unattended_presenter.h"
 #include "presenters/terminal/colour_form.h"
 #include "reset/start_fresh.h"

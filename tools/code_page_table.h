@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 
 namespace tools {
 

@@ -48,7 +48,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 #include "tools/code_page_table.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "presenters/headless/headless_presenter.h"
 
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "pc/cp437.h"
+#include "host/utf8.h"
 
 namespace platform {
 

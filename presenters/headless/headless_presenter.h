@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/presenter.h"
+#include "pc/presenter.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/presenter.h"
+#include "pc/presenter.h"
 
 namespace platform {
 

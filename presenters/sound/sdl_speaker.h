@@ -6,7 +6,7 @@
 // terminal. At most ten minutes of sound wait at a time: a tone past that
 // is cut short or dropped. One card at a time: the audio is the program's.
 
-#include "platform/speaker.h"
+#include "pc/speaker.h"
 
 namespace platform {
 

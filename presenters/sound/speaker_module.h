@@ -3,7 +3,7 @@
 // loads it): a new SDL sound card, under a name of C's, which the program
 // looks up by that name. The program owns the card.
 
-#include "platform/speaker.h"
+#include "pc/speaker.h"
 
 namespace platform {
 

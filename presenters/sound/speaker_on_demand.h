@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/speaker.h"
+#include "pc/speaker.h"
 
 namespace platform {
 

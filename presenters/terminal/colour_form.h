@@ -2,7 +2,7 @@
 // The form of colours a text for the terminal on standard output is
 // written in.
 
-#include "platform/terminal_colours.h"
+#include "render/terminal_colours.h"
 
 namespace platform::terminal {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/file_replacement.h"
+#include "host/file_replacement.h"
 
 namespace platform::terminal {
 namespace {

@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/alt_scan.h"
-#include "platform/cp437.h"
+#include "pc/alt_scan.h"
+#include "pc/cp437.h"
 
 namespace platform {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/key.h"
+#include "pc/key.h"
 
 namespace platform {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key.h"
+#include "pc/key.h"
 #include "presenters/terminal/key_decoder.h"
 #include "presenters/terminal/end_request.h"
 #include "presenters/terminal/signal_disposition.h"
-#include "platform/unique_fd.h"
+#include "host/unique_fd.h"
 
 namespace platform::terminal {
 

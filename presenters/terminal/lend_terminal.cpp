@@ -3,7 +3,7 @@
 #include <curses.h>
 #include <signal.h>
 
-#include "platform/spawn.h"
+#include "host/spawn.h"
 #include "presenters/terminal/mouse_reports.h"
 #include "presenters/terminal/signal_disposition.h"
 

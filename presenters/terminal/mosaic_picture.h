@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "presenters/terminal/picture_layout.h"
-#include "platform/vga_frame.h"
+#include "render/vga_frame.h"
 
 namespace platform::terminal {
 

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/key.h"
+#include "pc/key.h"
 #include "presenters/terminal/screen_origin.h"
 
 namespace platform::terminal {

@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "presenters/terminal/key_input.h"
 #include "presenters/terminal/mosaic_picture.h"
 #include "presenters/terminal/picture_form.h"
 #include "presenters/terminal/picture_layout.h"
-#include "platform/vga_frame.h"
+#include "render/vga_frame.h"
 
 namespace platform::terminal {
 

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "platform/run_program.h"
+#include "pc/run_program.h"
 #include "presenters/failure_report.h"
 #include "presenters/terminal/end_request.h"
 #include "presenters/terminal/terminal_presenter.h"
 #include "presenters/terminal/terminfo.h"
-#include "platform/visible_text.h"
+#include "host/visible_text.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace platform::terminal {
 

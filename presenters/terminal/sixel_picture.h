@@ -6,7 +6,7 @@
 #include <string>
 
 #include "presenters/terminal/picture_layout.h"
-#include "platform/vga_frame.h"
+#include "render/vga_frame.h"
 
 namespace platform::terminal {
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/program.h"
+#include "pc/program.h"
 #include "presenters/terminal/lend_terminal.h"
 #include "presenters/terminal/terminal_answers.h"
 #include "presenters/terminal/terminfo.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/presenter.h"
+#include "pc/presenter.h"
 #include "presenters/terminal/key_input.h"
 #include "presenters/terminal/mouse_reports.h"
 #include "presenters/terminal/picture_painter.h"

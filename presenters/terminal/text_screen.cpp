@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 #include "presenters/terminal/terminal_restore.h"
 #include "presenters/terminal/terminfo.h"
-#include "platform/terminal_colours.h"
+#include "render/terminal_colours.h"
 
 namespace platform::terminal {
 namespace {

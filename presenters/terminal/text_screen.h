@@ -19,8 +19,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/machine.h"
-#include "platform/terminal_colours.h"
+#include "pc/machine.h"
+#include "render/terminal_colours.h"
 #include "presenters/terminal/screen_origin.h"
 #include "presenters/terminal/shown_cells.h"
 

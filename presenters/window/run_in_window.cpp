@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/visible_text.h"
+#include "host/visible_text.h"
 #include "presenters/module_symbol.h"
 #include "presenters/window/window_module.h"
 

@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/alt_scan.h"
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "pc/alt_scan.h"
+#include "pc/cp437.h"
+#include "host/utf8.h"
 
 namespace platform::window {
 namespace {

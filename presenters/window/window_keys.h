@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/key.h"
+#include "pc/key.h"
 
 namespace platform::window {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/run_program.h"
+#include "pc/run_program.h"
 #include "presenters/failure_report.h"
 #include "presenters/window/window_presenter.h"
 

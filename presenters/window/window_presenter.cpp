@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/spawn.h"
+#include "host/spawn.h"
 
 namespace platform {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/presenter.h"
-#include "platform/text_picture.h"
-#include "platform/vga_frame.h"
+#include "pc/presenter.h"
+#include "render/text_picture.h"
+#include "render/vga_frame.h"
 #include "presenters/window/picture_placement.h"
 #include "presenters/window/sdl_video.h"
 #include "presenters/window/vga_blink.h"

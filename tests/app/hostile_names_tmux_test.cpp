@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf8.h"
+#include "host/utf8.h"
 #include "tests/support/program_in_tmux.h"
 
 namespace {

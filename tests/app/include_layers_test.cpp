@@ -1,14 +1,15 @@
 // The program's folders stand in layers (docs/ARCHITECTURE.md draws them):
-// the fonts at the bottom, then the emulated PC (platform), then the art
-// formats and the XGA view's interpreter, then the rest of the XGA view,
-// then the browser's shell and the viewer SB, then the one reset of them
-// all, then daskview-shot's pictures, then the programs' entries. A file includes only from its own
+// the fonts at the bottom, then the host's services, the emulated PC over
+// them and its state as pixels, then the art formats and the XGA view's
+// interpreter, then the rest of the XGA view, then the browser's shell and
+// the viewer SB, then the one reset of them all, then daskview-shot's
+// pictures, then the programs' entries. A file includes only from its own
 // folder and the layers below. The presenters and the picture writers
 // stand beside the units: they show or write the PC's state and include
-// only the PC and the fonts, and no unit ever includes one of them. Within
-// a folder the files stand in layers too: no two of them (a header and its
-// .cpp count as one) include each other, round however many others. This
-// reads every source file of the tree.
+// only the platform (host, PC, pixels) and the fonts, and no unit ever
+// includes one of them. Within a folder the files stand in layers too: no
+// two of them (a header and its .cpp count as one) include each other,
+// round however many others. This reads every source file of the tree.
 
 #include <gtest/gtest.h>
 
@@ -32,18 +33,22 @@ namespace fs = std::filesystem;
 // each other. app/ holds the programs' entries, above every unit; tools/
 // (the build's own programs), tests/, bench/ and fuzz/ are not checked.
 const std::map<std::string, int> kLayer = {
-    {"fonts", 0},      {"platform", 1}, {"formats", 2}, {"xga/ansi", 2}, {"xga/vga", 3},
-    {"shell", 4},      {"sb", 4},       {"reset", 5},   {"shot", 6},  {"app", 7},
-    {"presenters", 2}, {"pictures", 2},
+    {"fonts", 0},      {"host", 1},     {"pc", 2},      {"render", 3}, {"formats", 4}, {"xga/ansi", 4},
+    {"xga/vga", 5},    {"shell", 6},    {"sb", 6},      {"reset", 7},  {"shot", 8},    {"app", 9},
+    {"presenters", 4}, {"pictures", 4},
 };
+
+// The platform under the units: the host's services, the emulated PC over
+// them, and the PC's state as pixels.
+bool is_platform(const std::string& folder) { return folder == "host" || folder == "pc" || folder == "render"; }
 
 bool is_a_presenter(const std::string& path) { return path.starts_with("presenters/"); }
 
 // What runs the program rather than what the program uses: the presenters,
 // their interface, and the runner's and spawner's headers.
 bool is_presenter_side(const std::string& included) {
-  return is_a_presenter(included) || included == "platform/presenter.h" || included == "platform/run_program.h" ||
-         included == "platform/spawn.h";
+  return is_a_presenter(included) || included == "pc/presenter.h" || included == "pc/run_program.h" ||
+         included == "host/spawn.h";
 }
 
 // The folder a path stands in, as kLayer names it: xga/ holds two units.
@@ -64,14 +69,14 @@ std::optional<std::string> fault_of(const std::string& file, const std::string& 
   // The programs (their entries, their one reset, and daskview-shot's
   // pictures) install a presenter; nothing below them may know one.
   const bool runs_a_presenter = own_folder == "app" || own_folder == "shot" || own_folder == "reset";
-  if (own_folder != "platform" && !beside_the_units && !runs_a_presenter && is_presenter_side(included))
+  if (!is_platform(own_folder) && !beside_the_units && !runs_a_presenter && is_presenter_side(included))
     return "a unit includes a presenter's header";
   // The platform's services know the presenter only by its interface.
-  if (own_folder == "platform" && is_a_presenter(included)) return "a platform service includes a presenter";
+  if (is_platform(own_folder) && is_a_presenter(included)) return "a platform service includes a presenter";
   // A presenter shows the PC's state and never calls the units.
   if (beside_the_units) {
     const std::string other_folder = top_folder(included);
-    if (other_folder != "platform" && other_folder != "fonts" && other_folder != own_folder &&
+    if (!is_platform(other_folder) && other_folder != "fonts" && other_folder != own_folder &&
         kLayer.contains(other_folder))
       return own_folder == "presenters" ? "a presenter calls the units" : "a picture writer calls the units";
     return std::nullopt;
@@ -95,7 +100,7 @@ std::vector<std::string> includes_of(const fs::path& file) {
 
 // Every fault of the tree below `root`, as "file: #include \"x\": why".
 // A unit's includes are followed through the tree's headers, so that a
-// presenter's header reached through another (as platform/program.h once
+// presenter's header reached through another (as pc/program.h once
 // brought in the Presenter class) counts too.
 std::vector<std::string> faults_below(const fs::path& root) {
   std::vector<std::string> faults;
@@ -275,26 +280,26 @@ TEST(IncludeLayers, EachKindOfFaultIsFound) {
   };
   const Case cases[] = {
       {"shell/menu.cpp", "xga/vga/show_vga.h", false},
-      {"shell/menu.cpp", "platform/program.h", false},
-      {"shell/menu.cpp", "platform/process.h", false},
+      {"shell/menu.cpp", "pc/program.h", false},
+      {"shell/menu.cpp", "pc/process.h", false},
       {"xga/vga/show_vga.cpp", "xga/ansi/ansi.h", false},
       {"sb/viewer.cpp", "formats/sauce.h", false},
-      {"presenters/terminal/key_input.cpp", "platform/program.h", false},
-      {"platform/process.cpp", "platform/presenter.h", false},
-      {"presenters/terminal/lend_terminal.cpp", "platform/spawn.h", false},
+      {"presenters/terminal/key_input.cpp", "pc/program.h", false},
+      {"pc/process.cpp", "pc/presenter.h", false},
+      {"presenters/terminal/lend_terminal.cpp", "host/spawn.h", false},
       {"app/sb.cpp", "presenters/terminal/run_on_terminal.h", false},
       {"app/sb.cpp", "presenters/window/run_in_window.h", false},
-      {"presenters/window/window_presenter.cpp", "platform/spawn.h", false},
+      {"presenters/window/window_presenter.cpp", "host/spawn.h", false},
       {"sb/viewer.cpp", "presenters/window/window_presenter.h", true},
-      {"platform/keyboard.cpp", "presenters/window/window_keys.h", true},
-      {"tests/shell/menu_test.cpp", "platform/run_program.h", false},
+      {"pc/keyboard.cpp", "presenters/window/window_keys.h", true},
+      {"tests/shell/menu_test.cpp", "pc/run_program.h", false},
       {"sb/viewer.cpp", "presenters/terminal/run_on_terminal.h", true},
       {"shell/menu.cpp", "presenters/headless/headless_presenter.h", true},
-      {"xga/vga/show_vga.cpp", "platform/presenter.h", true},
-      {"xga/ansi/ansi.cpp", "platform/run_program.h", true},
-      {"formats/sauce.cpp", "platform/spawn.h", true},
-      {"platform/console.cpp", "presenters/terminal/text_screen.h", true},
-      {"platform/dos.cpp", "xga/ansi/ansi.h", true},
+      {"xga/vga/show_vga.cpp", "pc/presenter.h", true},
+      {"xga/ansi/ansi.cpp", "pc/run_program.h", true},
+      {"formats/sauce.cpp", "host/spawn.h", true},
+      {"pc/console.cpp", "presenters/terminal/text_screen.h", true},
+      {"pc/dos.cpp", "xga/ansi/ansi.h", true},
       {"presenters/terminal/text_screen.cpp", "xga/vga/colour_tables.h", true},
       {"xga/ansi/ansi.cpp", "xga/vga/vga_output.h", true},
       {"formats/sauce.cpp", "sb/viewer.h", true},
@@ -307,9 +312,14 @@ TEST(IncludeLayers, EachKindOfFaultIsFound) {
       {"sb/viewer.cpp", "shot/text_shot.h", true},
       {"presenters/terminal/text_screen.cpp", "formats/sauce.h", true},
       {"pictures/png_file.cpp", "xga/vga/colour_tables.h", true},
-      {"pictures/png_file.cpp", "platform/vga_frame.h", false},
+      {"pictures/png_file.cpp", "render/vga_frame.h", false},
       {"formats/font_name.cpp", "fonts/rom_fonts.h", false},
-      {"fonts/rom_fonts.cpp", "platform/machine.h", true},
+      {"fonts/rom_fonts.cpp", "pc/machine.h", true},
+      {"pc/bios_video.cpp", "render/vga_frame.h", true},
+      {"host/packs/pack.cpp", "pc/dos_names.h", true},
+      {"render/text_picture.cpp", "pc/machine.h", false},
+      {"pc/dos.cpp", "host/file_replacement.h", false},
+      {"presenters/terminal/text_screen.cpp", "render/vga_frame.h", false},
       {"formats/decode.cpp", "pictures/png_file.h", true},
       {"xga/ansi/ansi.cpp", "formats/sauce.h", true},
   };
@@ -324,14 +334,14 @@ TEST(IncludeLayers, TheScanReadsEveryIncludeLineOfEveryUnitFile) {
   tree.write("xga/vga/fine.cpp", "#include \"xga/ansi/ansi.h\"\n#include <vector>\n// #include \"sb/viewer.h\" was here\n");
   tree.write("xga/vga/notes.txt", "#include \"shell/menu.h\"\n");
   // A presenter's header two steps away.
-  fs::create_directories(tree.path() / "platform");
-  tree.write("platform/program.h", "#include \"platform/machine.h\"\n#include \"platform/presenter.h\"\n");
-  tree.write("platform/machine.h", "#pragma once\n");
-  tree.write("xga/vga/uses_program.cpp", "#include \"xga/vga/fine.cpp\"\n#include \"platform/program.h\"\n");
+  fs::create_directories(tree.path() / "pc");
+  tree.write("pc/program.h", "#include \"pc/machine.h\"\n#include \"pc/presenter.h\"\n");
+  tree.write("pc/machine.h", "#pragma once\n");
+  tree.write("xga/vga/uses_program.cpp", "#include \"xga/vga/fine.cpp\"\n#include \"pc/program.h\"\n");
   EXPECT_EQ(faults_below(tree.path()),
             (std::vector<std::string>{
                 "xga/vga/deep/inner.h: #include \"shell/menu.h\": a lower folder includes a higher one",
-                "xga/vga/uses_program.cpp: #include \"platform/presenter.h\" (through platform/program.h): a unit "
+                "xga/vga/uses_program.cpp: #include \"pc/presenter.h\" (through pc/program.h): a unit "
                 "includes a presenter's header",
             }));
 }

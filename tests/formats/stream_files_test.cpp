@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "formats/sauce_file.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "formats/formats.h"
 #include "tests/formats/stream_samples.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "reset/start_fresh.h"
-#include "platform/run_program.h"
-#include "platform/utf8.h"
+#include "pc/run_program.h"
+#include "host/utf8.h"
 #include "presenters/headless/unattended_presenter.h"
 #include "sb/file_layout.h"
 #include "sb/text_ansi.h"

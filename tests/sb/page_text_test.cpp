@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/run_program.h"
+#include "pc/run_program.h"
 #include "presenters/headless/unattended_presenter.h"
 #include "reset/start_fresh.h"
 #include "sb/file_layout.h"

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "reset/start_fresh.h"
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 #include "presenters/headless/unattended_presenter.h"
-#include "platform/run_program.h"
-#include "platform/text_colours.h"
-#include "platform/vga_frame.h"
-#include "platform/utf8.h"
+#include "pc/run_program.h"
+#include "pc/text_colours.h"
+#include "render/vga_frame.h"
+#include "host/utf8.h"
 #include "sb/file_layout.h"
 #include "sb/text_ansi.h"
 #include "tests/support/program_in_tmux.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "reset/start_fresh.h"
-#include "platform/dos.h"
-#include "platform/key.h"
+#include "pc/dos.h"
+#include "pc/key.h"
 #include "tests/sb/viewing.h"
 #include "tests/support/sauce.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/key.h"
-#include "platform/machine.h"
-#include "platform/text_colours.h"
-#include "platform/vga_frame.h"
+#include "pc/key.h"
+#include "pc/machine.h"
+#include "pc/text_colours.h"
+#include "render/vga_frame.h"
 #include "formats/formats.h"
 #include "sb/picture_page.h"
 #include "sb/viewer.h"

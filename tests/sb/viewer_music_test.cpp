@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/speaker.h"
+#include "pc/speaker.h"
 #include "sb/text_ansi.h"
 #include "tests/sb/viewing.h"
 

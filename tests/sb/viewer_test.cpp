@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "reset/start_fresh.h"
-#include "platform/key.h"
+#include "pc/key.h"
 #include "tests/sb/viewing.h"
 #include "tests/support/sauce.h"
 

@@ -8,8 +8,8 @@
 
 #include "presenters/headless/headless_presenter.h"
 #include "reset/start_fresh.h"
-#include "platform/machine.h"
-#include "platform/run_program.h"
+#include "pc/machine.h"
+#include "pc/run_program.h"
 #include "sb/text_ansi.h"
 #include "sb/viewer.h"
 #include "tests/support/temp_folder.h"

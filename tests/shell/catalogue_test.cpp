@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "reset/start_fresh.h"
-#include "platform/run_program.h"
+#include "pc/run_program.h"
 #include "shell/shell.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/headless_machine.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "shell/screens/screens.h"
 #include "tests/support/headless_machine.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "reset/start_fresh.h"
-#include "platform/run_program.h"
+#include "pc/run_program.h"
 #include "shell/catalogue.h"
 #include "shell/screens/screens.h"
 #include "shell/shell.h"

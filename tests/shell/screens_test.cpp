@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "pc/cp437.h"
+#include "host/utf8.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/support/as_nobody.h"
-#include "platform/ansi_colours.h"
+#include "pc/ansi_colours.h"
 #include "tests/support/temp_folder.h"
 #include "tests/shot/shot_process.h"
 #include "tests/xga/vga/colour_files.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "formats/sauce.h"
 #include "formats/sauce_file.h"
 #include "formats/formats.h"

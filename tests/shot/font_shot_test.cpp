@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixel_shape.h"
+#include "render/pixel_shape.h"
 #include "fonts/rom_fonts.h"
 #include "tests/formats/format_bytes.h"
 #include "tests/support/temp_folder.h"

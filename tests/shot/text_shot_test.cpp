@@ -14,7 +14,7 @@
 #include "fonts/vga_font.h"
 #include "shell/screens/screens.h"
 #include "tests/support/sauce.h"
-#include "platform/ansi_colours.h"
+#include "pc/ansi_colours.h"
 #include "tests/support/temp_folder.h"
 #include "tests/shot/shot_process.h"
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "reset/start_fresh.h"
-#include "platform/console.h"
+#include "pc/console.h"
 #include "presenters/headless/headless_presenter.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace dask_test {
 

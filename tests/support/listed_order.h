@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/dos_names.h"
+#include "pc/dos_names.h"
 
 namespace dask_test {
 

@@ -15,12 +15,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/bios_video.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/program.h"
-#include "platform/reset.h"
-#include "platform/run_program.h"
+#include "pc/bios_video.h"
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "pc/program.h"
+#include "pc/reset.h"
+#include "pc/run_program.h"
 #include "presenters/terminal/run_on_terminal.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/alt_scan.h"
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "pc/alt_scan.h"
+#include "pc/cp437.h"
+#include "host/utf8.h"
 
 namespace platform {
 

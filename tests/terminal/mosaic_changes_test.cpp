@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/vga_frame.h"
+#include "render/vga_frame.h"
 #include "presenters/terminal/mosaic_picture.h"
 #include "presenters/terminal/picture_layout.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/presenter.h"
-#include "platform/vga_frame.h"
+#include "pc/presenter.h"
+#include "render/vga_frame.h"
 #include "presenters/headless/unattended_presenter.h"
 #include "presenters/terminal/mosaic_picture.h"
 #include "presenters/terminal/picture_layout.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "presenters/terminal/key_decoder.h"
-#include "platform/palette_256.h"
+#include "render/palette_256.h"
 #include "presenters/terminal/terminal_answers.h"
 #include "presenters/terminal/text_screen.h"
 #include "tests/support/pane_colours.h"

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "reset/start_fresh.h"
-#include "platform/run_program.h"
+#include "pc/run_program.h"
 #include "sb/viewer.h"
-#include "platform/text_picture.h"
+#include "render/text_picture.h"
 #include "fonts/vga_font.h"
 #include "tests/support/temp_folder.h"
 #include "tests/xga/vga/xga_view.h"

@@ -15,9 +15,9 @@
 
 #include "reset/start_fresh.h"
 #include "presenters/headless/headless_presenter.h"
-#include "platform/run_program.h"
-#include "platform/text_picture.h"
-#include "platform/vga_frame.h"
+#include "pc/run_program.h"
+#include "render/text_picture.h"
+#include "render/vga_frame.h"
 #include "sb/arguments.h"
 #include "sb/viewer.h"
 #include "shell/menu.h"

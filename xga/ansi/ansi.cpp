@@ -9,7 +9,7 @@
 
 #include "xga/ansi/common_controls.h"
 #include "xga/ansi/remembered_sequences.h"
-#include "platform/console.h"
+#include "pc/console.h"
 
 namespace ansi {
 

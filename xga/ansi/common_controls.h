@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/ansi_colours.h"
+#include "pc/ansi_colours.h"
 #include "xga/ansi/view.h"
 
 namespace ansi {

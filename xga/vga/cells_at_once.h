@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "xga/ansi/ansi.h"
 #include "xga/vga/cell_plot.h"
 

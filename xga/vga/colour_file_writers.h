@@ -2,7 +2,7 @@
 // The colour files' names and their writers, shared by the files' two
 // readers and the save of the pair.
 
-#include "platform/dos.h"
+#include "pc/dos.h"
 
 namespace vga {
 

@@ -3,8 +3,8 @@
 // of two different runs would show wrong colours in every later run. The
 // two files are therefore written as one pair: both or neither.
 
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "pc/console.h"
+#include "pc/dos.h"
 #include "xga/vga/colour_file_writers.h"
 #include "xga/vga/colour_store.h"
 #include "xga/vga/colour_tables.h"

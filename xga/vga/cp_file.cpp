@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "pc/console.h"
+#include "pc/dos.h"
 #include "xga/vga/colour_file_writers.h"
 #include "xga/vga/colour_numbers.h"
 #include "xga/vga/colour_store.h"

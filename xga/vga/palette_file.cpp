@@ -2,8 +2,8 @@
 // 255, one decimal number a line, each followed by a line feed and then a
 // carriage return.
 
-#include "platform/console.h"
-#include "platform/dos.h"
+#include "pc/console.h"
+#include "pc/dos.h"
 #include "xga/vga/colour_file_writers.h"
 #include "xga/vga/colour_numbers.h"
 #include "xga/vga/colour_store.h"

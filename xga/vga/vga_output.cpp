@@ -1,6 +1,6 @@
 #include "xga/vga/vga_output.h"
 
-#include "platform/bios_video.h"
+#include "pc/bios_video.h"
 #include "xga/vga/colour_tables.h"
 
 namespace vga {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "xga/ansi/ansi.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace vga {
 

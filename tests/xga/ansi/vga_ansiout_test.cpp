@@ -11,11 +11,11 @@
 
 #include "xga/ansi/ansi.h"
 #include "reset/start_fresh.h"
-#include "platform/ansi_colours.h"
-#include "platform/bios_video.h"
-#include "platform/console.h"
+#include "pc/ansi_colours.h"
+#include "pc/bios_video.h"
+#include "pc/console.h"
 #include "presenters/headless/headless_presenter.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace {
 

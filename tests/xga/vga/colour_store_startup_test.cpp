@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "pc/console.h"
 #include "reset/start_fresh.h"
-#include "platform/dos.h"
+#include "pc/dos.h"
 #include "presenters/headless/headless_presenter.h"
-#include "platform/keyboard.h"
-#include "platform/run_program.h"
+#include "pc/keyboard.h"
+#include "pc/run_program.h"
 #include "shell/menu.h"
 #include "shell/shell.h"
 #include "tests/support/as_nobody.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz/xga_plotting_rules.h"
-#include "platform/bios_video.h"
-#include "platform/machine.h"
+#include "pc/bios_video.h"
+#include "pc/machine.h"
 #include "tests/xga/vga/xga_view.h"
 #include "xga/ansi/ansi.h"
 #include "xga/vga/colour_tables.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/bios_video.h"
+#include "pc/bios_video.h"
 #include "tests/support/headless_machine.h"
 #include "tests/support/temp_folder.h"
 #include "xga/vga/colour_tables.h"
