@@ -75,9 +75,8 @@ struct {
 // The window's rows as they go onto the screen, as many cells as text
 // memory holds (the widest or the tallest text mode). Beside the state and
 // not cleared with it: only what a drawing has just filled is read.
-// Initialised as "= {}", the 230 KB are zero as the program is loaded;
-// declared without it, GCC ran the cells' constructors in a loop at every
-// start, daskview-shot's too (150,000 instructions).
+// Initialised as "= {}" so that its cells are zero as the program is
+// loaded, not constructed one by one at every start (docs/PERFORMANCE.md).
 struct {
   uint8_t cells[platform::kTextMemoryBytes];
   platform::ExactCell exact[platform::kTextMemoryCells];
