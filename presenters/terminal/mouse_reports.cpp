@@ -1,4 +1,5 @@
 #include "presenters/terminal/mouse_reports.h"
+#include "presenters/terminal/write_all.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -15,15 +16,6 @@ struct {
   struct sigaction found_suspend {};  // SIGTSTP's handling before ours
 } state;
 
-// Async-signal-safe: write(2) only.
-void write_all(std::string_view bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
 
 void set_reports(bool on) {
   write_all(on ? kMouseReportsOn : kMouseReportsOff);

@@ -10,6 +10,7 @@
 #include "presenters/terminal/sixel_picture.h"
 #include "presenters/terminal/terminal_restore.h"
 #include "presenters/terminal/terminfo.h"
+#include "presenters/terminal/write_all.h"
 
 namespace platform::terminal {
 namespace {
@@ -22,14 +23,6 @@ constexpr int kAnswerTimeoutMs = 200;
 // text cell: 8 by 16.
 constexpr CellSize kUsualCell{8, 16};
 
-void write_all(std::string_view bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
 
 std::string cursor_to(int row0, int col0) {
   return "\x1B[" + std::to_string(row0 + 1) + ";" + std::to_string(col0 + 1) + "H";

@@ -41,21 +41,8 @@ std::string line_text(int row) {
   return line;
 }
 
-// The bytes of an SGR mouse report as send-keys -H takes them.
-std::string sgr_report_hex(int button, int col, int row, char final_byte) {
-  const std::string report = "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" +
-                             std::to_string(row) + final_byte;
-  std::string hex;
-  for (const char byte : report) {
-    char two[4];
-    std::snprintf(two, sizeof two, "%02x ", static_cast<unsigned char>(byte));
-    hex += two;
-  }
-  return hex;
-}
-
 void send_report(TmuxSession& session, int button, int col, int row, char final_byte = 'M') {
-  session.tmux("send-keys -t main -H " + sgr_report_hex(button, col, row, final_byte));
+  session.tmux("send-keys -t main -H " + dask_test::sgr_report_hex(button, col, row, final_byte));
 }
 
 class SbOnThePane : public dask_test::ProgramInTmux {

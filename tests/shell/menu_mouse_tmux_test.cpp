@@ -21,21 +21,10 @@ using dask_test::TempFolder;
 using dask_test::TmuxSession;
 
 using dask_test::kBrowser;
-
-std::string right_aligned(const std::string& name, size_t width) {
-  return std::string(width - name.size(), ' ') + name;
-}
+using dask_test::right_aligned;
 
 void send_report(TmuxSession& session, int button, int col, int row, char final_byte = 'M') {
-  const std::string report = "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" +
-                             std::to_string(row) + final_byte;
-  std::string hex;
-  for (const char byte : report) {
-    char two[4];
-    std::snprintf(two, sizeof two, "%02x ", static_cast<unsigned char>(byte));
-    hex += two;
-  }
-  session.tmux("send-keys -t main -H " + hex);
+  session.tmux("send-keys -t main -H " + dask_test::sgr_report_hex(button, col, row, final_byte));
 }
 
 // A click as a terminal reports it: the press, then the release.

@@ -24,6 +24,21 @@ inline std::string right_aligned(const std::string& name, size_t width) {
   return std::string(width - name.size(), ' ') + name;
 }
 
+// The bytes of an SGR mouse report (xterm's mode 1006) as tmux's
+// send-keys -H takes them: `final_byte` M for a press or a wheel turn, m for
+// a release.
+inline std::string sgr_report_hex(int button, int col, int row, char final_byte = 'M') {
+  const std::string report = "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" +
+                             std::to_string(row) + final_byte;
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char byte : report) {
+    const auto value = static_cast<unsigned char>(byte);
+    hex += {kDigits[value >> 4], kDigits[value & 15], ' '};
+  }
+  return hex;
+}
+
 // The bytes of the file at `path`, or nothing when it cannot be read.
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
