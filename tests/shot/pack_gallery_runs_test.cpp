@@ -139,9 +139,15 @@ TEST(GalleryAgain, APackWhoseGalleryFailedIsDrawnAgain) {
 TEST(GalleryColourFiles, AreNeverMembersOfAFoldersOrAPacksGallery) {
   TempFolder folder;
   fs::create_directories("art/sub");
-  fs::copy_file(kPacks / "DASK.PAL", "art/DASK.PAL");
-  fs::copy_file(kPacks / "DASK.CP", "art/dask.cp");
-  fs::copy_file(kPacks / "DASK.PAL", "art/sub/Dask.Pal");
+  // Colour files as the browser writes them: a number a line, each line
+  // ended by a line feed and a carriage return (text, which a gallery would
+  // otherwise draw).
+  std::string palette, partition = "16\n\r";
+  for (int i = 0; i < 768; ++i) palette += std::to_string(i % 64) + "\n\r";
+  for (int i = 0; i < 1536; ++i) partition += "-1\n\r";
+  folder.write("art/DASK.PAL", palette);
+  folder.write("art/dask.cp", partition);
+  folder.write("art/sub/Dask.Pal", palette);
   folder.write("art/ART.ANS", kArt);
   const ShotRun run = run_shot({"--text", "art", "out/"});
   ASSERT_EQ(run.status, 0) << run.err;
