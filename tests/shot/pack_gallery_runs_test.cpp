@@ -246,11 +246,11 @@ TEST(GalleryArchive, APacksGalleryAndAnArchivesTakeEachOthersPlaceWhole) {
 }
 
 // A pack of 2,000 members, BIG.ZIP's 200 ten times over.
-void write_big_pack(const std::string& path) {
+void write_big_pack(const std::string& path, int members = 2000) {
   const std::string command =
       "python3 -c 'import zipfile; b = zipfile.ZipFile(\"" + (kPacks / "BIG.ZIP").string() +
       "\"); n = b.namelist(); z = zipfile.ZipFile(\"" + path +
-      "\", \"w\"); [z.writestr(\"%02d-%s\" % (i // 200, n[i % 200]), b.read(n[i % 200])) for i in range(2000)]; z.close()'";
+      "\", \"w\"); [z.writestr(\"%02d-%s\" % (i // 200, n[i % 200]), b.read(n[i % 200])) for i in range(" + std::to_string(members) + ")]; z.close()'";
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -299,13 +299,15 @@ TEST(GalleryWorkers, AWorkerKilledHalfWayLosesOnlyTheMemberItWasDrawing) {
 
 TEST(GalleryProgress, OnATerminalTheLineUpdatesAndEndsWithTheTotals) {
   TempFolder folder;
-  write_big_pack("BIG2000.ZIP");
-  dask_test::TmuxSession tmux(dask_test::kShot + " --text -j 2 BIG2000.ZIP out/; echo finished; sleep 30",
+  // 800 members: long enough to see the line change, short enough under
+  // the sanitizers.
+  write_big_pack("BIG800.ZIP", 800);
+  dask_test::TmuxSession tmux(dask_test::kShot + " --text -j 2 BIG800.ZIP out/; echo finished; sleep 30",
                               folder.path().string(), 120, 10);
   std::set<std::string> lines_seen;
   ASSERT_TRUE(tmux.wait_until([&] {
     for (const std::string& line : tmux.screen())
-      if (line.find(" of 2000 members, ") != std::string::npos) lines_seen.insert(line);
+      if (line.find(" of 800 members, ") != std::string::npos) lines_seen.insert(line);
     for (const std::string& line : tmux.screen())
       if (line == "finished") return true;
     return false;
@@ -317,7 +319,7 @@ TEST(GalleryProgress, OnATerminalTheLineUpdatesAndEndsWithTheTotals) {
     if (line.starts_with("daskview-shot:")) said.push_back(line);
   // The progress line gave way to the totals: one line, nothing of it left.
   ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(screen);
-  EXPECT_TRUE(said[0].starts_with("daskview-shot: done: 2000 members, 2000 pictures in ")) << said[0];
+  EXPECT_TRUE(said[0].starts_with("daskview-shot: done: 800 members, 800 pictures in ")) << said[0];
   EXPECT_NE(said[0].find(" a second)"), std::string::npos) << said[0];
 }
 
