@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/packs/unzip_member.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/write_pack.h"
 
@@ -46,11 +47,6 @@ std::string read_problem(packs::Pack& pack, std::size_t index) {
   EXPECT_FALSE(pack.read(index, bytes, problem)) << pack.listing().members[index].name;
   EXPECT_TRUE(bytes.empty());
   return problem;
-}
-
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::vector<std::string> names_of(const packs::Listing& listing) {
@@ -89,7 +85,7 @@ TEST(Pack, APackChangedSinceItWasListedSaysSoAndReadsNothing) {
     EXPECT_EQ(member_text(*pack, 0), "\x1b[31mred\r\n");
     write_pack("OTHER", {{"RED.ANS", "another pack's RED.ANS"}, {"BLUE.ANS", "and BLUE.ANS"}}, PackFormat::ZipDeflated);
     if (in_place) {
-      std::ofstream("PACK", std::ios::binary | std::ios::trunc) << file_bytes("OTHER");
+      std::ofstream("PACK", std::ios::binary | std::ios::trunc) << dask_test::read_file("OTHER");
     } else {
       std::filesystem::rename("OTHER", "PACK");
     }
@@ -155,7 +151,7 @@ TEST(Pack, ATruncatedPackListsWhatCanBeReadAndSaysWhatIsDamaged) {
   std::vector<PackEntry> entries;
   for (int i = 0; i < 8; ++i) entries.push_back({"ART" + std::to_string(i) + ".ANS", std::string(2000, static_cast<char>('a' + i))});
   write_pack("WHOLE.ZIP", entries, PackFormat::ZipStored);
-  const std::string whole = file_bytes(folder.path() / "WHOLE.ZIP");
+  const std::string whole = dask_test::read_file(folder.path() / "WHOLE.ZIP");
   folder.write("CUT.ZIP", whole.substr(0, whole.size() * 6 / 10));
   const auto pack = opened("CUT.ZIP");
   ASSERT_TRUE(pack);
@@ -205,7 +201,7 @@ TEST(TestPacks, EveryMemberIsItsUnpackedFile) {
     for (std::size_t i = 0; i < pack->listing().members.size(); ++i) {
       const std::filesystem::path unpacked = kTestPacks / "unpacked" / name / pack->listing().members[i].name;
       if (!std::filesystem::is_regular_file(unpacked)) continue;
-      EXPECT_EQ(member_text(*pack, i), file_bytes(unpacked)) << pack->listing().members[i].name;
+      EXPECT_EQ(member_text(*pack, i), dask_test::read_file(unpacked)) << pack->listing().members[i].name;
       ++compared;
     }
     EXPECT_GE(compared, 2);
@@ -276,7 +272,7 @@ TEST(TestPacks, TheRatioIsEachMembersOwn) {
     const auto at = static_cast<std::size_t>(index);
     EXPECT_EQ(pack->listing().members[at].refused, test.refused);
     if (*test.refused != '\0') EXPECT_EQ(read_problem(*pack, at), test.refused);
-    else EXPECT_TRUE(member_text(*pack, at) == file_bytes(kTestPacks / "unpacked" / test.pack / test.member));
+    else EXPECT_TRUE(member_text(*pack, at) == dask_test::read_file(kTestPacks / "unpacked" / test.pack / test.member));
   }
 }
 
@@ -292,7 +288,7 @@ TEST(TestPacks, EveryMemberOfASolid7zOpensAfterAnySize) {
     for (const std::size_t index : order) {
       const std::string& name = pack->listing().members[index].name;
       SCOPED_TRACE(name);
-      EXPECT_TRUE(member_text(*pack, index) == file_bytes(kTestPacks / "unpacked/SOLID.7Z" / name));
+      EXPECT_TRUE(member_text(*pack, index) == dask_test::read_file(kTestPacks / "unpacked/SOLID.7Z" / name));
     }
   }
 }
@@ -306,7 +302,7 @@ TEST(TestPacks, BinArtThatLibarchiveBidsOnIsNoPack) {
     std::string reason = "unchanged";
     EXPECT_FALSE(packs::Pack::open_file(kTestPacks / name, reason));
     EXPECT_EQ(reason, "");
-    const std::string bytes = file_bytes(kTestPacks / name);
+    const std::string bytes = dask_test::read_file(kTestPacks / name);
     EXPECT_FALSE(packs::is_pack(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
   }
   const auto pack = opened(kTestPacks / "BINS.ZIP");

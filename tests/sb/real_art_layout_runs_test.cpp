@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "sb/text_ansi.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -82,11 +82,6 @@ void expect_same_in_runs(const std::string& bytes, int cols, bool keep_tunes, co
   }
 }
 
-std::string file_bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The places where a run of glyphs or a whole sequence must stop, and the
 // bytes take over.
 TEST(LayoutInRuns, StopsWhereTheBytesMustTakeOver) {
@@ -151,7 +146,7 @@ TEST(LayoutInRuns, EveryFileOfTheRealArtAndTheExamplesComesOutTheSame) {
       if (entry.is_regular_file()) files.push_back(entry.path());
   ASSERT_GT(files.size(), 40u) << "the art corpus is fetched by scripts/fetch_art_corpus.sh";
   for (const auto& file : files) {
-    std::string bytes = file_bytes(file);
+    std::string bytes = dask_test::read_file(file);
     // The record behind byte 26 ends the layout; the joined text goes on.
     expect_same_in_runs(bytes, 80, false, file.filename().string());
     bytes.erase(std::remove(bytes.begin(), bytes.end(), '\x1a'), bytes.end());

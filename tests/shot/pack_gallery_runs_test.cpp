@@ -16,10 +16,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,13 +35,6 @@ using dask_test::ShotRun;
 using dask_test::TempFolder;
 
 const fs::path kPacks = DASK_TEST_PACKS;
-
-std::string bytes_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // A ZIP of the named files of the current folder, in that order.
 void zip(const std::string& pack, const std::vector<std::string>& files) {
@@ -92,8 +83,8 @@ TEST(GalleryAgain, AMemberGoneFromThePackLeavesNoFileAndTheUsersFilesStay) {
   for (const char* mine : {"notes.txt", "thumbs/mine.png", "OLD.ANS.png"}) expected.insert(mine);
   EXPECT_EQ(names_in("out"), expected);
   for (const std::string& name : names_in("out")) EXPECT_EQ(name.find("GONE"), std::string::npos) << name;
-  EXPECT_EQ(bytes_of("out/notes.txt"), "mine");
-  EXPECT_EQ(bytes_of("out/OLD.ANS.png"), "not the gallery's");
+  EXPECT_EQ(dask_test::read_file("out/notes.txt"), "mine");
+  EXPECT_EQ(dask_test::read_file("out/OLD.ANS.png"), "not the gallery's");
 }
 
 TEST(GalleryAgain, AnUnchangedPackIsSkippedAndSaidAndRedoOrAChangeDrawsItAgain) {
@@ -159,7 +150,7 @@ TEST(GalleryColourFiles, AreNeverMembersOfAFoldersOrAPacksGallery) {
     EXPECT_EQ(upper.find("DASK"), std::string::npos) << name;
   }
   EXPECT_TRUE(fs::exists("out/ART.ANS.png"));
-  EXPECT_NE(bytes_of("out/index.html").find("1 picture of 1 file"), std::string::npos);
+  EXPECT_NE(dask_test::read_file("out/index.html").find("1 picture of 1 file"), std::string::npos);
 }
 
 // The packs' pages, the archive's and every picture's pixels (the deflated
@@ -177,7 +168,7 @@ std::map<std::string, std::string> site_of(const fs::path& out) {
                              std::string(png.pixels.begin(), png.pixels.end())
                        : "(unreadable)";
     } else {
-      site[name] = bytes_of(entry.path());
+      site[name] = dask_test::read_file(entry.path());
     }
   }
   return site;
@@ -191,7 +182,7 @@ TEST(GalleryArchive, GnuParallelOverThePacksThenIndexIsTheSiteOfOneRunOverTheirF
   ASSERT_EQ(one.status, 0) << one.err;
   // The recipe of the README, each pack a job of its own.
   const std::string recipe = "parallel -j 3 " + dask_test::kShot + " --text {} apart/{/}/ ::: archive/*.* 2>parallel.err";
-  ASSERT_EQ(std::system(recipe.c_str()), 0) << bytes_of("parallel.err");
+  ASSERT_EQ(std::system(recipe.c_str()), 0) << dask_test::read_file("parallel.err");
   const ShotRun index = run_shot({"--index", "apart/"});
   ASSERT_EQ(index.status, 0) << index.err;
   const auto from_one = site_of("one"), from_apart = site_of("apart");
@@ -216,7 +207,7 @@ TEST(GalleryArchive, APackGoneFromTheArchiveTakesItsGalleryAlong) {
   fs::remove("archive/SHRUNK.ZIP");
   ASSERT_EQ(run_shot({"--text", "archive", "out/"}).status, 0);
   EXPECT_EQ(names_in("out/SHRUNK.ZIP"), std::set<std::string>{"mine.txt"});
-  EXPECT_EQ(bytes_of("out/index.html").find("SHRUNK.ZIP"), std::string::npos);
+  EXPECT_EQ(dask_test::read_file("out/index.html").find("SHRUNK.ZIP"), std::string::npos);
 }
 
 // One OUTDIR for a pack's gallery, then an archive's, then the pack's
@@ -276,7 +267,7 @@ TEST(GalleryWorkers, AWorkerKilledHalfWayLosesOnlyTheMemberItWasDrawing) {
     std::error_code ignored;
     if (!fs::exists("out/thumbs", ignored) || std::distance(fs::directory_iterator("out/thumbs", ignored), {}) < 100)
       continue;
-    std::istringstream children(bytes_of("/proc/" + std::to_string(shot) + "/task/" + std::to_string(shot) + "/children"));
+    std::istringstream children(dask_test::read_file("/proc/" + std::to_string(shot) + "/task/" + std::to_string(shot) + "/children"));
     children >> worker;
     if (!children) worker = -1;
   }
@@ -291,7 +282,7 @@ TEST(GalleryWorkers, AWorkerKilledHalfWayLosesOnlyTheMemberItWasDrawing) {
   ASSERT_LE(lines.size(), 1u) << said;
   EXPECT_EQ(WEXITSTATUS(status), lines.size());
   for (const std::string& line : lines) EXPECT_TRUE(line.ends_with(": its drawing ended by signal 9")) << said;
-  const std::string page = bytes_of("out/index.html");
+  const std::string page = dask_test::read_file("out/index.html");
   size_t tiles = 0;
   for (size_t at = 0; (at = page.find("<figure>", at)) != std::string::npos; ++at) ++tiles;
   EXPECT_EQ(tiles, 2000u - lines.size());
@@ -328,7 +319,7 @@ TEST(GalleryProgress, StandardErrorInAFileHoldsNoProgress) {
   const std::string command =
       dask_test::kShot + " --text " + (kPacks / "ART.ZIP").string() + " out/ 2>err.txt";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(bytes_of("err.txt"),
+  EXPECT_EQ(dask_test::read_file("err.txt"),
             "daskview-shot: " + (kPacks / "ART.ZIP").string() + ":INNER.ZIP: left out: it is a pack\n");
 }
 

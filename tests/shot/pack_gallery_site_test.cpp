@@ -11,13 +11,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using dask_test::html_unescaped;
 using dask_test::run_shot;
 using dask_test::ShotRun;
 using dask_test::TempFolder;
@@ -34,21 +33,6 @@ using dask_test::TempFolder;
 const fs::path kPacks = DASK_TEST_PACKS;
 const fs::path kArtefacts = kPacks.parent_path() / "test-artefacts" / "gallery";
 constexpr int kWindowWidth = 1060, kWindowHeight = 1600;
-
-std::string bytes_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string html_unescaped(std::string text) {
-  static const std::pair<const char*, const char*> kEntities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
-  for (const auto& [entity, ch] : kEntities)
-    for (size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, std::strlen(entity), ch);
-  return text;
-}
 
 // A SAUCE record of a character file of 80 columns, the EOF byte before it.
 std::string sauce(const std::string& title, const std::string& author) {
@@ -99,7 +83,7 @@ struct Box {
 // DOM Chromium dumps. The page itself has no script.
 std::vector<Box> picture_boxes(const TempFolder& folder, const fs::path& page) {
   const fs::path probe = page.parent_path() / "probe-layout.html";
-  std::string html = bytes_of(page);
+  std::string html = dask_test::read_file(page);
   html.insert(html.rfind("</body>"),
               "<script>addEventListener('load',()=>{let t='';for(const i of document.images){const r=i.getBoundingClientRect();"
               "t+=[Math.round(r.left),Math.round(r.top),Math.round(r.width),Math.round(r.height),i.className,"
@@ -111,7 +95,7 @@ std::vector<Box> picture_boxes(const TempFolder& folder, const fs::path& page) {
   EXPECT_EQ(std::system(command.c_str()), 0);
   fs::remove(probe);
   std::vector<Box> boxes;
-  const std::string dom = bytes_of(dump);
+  const std::string dom = dask_test::read_file(dump);
   const size_t from = dom.find("<pre id=\"boxes\">");
   if (from == std::string::npos) return boxes;
   std::istringstream lines(dom.substr(from + 16, dom.find("</pre>", from) - from - 16));
@@ -193,7 +177,7 @@ void expect_every_link_resolves(const fs::path& out) {
   int links = 0;
   for (const auto& entry : fs::recursive_directory_iterator(out)) {
     if (entry.path().extension() != ".html") continue;
-    const std::string page = bytes_of(entry.path());
+    const std::string page = dask_test::read_file(entry.path());
     for (std::sregex_iterator match(page.begin(), page.end(), kLink), end; match != end; ++match, ++links) {
       const fs::path target = entry.path().parent_path() / html_unescaped((*match)[1]);
       EXPECT_TRUE(fs::is_regular_file(target)) << entry.path() << " links to " << target;
@@ -208,7 +192,7 @@ void expect_every_link_resolves(const fs::path& out) {
 
 std::string heading_of(const fs::path& page) {
   static const std::regex kHeading("<h1>([^<]*)</h1>");
-  const std::string html = bytes_of(page);
+  const std::string html = dask_test::read_file(page);
   std::smatch match;
   return std::regex_search(html, match, kHeading) ? html_unescaped(match[1]) : "(no heading)";
 }
@@ -252,7 +236,7 @@ TEST(GallerySite, ThePacksPageShowsTheDizItsFactsAndTilesOfTheTopsOfTheArt) {
   ASSERT_EQ(run.status, 0) << run.err;
   expect_every_link_resolves("out");
   EXPECT_EQ(heading_of("out/index.html"), "ART.ZIP");
-  const std::string page = bytes_of("out/index.html");
+  const std::string page = dask_test::read_file("out/index.html");
   EXPECT_EQ(page.find(kPacks.string()), std::string::npos) << "the page names a path of this machine";
   // SPLIT.ANS's title holds a line feed: written out, on one line.
   EXPECT_NE(page.find("Split\\x0atitle"), std::string::npos);
@@ -279,13 +263,13 @@ TEST(GallerySite, ThePacksPageShowsTheDizItsFactsAndTilesOfTheTopsOfTheArt) {
 TEST(GallerySite, AMembersPageShowsItsPictureRecordAndNeighbours) {
   TempFolder folder;
   ASSERT_EQ(run_shot({"--text", (kPacks / "ART.ZIP").string(), "out/"}).status, 0);
-  const std::string page = bytes_of("out/NIGHT.ANS.png.html");
+  const std::string page = dask_test::read_file("out/NIGHT.ANS.png.html");
   for (const char* shown : {"<dt>Title</dt><dd>Night over the harbour</dd>", "<dt>Date</dt><dd>1996-01-14</dd>",
                             "<dt>Flags</dt><dd>blink</dd>",
                             "<dt>Width</dt><dd>80 columns", "<dt>iCE colours</dt>", "<dt>File size</dt>",
                             "rel=\"prev\"", "rel=\"next\"", "href=\"files/NIGHT.ANS\""})
     EXPECT_NE(page.find(shown), std::string::npos) << shown;
-  EXPECT_EQ(bytes_of("out/files/NIGHT.ANS"), bytes_of(kPacks / "unpacked/ART.ZIP/NIGHT.ANS"));
+  EXPECT_EQ(dask_test::read_file("out/files/NIGHT.ANS"), dask_test::read_file(kPacks / "unpacked/ART.ZIP/NIGHT.ANS"));
 
   const fs::path member = folder.path() / "out/NIGHT.ANS.png.html";
   const std::vector<Box> boxes = picture_boxes(folder, member);
@@ -306,7 +290,7 @@ TEST(GallerySite, SauceTextsOfMarkupAndLineFeedsAreShownWrittenOut) {
   expect_every_link_resolves("out");
   for (const char* page : {"out/index.html", "out/SCRIPT.ANS.png.html", "out/TWO.ANS.png.html"}) {
     SCOPED_TRACE(page);
-    const std::string html = bytes_of(page);
+    const std::string html = dask_test::read_file(page);
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_EQ(html.find("<b>"), std::string::npos);
   }
@@ -316,7 +300,7 @@ TEST(GallerySite, SauceTextsOfMarkupAndLineFeedsAreShownWrittenOut) {
                          " >" + dump + " 2>/dev/null")
                             .c_str()),
             0);
-  const std::string dom = bytes_of(dump);
+  const std::string dom = dask_test::read_file(dump);
   EXPECT_NE(dom.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
   EXPECT_NE(dom.find("Two\\x0alines"), std::string::npos);
   EXPECT_NE(dom.find("&lt;b&gt;bold&lt;/b&gt;"), std::string::npos);
@@ -337,7 +321,7 @@ TEST(GallerySite, AnArchivesIndexListsEachPackWithItsDizAndThumbnails) {
   for (const char* page : {"out/index.html", "out/by-date.html"}) EXPECT_EQ(heading_of(page).find('/'), std::string::npos);
   for (const char* pack : {"ART.ZIP", "ART.7Z", "HOSTILE.ZIP"})
     EXPECT_EQ(heading_of(fs::path("out") / pack / "index.html"), pack);
-  const std::string index = bytes_of("out/index.html");
+  const std::string index = dask_test::read_file("out/index.html");
   EXPECT_NE(index.find("DASK VIEW ART PACK"), std::string::npos);  // the DIZ's first lines
   EXPECT_NE(index.find("HOSTILE TEXTS"), std::string::npos);
   EXPECT_LT(index.find("ART.7Z/index.html"), index.find("HOSTILE.ZIP/index.html"));

@@ -10,13 +10,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using dask_test::names_in;
+using dask_test::html_unescaped;
 using dask_test::run_shot;
 using dask_test::ShotRun;
 using dask_test::TempFolder;
@@ -34,21 +32,6 @@ using dask_test::TempFolder;
 const fs::path kPacks = DASK_TEST_PACKS;
 
 std::string pack(const std::string& name) { return (kPacks / name).string(); }
-
-std::string bytes_of(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string html_unescaped(std::string text) {
-  static const std::pair<const char*, const char*> kEntities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
-  for (const auto& [entity, ch] : kEntities)
-    for (size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, std::strlen(entity), ch);
-  return text;
-}
 
 // What index.html shows of one member: its name, its full picture, its
 // thumbnail and its page; the pack's FILE_ID.DIZ heads the page instead,
@@ -58,7 +41,7 @@ struct Figure {
 };
 
 std::vector<Figure> figures_of(const fs::path& page) {
-  const std::string html = bytes_of(page);
+  const std::string html = dask_test::read_file(page);
   static const std::regex kFigure(
       R"re(<figure><a href="([^"]*)"><img src="([^"]*)"[^>]*alt="([^"]*)" data-picture="([^"]*)")re");
   std::vector<Figure> figures;
@@ -140,7 +123,7 @@ std::map<std::string, FolderFile> files_in(const fs::path& folder) {
     if (entry.path().extension() == ".png") {
       file.picture = seen(entry.path());
     } else {
-      file.bytes = bytes_of(entry.path());
+      file.bytes = dask_test::read_file(entry.path());
     }
   }
   return files;
@@ -283,8 +266,8 @@ TEST_P(PackPictures, EveryArtMemberIsDrawnAsItsUnpackedFile) {
     // As booleans: a picture's pixels printed would fill the screen.
     const Seen text = seen(fs::path("out") / figure.picture);
     EXPECT_TRUE(text.read && text == picture_of(file->second.string(), true)) << "--text";
-    EXPECT_EQ(bytes_of(fs::path("out") / "files" / figure.picture.substr(0, figure.picture.size() - 4)),
-              bytes_of(file->second));
+    EXPECT_EQ(dask_test::read_file(fs::path("out") / "files" / figure.picture.substr(0, figure.picture.size() - 4)),
+              dask_test::read_file(file->second));
     if (!figure.thumbnail.empty()) expect_top_of(fs::path("out") / figure.picture, fs::path("out") / figure.thumbnail);
   }
 }
@@ -373,12 +356,12 @@ TEST(PackPicturesAtOnce, HostileNamesStayInsideTheOutputFolderAndApart) {
     EXPECT_NE(figure.picture.front(), '.');
     EXPECT_TRUE(std::none_of(figure.picture.begin(), figure.picture.end(),
                              [](char ch) { return static_cast<unsigned char>(ch) < 32; }));
-    pictures.insert(bytes_of(fs::path("work/out") / figure.picture));
+    pictures.insert(dask_test::read_file(fs::path("work/out") / figure.picture));
   }
   EXPECT_EQ(pictures.size(), 7u);  // each member's art is its own
 
   // The names' escape sequences and line breaks are written out.
-  const std::string page = bytes_of("work/out/index.html");
+  const std::string page = dask_test::read_file("work/out/index.html");
   EXPECT_TRUE(std::none_of(page.begin(), page.end(), [](char ch) { return ch != '\n' && static_cast<unsigned char>(ch) < 32; }));
   EXPECT_NE(page.find("title\\x1b]0;pwned\\x07\\x1b[2J.ans"), std::string::npos);
   EXPECT_NE(page.find("two\\x0d\\x0alines.ans"), std::string::npos);
@@ -434,7 +417,7 @@ TEST(PackPicturesAtOnce, BadPacksSayWhatWentWrongDrawTheRestAndWriteNothingElse)
 TEST(PackPicturesAtOnce, AnOrdinaryFileIsOnePictureWhateverItsOutputIsCalled) {
   TempFolder folder;
   folder.write("BLACK.BIN", std::string(160 * 25, '\0'));
-  folder.write("NIGHT.ANS", bytes_of(kPacks / "unpacked/ART.ZIP/NIGHT.ANS"));
+  folder.write("NIGHT.ANS", dask_test::read_file(kPacks / "unpacked/ART.ZIP/NIGHT.ANS"));
   for (const char* input : {"BLACK.BIN", "NIGHT.ANS"}) {
     SCOPED_TRACE(input);
     const ShotRun run = run_shot({"--text", input, "picture"});

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
@@ -25,11 +26,6 @@ using dask_test::shell_output;
 using dask_test::shell_quote;
 
 const std::string kShot = std::string(DASK_BIN_DIR) + "/daskview-shot";
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // A cell of the true-colour text: its glyph and its colours.
 struct TextCell {
@@ -127,7 +123,7 @@ TEST(RealArtHtml, RowsReadAsTheTextAndShowItsColours) {
     }
 
     // The page with the probe, its DOM once the script has run.
-    std::string page = read_all(folder.path() / "page.html");
+    std::string page = dask_test::read_file(folder.path() / "page.html");
     const size_t body_end = page.rfind("</body>");
     ASSERT_NE(body_end, std::string::npos);
     std::ofstream(folder.path() / "probe.html") << page.substr(0, body_end) + kProbe + page.substr(body_end);

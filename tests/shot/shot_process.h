@@ -5,15 +5,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/programs.h"
 
 namespace dask_test {
+
+// The text of a page's HTML with the entities the gallery writes put back.
+inline std::string html_unescaped(std::string text) {
+  static const std::pair<const char*, const char*> kEntities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, ch] : kEntities)
+    for (size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, std::strlen(entity), ch);
+  return text;
+}
 
 struct ShotRun {
   int status = -1;

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/programs.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
@@ -37,12 +37,6 @@ inline std::string sgr_report_hex(int button, int col, int row, char final_byte 
     hex += {kDigits[value >> 4], kDigits[value & 15], ' '};
   }
   return hex;
-}
-
-// The bytes of the file at `path`, or nothing when it cannot be read.
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A test of a program in a pane: folder_, fresh for each test and its

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "sb/arguments.h"
 #include "sb/viewer.h"
 #include "shell/menu.h"
+#include "tests/support/file_bytes.h"
 #include "tests/formats/format_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
@@ -38,11 +38,6 @@ using dask_test::XScreen;
 using platform::Machine;
 
 const std::string kBin = DASK_BIN_DIR;
-
-std::string text_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void copy_examples(const fs::path& to) {
   fs::create_directories(to);
@@ -110,8 +105,8 @@ HeadlessRun run_headless(const fs::path& folder) {
     run.viewer = run_viewer(run.command);
   }
   fs::current_path(previous);
-  run.palette = text_of(folder / "DASK.PAL");
-  run.partition = text_of(folder / "DASK.CP");
+  run.palette = dask_test::read_file(folder / "DASK.PAL");
+  run.partition = dask_test::read_file(folder / "DASK.CP");
   return run;
 }
 
@@ -210,11 +205,11 @@ TEST(WindowXvfb, KeysActAsOnTheTerminalAndClosingSavesTheColours) {
   const auto written_before = fs::last_write_time(art / "DASK.PAL");
   shell_output("timeout 10 " + shell_quote(kBin + "/close_x_window") + " " + window);
   ASSERT_TRUE(browser.ended_within(std::chrono::seconds(20))) << "closing the window does not end the program";
-  EXPECT_EQ(browser.exit_status(), 0) << text_of(folder.path() / "err");
+  EXPECT_EQ(browser.exit_status(), 0) << dask_test::read_file(folder.path() / "err");
   EXPECT_GT(fs::last_write_time(art / "DASK.PAL"), written_before) << "the palette is not saved at the close";
-  EXPECT_EQ(text_of(art / "DASK.PAL"), expected.palette);
-  EXPECT_EQ(text_of(art / "DASK.CP"), expected.partition);
-  EXPECT_NE(text_of(folder.path() / "out").find("Thank you for browsing with Dask View."), std::string::npos);
+  EXPECT_EQ(dask_test::read_file(art / "DASK.PAL"), expected.palette);
+  EXPECT_EQ(dask_test::read_file(art / "DASK.CP"), expected.partition);
+  EXPECT_NE(dask_test::read_file(folder.path() / "out").find("Thank you for browsing with Dask View."), std::string::npos);
 }
 
 // "" when SB started with `arguments` in `folder` on the X screen `xvfb`
@@ -267,7 +262,7 @@ std::string pictures_shown(const VirtualScreen& xvfb, const fs::path& folder, co
   shell_output("timeout 10 xdotool mousemove " + std::to_string(left + 100) + " " + std::to_string(top + 100));
   shell_output("timeout 10 xdotool key Escape");
   if (!viewer.ended_within(std::chrono::seconds(20))) return faults + "Esc does not end SB";
-  if (viewer.exit_status() != 0) faults += "SB's status " + std::to_string(viewer.exit_status()) + ": " + text_of(folder / "err");
+  if (viewer.exit_status() != 0) faults += "SB's status " + std::to_string(viewer.exit_status()) + ": " + dask_test::read_file(folder / "err");
   return faults;
 }
 
@@ -369,7 +364,7 @@ TEST(WindowXvfb, TheWheelScrollsSbsPage) {
   EXPECT_TRUE(wait_for([&] { return shows(expected[4]); })) << "a notch up does not scroll back a row";
   shell_output("timeout 10 xdotool key Escape");
   ASSERT_TRUE(viewer.ended_within(std::chrono::seconds(20))) << "Esc does not end SB";
-  EXPECT_EQ(viewer.exit_status(), 0) << text_of(folder.path() / "err");
+  EXPECT_EQ(viewer.exit_status(), 0) << dask_test::read_file(folder.path() / "err");
 }
 
 }  // namespace
