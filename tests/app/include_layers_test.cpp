@@ -98,34 +98,42 @@ std::vector<std::string> includes_of(const fs::path& file) {
   return included;
 }
 
+// Every source file of the folders kLayer names, as a path from the tree's root.
+std::vector<std::string> sources_below(const fs::path& root) {
+  std::vector<std::string> files;
+  for (const auto& [folder, layer] : kLayer) {
+    if (!fs::is_directory(root / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const std::string extension = entry.path().extension();
+      if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
+      files.push_back(fs::relative(entry.path(), root).generic_string());
+    }
+  }
+  return files;
+}
+
 // Every fault of the tree below `root`, as "file: #include \"x\": why".
 // A unit's includes are followed through the tree's headers, so that a
 // presenter's header reached through another (as pc/program.h once
 // brought in the Presenter class) counts too.
 std::vector<std::string> faults_below(const fs::path& root) {
   std::vector<std::string> faults;
-  for (const auto& [folder, layer] : kLayer) {
-    if (!fs::is_directory(root / folder)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      const std::string extension = entry.path().extension();
-      if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
-      const std::string file = fs::relative(entry.path(), root).generic_string();
-      std::vector<std::string> to_read = {file};
-      std::set<std::string> seen = {file};
-      while (!to_read.empty()) {
-        const std::string reading = to_read.back();
-        to_read.pop_back();
-        for (const std::string& included : includes_of(root / reading)) {
-          if (reading != file && !is_presenter_side(included)) {
-            if (fs::is_regular_file(root / included) && seen.insert(included).second) to_read.push_back(included);
-            continue;
-          }
-          if (const auto why = fault_of(file, included)) {
-            faults.push_back(file + ": #include \"" + included + "\"" +
-                             (reading == file ? "" : " (through " + reading + ")") + ": " + *why);
-          } else if (fs::is_regular_file(root / included) && seen.insert(included).second) {
-            to_read.push_back(included);
-          }
+  for (const std::string& file : sources_below(root)) {
+    std::vector<std::string> to_read = {file};
+    std::set<std::string> seen = {file};
+    while (!to_read.empty()) {
+      const std::string reading = to_read.back();
+      to_read.pop_back();
+      for (const std::string& included : includes_of(root / reading)) {
+        if (reading != file && !is_presenter_side(included)) {
+          if (fs::is_regular_file(root / included) && seen.insert(included).second) to_read.push_back(included);
+          continue;
+        }
+        if (const auto why = fault_of(file, included)) {
+          faults.push_back(file + ": #include \"" + included + "\"" +
+                           (reading == file ? "" : " (through " + reading + ")") + ": " + *why);
+        } else if (fs::is_regular_file(root / included) && seen.insert(included).second) {
+          to_read.push_back(included);
         }
       }
     }
@@ -145,19 +153,13 @@ std::string unit_of(const std::string& path) { return fs::path(path).replace_ext
 // includes so too (the strongly connected parts of the folder's includes).
 std::vector<std::string> rings_below(const fs::path& root) {
   std::map<std::string, std::set<std::string>> includes;  // unit: the units of its folder it includes
-  for (const auto& [folder, layer] : kLayer) {
-    if (!fs::is_directory(root / folder)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      const std::string extension = entry.path().extension();
-      if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
-      const std::string file = fs::relative(entry.path(), root).generic_string();
-      const std::string unit = unit_of(file);
-      std::set<std::string>& edges = includes[unit];
-      for (const std::string& included : includes_of(entry.path()))
-        if (fs::path(included).parent_path() == fs::path(file).parent_path() && unit_of(included) != unit &&
-            fs::is_regular_file(root / included))
-          edges.insert(unit_of(included));
-    }
+  for (const std::string& file : sources_below(root)) {
+    const std::string unit = unit_of(file);
+    std::set<std::string>& edges = includes[unit];
+    for (const std::string& included : includes_of(root / file))
+      if (fs::path(included).parent_path() == fs::path(file).parent_path() && unit_of(included) != unit &&
+          fs::is_regular_file(root / included))
+        edges.insert(unit_of(included));
   }
   // Tarjan's search, in name order, so that each ring is found whole and
   // told the same way every time.
