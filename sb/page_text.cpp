@@ -31,6 +31,7 @@ class PageRows {
       : cols_(page_cols()),
         rows_(page_rows()),
         blinks_(!file_ice_colours()),
+        code_page_(file_code_page()),
         exact_look_((file_picture() != nullptr && picture_needs_exact_look(*file_picture())) ||
                     page_has_true_colours()),
         exact_(exact_look_ ? static_cast<size_t>(cols_) : 0),
@@ -38,6 +39,8 @@ class PageRows {
 
   int rows() const { return rows_; }
   bool blinks() const { return blinks_; }
+  // The character a cell's byte stands for, in the file's code page.
+  char32_t character(const ShownCell& cell) const { return platform::to_unicode(code_page_, cell.code); }
 
   const std::vector<ShownCell>& row(int row0) {
     const uint8_t* bytes = page_row(row0);
@@ -62,24 +65,27 @@ class PageRows {
 
  private:
   int cols_, rows_;
-  bool blinks_, exact_look_;
+  bool blinks_;
+  platform::CodePage code_page_;
+  bool exact_look_;
   std::vector<platform::ExactCell> exact_;
   std::vector<ShownCell> cells_;
 };
 
 // A blank on the screen's black, which a line can leave to the terminal's
 // own background: the trimmed end of a row. Its ink and blink show nothing.
-bool default_blank(const ShownCell& cell, ColourForm form, bool blinks) {
-  if (platform::to_unicode(file_code_page(), cell.code) != U' ') return false;
+bool default_blank(const PageRows& page, const ShownCell& cell, ColourForm form) {
+  if (page.character(cell) != U' ') return false;
+  const bool blinks = page.blinks();
   if (form == ColourForm::None) return true;
   const CellColours colours = platform::cell_colours(form, cell, blinks);
   if (colours.exact) return colours.paper == platform::exact_colour_number(form, platform::Rgb8{0, 0, 0});
   return colours.paper == platform::text_colour_number(form, 0);
 }
 
-size_t shown_length(const std::vector<ShownCell>& cells, ColourForm form, bool blinks) {
+size_t shown_length(const PageRows& page, const std::vector<ShownCell>& cells, ColourForm form) {
   size_t length = cells.size();
-  while (length > 0 && default_blank(cells[length - 1], form, blinks)) --length;
+  while (length > 0 && default_blank(page, cells[length - 1], form)) --length;
   return length;
 }
 
@@ -133,14 +139,14 @@ bool write_page_text(std::FILE* out, ColourForm form) {
   std::string line;
   for (int row0 = 0; row0 < page.rows(); ++row0) {
     const std::vector<ShownCell>& cells = page.row(row0);
-    const size_t length = shown_length(cells, form, page.blinks());
+    const size_t length = shown_length(page, cells, form);
     line.clear();
     CellColours last;
     for (size_t col0 = 0; col0 < length; ++col0) {
       const CellColours colours = platform::cell_colours(form, cells[col0], page.blinks());
       if (col0 == 0 || colours != last) platform::append_sgr(line, form, colours);
       last = colours;
-      platform::utf8::append(line, platform::to_unicode(file_code_page(), cells[col0].code));
+      platform::utf8::append(line, page.character(cells[col0]));
     }
     // Every line in colours ends in a reset, an empty one too, so that any
     // line taken alone (head, grep, a paste) leaves the terminal as it was.
@@ -164,7 +170,7 @@ bool write_page_html(std::FILE* out, std::string_view title) {
   constexpr ColourForm form = ColourForm::Direct;
   for (int row0 = 0; row0 < page.rows(); ++row0) {
     const std::vector<ShownCell>& cells = page.row(row0);
-    const size_t length = shown_length(cells, form, page.blinks());
+    const size_t length = shown_length(page, cells, form);
     text.clear();
     CellColours last;
     for (size_t col0 = 0; col0 < length; ++col0) {
@@ -180,7 +186,7 @@ bool write_page_html(std::FILE* out, std::string_view title) {
         text += "\">";
       }
       last = colours;
-      append_escaped(text, platform::to_unicode(file_code_page(), cells[col0].code));
+      append_escaped(text, page.character(cells[col0]));
     }
     if (length > 0) text += "</span>";
     text += '\n';
